@@ -1,0 +1,7 @@
+#include "InvalidFloatOperation.h"
+
+namespace zuv {
+
+InvalidFloatOperation::InvalidFloatOperation() : std::runtime_error("Invalid floating point operation") {}
+
+}  // namespace zuv

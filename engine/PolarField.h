@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zuv {
+
+struct PolarPoint {
+    std::int64_t dx;
+    std::int64_t dy;
+    double r;      // distance from the centre
+    double theta;  // atan2(dy, dx): rows grow downward, so it grows clockwise on screen
+};
+
+// The centre of a raster and the polar coordinates of its pixels about it.
+class PolarField {
+public:
+    PolarField(std::int32_t width, std::int32_t height);
+
+    std::int32_t Cx() const { return cx_; }
+    std::int32_t Cy() const { return cy_; }
+    PolarPoint At(std::int32_t x, std::int32_t y) const;
+
+    // dx*dx + dy*dy is formed exactly in integers, then converted and rooted.
+    static double Radius(std::int64_t dx, std::int64_t dy);
+    static double Angle(std::int64_t dx, std::int64_t dy);
+
+private:
+    std::int32_t cx_;
+    std::int32_t cy_;
+};
+
+}  // namespace zuv

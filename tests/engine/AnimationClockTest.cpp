@@ -1,0 +1,112 @@
+#include "AnimationClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs n ticks without rendering, recording the phase and Mult each frame is drawn with.
+struct Tick {
+    double phase;
+    double mult;
+};
+
+std::vector<Tick> Ticks(const std::string& variant, int n, zuv::PatternState st = {}) {
+    zuv::Random random;
+    std::vector<Tick> out;
+    for (int i = 0; i < n; ++i) {
+        zuv::ChooseMult(variant, st, random);
+        out.push_back({st.Phase, st.Mult});
+        zuv::AdvancePhase(variant, st, random);
+    }
+    return out;
+}
+
+std::vector<double> Phases(const std::vector<Tick>& ticks) {
+    std::vector<double> out;
+    for (const auto& t : ticks) out.push_back(t.phase);
+    return out;
+}
+
+TEST(AnimationClock, PhaseThrowsBackPastFifty) {
+    // Under "1" and any unmatched text: 0..50, then 50, 49, 50, 7, 8, 9 from Random(50) = 0, 1, 43.
+    for (const std::string variant : {"1", "5", "", " 1", "01", "1.0", "3", "4"}) {
+        const auto phases = Phases(Ticks(variant, 57));
+        std::vector<double> expected;
+        for (int p = 0; p <= 50; ++p) expected.push_back(p);
+        if (variant == "3" || variant == "4") continue;  // their own draws shift the sequence
+        expected.insert(expected.end(), {50, 49, 50, 7, 8, 9});
+        EXPECT_EQ(phases, expected) << "variant '" << variant << "'";
+    }
+}
+
+TEST(AnimationClock, VariantOneSquaresThePhase) {
+    const auto ticks = Ticks("1", 51);
+    for (const auto& t : ticks) EXPECT_EQ(t.mult, t.phase * t.phase);
+    EXPECT_EQ(ticks.back().mult, 2500);
+}
+
+TEST(AnimationClock, VariantTwoNeverThrowsBack) {
+    const auto ticks = Ticks("2", 200);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(ticks[i].phase, i);
+        EXPECT_EQ(ticks[i].mult, i);
+    }
+}
+
+TEST(AnimationClock, VariantThreeFromAFreshStart) {
+    const auto ticks = Ticks("3", 3);
+    EXPECT_EQ(ticks[0].mult, 0.0);
+    EXPECT_EQ(ticks[1].mult, 31.0);
+    EXPECT_EQ(ticks[2].mult, std::sqrt(2.0) * 861);
+}
+
+TEST(AnimationClock, VariantFourAddsADrawBelowTheShareSum) {
+    zuv::PatternState st;
+    st.ShareKr = 0;
+    st.ShareGol = 250;
+    st.ShareZel = 1;
+    const auto ticks = Ticks("4", 4, st);
+    const double expected[] = {0, 8, 220, 59};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(ticks[i].mult, expected[i]) << i;
+}
+
+TEST(AnimationClock, VariantFourWithAZeroOrWrappedSum) {
+    struct Case {
+        std::int32_t kr, gol, zel;
+    } cases[] = {{0, 0, 0}, {5, -5, 0}, {INT32_MAX, 1, -INT32_MAX - 1}};  // last wraps to 0
+    for (const auto& c : cases) {
+        zuv::PatternState st;
+        st.ShareKr = c.kr;
+        st.ShareGol = c.gol;
+        st.ShareZel = c.zel;
+        for (const auto& t : Ticks("4", 5, st)) EXPECT_EQ(t.mult, t.phase * t.phase);
+    }
+    // A sum that wraps negative draws with the unsigned bound: seed 134775814 on the second
+    // draw, bound 2^31 + 2 read unsigned.
+    zuv::PatternState st;
+    st.ShareKr = INT32_MAX;
+    st.ShareGol = 3;
+    zuv::Random random;
+    zuv::ChooseMult("4", st, random);
+    st.Phase = 1;
+    zuv::ChooseMult("4", st, random);
+    const std::uint64_t bound = 0x80000002u;
+    const auto n = static_cast<std::int32_t>(static_cast<std::uint32_t>((134775814ull * bound) >> 32));
+    EXPECT_EQ(st.Mult, 1.0 + n);
+}
+
+TEST(AnimationClock, UnmatchedTextKeepsMultAndDrawsNothing) {
+    zuv::PatternState st;
+    st.Mult = 123.5;
+    zuv::Random random;
+    zuv::ChooseMult("5", st, random);
+    zuv::ChooseMult("", st, random);
+    EXPECT_EQ(st.Mult, 123.5);
+    EXPECT_EQ(random.Seed(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "PolarField.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+TEST(PolarField, CentreDropsTheRemainder) {
+    struct Case {
+        int w, h, cx, cy;
+    } cases[] = {{600, 600, 300, 300}, {601, 601, 300, 300}, {1, 1, 0, 0}, {2, 3, 1, 1}, {1920, 1080, 960, 540}};
+    for (const auto& c : cases) {
+        const zuv::PolarField f(c.w, c.h);
+        EXPECT_EQ(f.Cx(), c.cx) << c.w;
+        EXPECT_EQ(f.Cy(), c.cy) << c.h;
+    }
+}
+
+TEST(PolarField, AngleConvention) {
+    const zuv::PolarField f(600, 600);
+    const double pi = std::numbers::pi;
+    struct Case {
+        int x, y;
+        double r, theta;
+    } cases[] = {
+        {300, 300, 0.0, 0.0},     // the centre
+        {301, 300, 1.0, 0.0},     // right
+        {299, 300, 1.0, pi},      // left: +pi, never -pi
+        {0, 300, 300.0, pi},
+        {300, 299, 1.0, -pi / 2}, // above
+        {300, 301, 1.0, pi / 2},  // below
+        {303, 304, 5.0, std::atan2(4.0, 3.0)},
+    };
+    for (const auto& c : cases) {
+        const zuv::PolarPoint p = f.At(c.x, c.y);
+        EXPECT_EQ(p.r, c.r) << c.x << "," << c.y;
+        EXPECT_EQ(p.theta, c.theta) << c.x << "," << c.y;
+        EXPECT_FALSE(std::signbit(p.theta) && p.theta == 0.0);
+    }
+    EXPECT_EQ(zuv::PolarField(1, 1).At(0, 0).r, 0.0);
+}
+
+TEST(PolarField, RadiusIsExactForHugeOffsets) {
+    // 2^31 squared twice is 2^63: no overflow, and the root is exact.
+    EXPECT_EQ(zuv::PolarField::Radius(-2147483648LL, -2147483648LL), std::sqrt(0x1p63));
+    EXPECT_EQ(zuv::PolarField::Radius(3, -4), 5.0);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include "Raster.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+TEST(Raster, RowsArePaddedToFourBytes) {
+    struct Case {
+        int w;
+        std::size_t stride;
+    } cases[] = {{1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}, {600, 1800}, {601, 1804}};
+    for (const auto& c : cases) {
+        const zuv::Raster r(c.w, 3);
+        EXPECT_EQ(r.Stride(), c.stride) << c.w;
+        EXPECT_EQ(r.SizeBytes(), c.stride * 3);
+        EXPECT_EQ(r.Row(2) - r.Row(0), static_cast<std::ptrdiff_t>(2 * c.stride));
+    }
+}
+
+TEST(Raster, NonPositiveCountsMakeItEmpty) {
+    const int cases[][2] = {{0, 10}, {10, 0}, {-5, 10}, {10, -1}, {0, 0}};
+    for (const auto& c : cases) {
+        const zuv::Raster r(c[0], c[1]);
+        EXPECT_TRUE(r.Empty());
+        EXPECT_EQ(r.SizeBytes(), 0u);
+    }
+}
+
+TEST(Raster, TooLargeIsRefusedAndKeepsThePicture) {
+    zuv::Raster r(4, 4);
+    r.Row(0)[0] = 42;
+    EXPECT_THROW(r.Resize(1000000, 1000000), std::length_error);
+    EXPECT_EQ(r.Width(), 4);
+    EXPECT_EQ(r.Height(), 4);
+    EXPECT_EQ(r.Row(0)[0], 42);
+}
+
+}  // namespace

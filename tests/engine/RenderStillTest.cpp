@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <set>
+
+#include "PatternState.h"
+#include "Raster.h"
+#include "ReferenceRenderer.h"
+#include "Renderer.h"
+
+namespace {
+
+using Pixel = std::array<int, 3>;  // blue, green, red
+
+Pixel At(const zuv::Raster& r, int x, int y) {
+    const std::uint8_t* p = r.Row(y) + 3 * x;
+    return {p[0], p[1], p[2]};
+}
+
+// kr 0, zel 1, gol 250: the panel's start-up values.
+const Pixel kPositive{0, 250, 1};
+const Pixel kNegative{0, 6, 255};
+const Pixel kBlack{0, 0, 0};
+
+zuv::Raster StartupStill() {
+    zuv::Raster r(600, 600);
+    zuv::Renderer renderer(1);
+    renderer.RenderStill(r, 0, 250, 1);
+    return r;
+}
+
+struct RayRun {
+    int dx, dy;  // unit step along the ray
+    int from, to;
+    Pixel colour;
+};
+
+TEST(RenderStill, RunsAlongTheFourRays) {
+    const zuv::Raster r = StartupStill();
+    const RayRun runs[] = {
+        {1, 0, 1, 12, kPositive},   {1, 0, 13, 25, kNegative},  {1, 0, 26, 37, kPositive},
+        {-1, 0, 1, 12, kNegative},  {-1, 0, 13, 25, kPositive},
+        {0, -1, 1, 6, kNegative},   {0, -1, 7, 18, kPositive},  {0, -1, 19, 31, kNegative},
+        {0, 1, 1, 6, kPositive},    {0, 1, 7, 18, kNegative},   {0, 1, 19, 31, kPositive},
+    };
+    for (const auto& run : runs) {
+        for (int d = run.from; d <= run.to; ++d) {
+            EXPECT_EQ(At(r, 300 + run.dx * d, 300 + run.dy * d), run.colour)
+                << "ray (" << run.dx << "," << run.dy << ") at distance " << d;
+        }
+    }
+}
+
+TEST(RenderStill, ThreeColoursAndOnlyTheCentreBlack) {
+    const zuv::Raster r = StartupStill();
+    std::set<Pixel> seen;
+    int black = 0;
+    for (int y = 0; y < r.Height(); ++y) {
+        for (int x = 0; x < r.Width(); ++x) {
+            const Pixel p = At(r, x, y);
+            seen.insert(p);
+            black += p == kBlack;
+        }
+    }
+    EXPECT_EQ(seen, (std::set<Pixel>{kPositive, kNegative, kBlack}));
+    EXPECT_EQ(black, 1);
+    EXPECT_EQ(At(r, 300, 300), kBlack);
+}
+
+TEST(RenderStill, LeavesRowPaddingAlone) {
+    zuv::Raster r(5, 3);  // 15 bytes of pixels in a 16-byte row
+    for (int y = 0; y < 3; ++y) r.Row(y)[15] = 0xAB;
+    zuv::Renderer(1).RenderStill(r, 0, 250, 1);
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(r.Row(y)[15], 0xAB);
+}
+
+TEST(RenderFrame, ZeroMultShowsRingsWithABlackCentre) {
+    zuv::Raster r(601, 601);
+    zuv::PatternState st;
+    st.ShareKr = 0;
+    st.ShareGol = 250;
+    st.ShareZel = 1;
+    zuv::Renderer(1).RenderFrame(r, st);
+    EXPECT_EQ(At(r, 300, 300), kBlack);
+    // Rings: the same colour at the same distance on all four rays.
+    for (int d = 1; d < 300; ++d) {
+        EXPECT_EQ(At(r, 300 + d, 300), At(r, 300 - d, 300)) << d;
+        EXPECT_EQ(At(r, 300, 300 + d), At(r, 300, 300 - d)) << d;
+    }
+}
+
+TEST(RenderFrame, ColoursFollowTheShares) {
+    zuv::Raster r(40, 30);
+    zuv::PatternState st;
+    st.ShareKr = 256;
+    st.ShareGol = 128;
+    st.ShareZel = -10;
+    st.Mult = 7;
+    st.Phase = 3;
+    zuv::Renderer(1).RenderFrame(r, st);
+    for (int y = 0; y < r.Height(); ++y) {
+        for (int x = 0; x < r.Width(); ++x) {
+            const Pixel p = At(r, x, y);
+            EXPECT_EQ(p[0], 0);
+            EXPECT_TRUE(p[1] == 128 || p == kBlack);
+            EXPECT_TRUE(p[2] == 246 || p[2] == 10 || p == kBlack);
+        }
+    }
+}
+
+TEST(Renderer, MatchesTheReferenceOnSmallRasters) {
+    const int sizes[][2] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {17, 9}, {64, 65}};
+    for (const auto& size : sizes) {
+        zuv::Raster fast(size[0], size[1]);
+        zuv::Raster reference(size[0], size[1]);
+        zuv::PatternState st;
+        st.ShareKr = 17;
+        st.ShareGol = -3;
+        st.ShareZel = 250;
+        st.Mult = 2500;
+        st.Phase = 50;
+        zuv::Renderer(2).RenderFrame(fast, st);
+        zuv::ReferenceRenderer::RenderFrame(reference, st);
+        ASSERT_EQ(fast.SizeBytes(), reference.SizeBytes());
+        for (int y = 0; y < size[1]; ++y) {
+            EXPECT_EQ(0, std::memcmp(fast.Row(y), reference.Row(y), 3 * size[0])) << size[0] << "x" << size[1];
+        }
+    }
+}
+
+}  // namespace
