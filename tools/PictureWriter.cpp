@@ -1,0 +1,138 @@
+#include "PictureWriter.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace zuv {
+
+namespace {
+
+constexpr std::size_t kBytesPerPixel = 3;
+constexpr int kPngBitDepth = 8;
+constexpr std::size_t kPngErrorCapacity = 256;
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EndsWithNoCase(std::string_view text, std::string_view ending) {
+    if (text.size() < ending.size()) return false;
+    const std::string_view tail = text.substr(text.size() - ending.size());
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        if (Lower(tail[i]) != ending[i]) return false;
+    }
+    return true;
+}
+
+// libpng reports errors by longjmp; the message is kept here and the jump lands in
+// WritePngRows, whose frame holds nothing that needs a destructor.
+struct PngErrorSink {
+    std::jmp_buf jump;
+    char message[kPngErrorCapacity];
+};
+
+void PngError(png_structp png, png_const_charp message) {
+    auto* sink = static_cast<PngErrorSink*>(png_get_error_ptr(png));
+    std::snprintf(sink->message, sizeof sink->message, "%s", message);
+    std::longjmp(sink->jump, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+bool WritePngRows(png_structp png, png_infop info, const Raster& raster, std::FILE* file,
+                  PngErrorSink* sink) {
+    if (setjmp(sink->jump) != 0) return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(raster.Width()),
+                 static_cast<png_uint_32>(raster.Height()), kPngBitDepth, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_bgr(png);  // the raster's rows are BGR; libpng swaps them to RGB on the way out
+    for (std::int32_t y = 0; y < raster.Height(); ++y) {
+        png_write_row(png, raster.Row(y));
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+std::optional<PictureFormat> PictureWriter::FormatFor(std::string_view path) {
+    if (EndsWithNoCase(path, ".png")) return PictureFormat::Png;
+    if (EndsWithNoCase(path, ".ppm")) return PictureFormat::Ppm;
+    return std::nullopt;
+}
+
+bool PictureWriter::WritePpm(const Raster& raster, std::FILE* file) {
+    const std::string header =
+        "P6\n" + std::to_string(raster.Width()) + " " + std::to_string(raster.Height()) + "\n255\n";
+    if (std::fwrite(header.data(), 1, header.size(), file) != header.size()) return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(raster.Width()) * kBytesPerPixel;
+    std::vector<std::uint8_t> rgb(rowBytes);
+    for (std::int32_t y = 0; y < raster.Height(); ++y) {
+        const std::uint8_t* bgr = raster.Row(y);
+        for (std::size_t i = 0; i < rowBytes; i += kBytesPerPixel) {
+            rgb[i] = bgr[i + 2];
+            rgb[i + 1] = bgr[i + 1];
+            rgb[i + 2] = bgr[i];
+        }
+        if (std::fwrite(rgb.data(), 1, rowBytes, file) != rowBytes) return false;
+    }
+    return true;
+}
+
+bool PictureWriter::WritePng(const Raster& raster, std::FILE* file, std::string& error) {
+    PngErrorSink sink{};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, PngError, PngWarning);
+    if (png == nullptr) {
+        error = "libpng could not start";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        error = "libpng could not start";
+        return false;
+    }
+    const bool ok = WritePngRows(png, info, raster, file, &sink);
+    png_destroy_write_struct(&png, &info);
+    if (!ok) error = std::string("libpng: ") + sink.message;
+    return ok;
+}
+
+void PictureWriter::Write(const Raster& raster, const std::string& path) {
+    const std::optional<PictureFormat> format = FormatFor(path);
+    if (!format) {
+        throw std::runtime_error("cannot write '" + path + "': not a .png or .ppm file name");
+    }
+    Write(raster, path, *format);
+}
+
+void PictureWriter::Write(const Raster& raster, const std::string& path, PictureFormat format) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
+    }
+    std::string reason;
+    errno = 0;
+    bool ok = format == PictureFormat::Ppm ? WritePpm(raster, file) : WritePng(raster, file, reason);
+    // A failed write of the stream says more (disk full, ...) than libpng's "Write Error".
+    if (!ok && (reason.empty() || std::ferror(file) != 0)) {
+        reason = std::strerror(errno != 0 ? errno : EIO);
+    }
+    errno = 0;
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        reason = std::strerror(errno != 0 ? errno : EIO);
+    }
+    if (!ok) {
+        std::remove(path.c_str());
+        throw std::runtime_error("cannot write '" + path + "': " + reason);
+    }
+}
+
+}  // namespace zuv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Raster.h"
+
+namespace zuv {
+
+enum class PictureFormat { Png, Ppm };
+
+// Writes a raster as a picture file: rows top to bottom, RGB in the file (the raster holds
+// BGR), no row padding. Errors throw std::runtime_error naming the file and the reason.
+class PictureWriter {
+public:
+    // From the extension, case-insensitive: ".png" or ".ppm"; nothing for any other.
+    static std::optional<PictureFormat> FormatFor(std::string_view path);
+
+    // The format follows the extension; a file that is only half written is removed.
+    static void Write(const Raster& raster, const std::string& path);
+    static void Write(const Raster& raster, const std::string& path, PictureFormat format);
+
+    // Binary PPM (P6, maxval 255) into an open stream; false when a write fails.
+    static bool WritePpm(const Raster& raster, std::FILE* file);
+    // PNG, 8 bits a channel RGB; false with the reason in error when libpng refuses.
+    static bool WritePng(const Raster& raster, std::FILE* file, std::string& error);
+};
+
+}  // namespace zuv

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace zuv {
+
+// A bad command line: the message is the one line the user sees after "zuv-render: ".
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const std::string& message);
+};
+
+}  // namespace zuv
