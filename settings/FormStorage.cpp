@@ -1,6 +1,83 @@
 #include "FormStorage.h"
 
+#include <optional>
+#include <stdexcept>
+
+#include "AtomicFileWriter.h"
+#include "IniFile.h"
+#include "SettingsReadError.h"
+#include "ValueText.h"
+
 namespace zuv {
+
+namespace {
+
+enum class ValueForm { Text, Number, Truth };
+
+struct StoredEntry {
+    std::string control;
+    std::string key;
+    ValueForm form;
+};
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// "control.Property"; nullopt for an entry without "." or with a property no control stores.
+std::optional<StoredEntry> ParseEntry(const std::string& entry) {
+    struct Property {
+        const char* name;  // as the controls declare it, which is how the key spells it
+        ValueForm form;
+    };
+    static constexpr Property kProperties[] = {
+        {"Text", ValueForm::Text}, {"Value", ValueForm::Number}, {"Checked", ValueForm::Truth}};
+    const std::size_t dot = entry.find('.');
+    if (dot == std::string::npos) return std::nullopt;
+    const std::string control = ValueText::Trim(std::string_view(entry).substr(0, dot));
+    const std::string property = ValueText::Trim(std::string_view(entry).substr(dot + 1));
+    for (const Property& known : kProperties)
+        if (EqualsNoCase(property, known.name))
+            return StoredEntry{control, control + "_" + known.name, known.form};
+    return std::nullopt;
+}
+
+// The control's value as the file holds it, before the quotation rule.
+std::string CurrentValueText(StoredControls& controls, const StoredEntry& entry) {
+    switch (entry.form) {
+        case ValueForm::Text:
+            return ValueText::Trim(controls.GetText(entry.control));
+        case ValueForm::Number:
+            return ValueText::FormatNumber(controls.GetNumber(entry.control));
+        case ValueForm::Truth:
+            return ValueText::FormatTruth(controls.GetTruth(entry.control));
+    }
+    return {};
+}
+
+// Converts and assigns; a value that does not convert leaves the control alone.
+void Assign(StoredControls& controls, const StoredEntry& entry, const std::string& text) {
+    switch (entry.form) {
+        case ValueForm::Text:
+            controls.SetText(entry.control, text);
+            return;
+        case ValueForm::Number:
+            if (const auto number = ValueText::ParseNumber(text)) controls.SetNumber(entry.control, *number);
+            return;
+        case ValueForm::Truth:
+            if (const auto truth = ValueText::ParseTruth(text)) controls.SetTruth(entry.control, *truth);
+            return;
+    }
+}
+
+constexpr const char* kVersionKey = "FormVersion";
+
+}  // namespace
 
 FormStorage::FormStorage(StoredControls& controls)
     : StoredProps{"Cvar.Text",     "kr.Value",      "zel.Value", "gol.Value",   "cizmg.Checked",
@@ -9,12 +86,84 @@ FormStorage::FormStorage(StoredControls& controls)
 
 void FormStorage::RestoreSettings() {
     saveDone_ = false;
+    lastReadError_.clear();
+    IniFile file;
+    if (!IniFileName.empty()) {
+        try {
+            file = IniFile::Load(IniFileName);
+        } catch (const SettingsReadError& error) {
+            // Read as if absent: every control keeps its value, and the save will refuse to
+            // overwrite what it could not read.
+            lastReadError_ = error.what();
+        }
+    }
+
+    const auto storedVersion = file.Read(IniSection, kVersionKey);
+    const int version = storedVersion ? ValueText::ParseInteger(*storedVersion).value_or(0) : 0;
+    if (version >= Version) {
+        restoreDone_ = true;
+        for (const std::string& prop : StoredProps) {
+            const auto entry = ParseEntry(prop);
+            if (!entry) continue;
+            // Whatever fails for one control (an unknown name, a handler's exception out of the
+            // setter) is that entry's end and nobody else's; nothing is shown.
+            try {
+                const std::string fallback = CurrentValueText(controls_, *entry);
+                const std::string text = ValueText::Trim(file.ReadString(IniSection, entry->key, fallback));
+                Assign(controls_, *entry, text);
+            } catch (...) {
+            }
+        }
+    }
     restoreDone_ = true;
 }
 
 void FormStorage::SaveSettings() {
     if (!restoreDone_ && Active) return;
+    if (IniFileName.empty()) throw SettingsWriteError(IniFileName, "no settings file name set");
+
+    AtomicFileWriter::CheckWritable(IniFileName);
+    IniFile file;
+    try {
+        file = IniFile::Load(IniFileName);
+    } catch (const SettingsReadError& error) {
+        // A rewrite would keep only what we write and lose the rest of a file we could not read.
+        throw SettingsWriteError(IniFileName, error.what());
+    }
+
+    file.Write(IniSection, kVersionKey, std::to_string(Version));
+    for (const std::string& prop : StoredProps) {
+        const auto entry = ParseEntry(prop);
+        if (!entry) continue;
+        std::string text;
+        try {
+            text = CurrentValueText(controls_, *entry);
+        } catch (const std::invalid_argument&) {
+            continue;  // no such control: nothing to store for it
+        }
+        if (entry->form == ValueForm::Text) text = ValueText::QuoteForWriting(text);
+        file.Write(IniSection, entry->key, text);
+    }
+    AtomicFileWriter::Replace(IniFileName, file.Text());
     saveDone_ = true;
+}
+
+bool FormStorage::RestoreOnShow() {
+    if (!Active) return false;
+    RestoreSettings();
+    return true;
+}
+
+bool FormStorage::SaveOnClose() {
+    if (!Active) return false;
+    SaveSettings();
+    return true;
+}
+
+bool FormStorage::SaveOnDestroy() {
+    if (!Active || saveDone_) return false;
+    SaveSettings();
+    return true;
 }
 
 }  // namespace zuv

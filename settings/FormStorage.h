@@ -3,31 +3,64 @@
 #include <string>
 #include <vector>
 
+#include "SettingsWriteError.h"
 #include "StoredControls.h"
 
 namespace zuv {
 
-// The form's settings store. Skeleton: restores and saves nothing yet.
+// The form's settings store: reads the stored control values from the INI file when the window
+// is first shown and writes them back when it closes. Every value goes through StoredControls,
+// so a restored value reaches its control by the control's ordinary setter and fires whatever
+// handlers that setter fires.
 class FormStorage {
 public:
     explicit FormStorage(StoredControls& controls);
 
-    std::string IniFileName;
-    bool Active = true;
-    int Version = 0;
+    std::string IniFileName;   // set by the program before the window is first shown
+    bool Active = true;        // the size handlers switch it off around a re-show
+    int Version = 0;           // written as FormVersion; a stored version below it blocks a restore
     std::string IniSection = "TForm1";
+    // "control.Property"; the property (Text, Value or Checked, any letter case) picks the value
+    // form: text, number or truth value. An entry with another property is skipped.
     std::vector<std::string> StoredProps;
 
     bool RestoreDone() const { return restoreDone_; }
     bool SaveDone() const { return saveDone_; }
 
+    // Reads the file and assigns each stored value. A value that does not convert, an unknown
+    // control, or an exception out of a setter (a handler it fired) ends that entry alone,
+    // silently. An absent file, and a file that cannot be read whole (see LastReadError), leave
+    // every control with its value. Nothing is written.
     void RestoreSettings();
+    // Writes FormVersion and every stored value in one go: the file is replaced whole or not at
+    // all, and every line the store does not own stays as it was. Does nothing while RestoreDone
+    // is off and Active on. Throws SettingsWriteError ("Unable to write to <path>") when the file
+    // or its folder may not be written, when the write fails (a full disk, the file size limit),
+    // or when the existing file could not be read whole, which a rewrite would destroy; the file
+    // is then unchanged and SaveDone stays off.
     void SaveSettings();
+
+    // The window's three events, one call each in the program's wiring. Each returns whether it
+    // ran a pass; errors propagate for the program's standard error box.
+    //
+    // Show: restores when Active is on. The program runs its own show handler afterwards
+    // whatever happened here, and shows an exception from this call in the error box first.
+    bool RestoreOnShow();
+    // A close that goes ahead: saves when Active is on. Show the error; the close goes on.
+    bool SaveOnClose();
+    // Destroy: saves when Active is on and no save has completed since the last restore, so a
+    // close that failed to save is tried once more here.
+    bool SaveOnDestroy();
+
+    // Why the last restore found the file unreadable (it names the file); empty when it read
+    // the file or found none.
+    const std::string& LastReadError() const { return lastReadError_; }
 
 private:
     StoredControls& controls_;
     bool restoreDone_ = false;
     bool saveDone_ = false;
+    std::string lastReadError_;
 };
 
 }  // namespace zuv

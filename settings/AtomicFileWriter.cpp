@@ -1,0 +1,169 @@
+#include "AtomicFileWriter.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "FileDescriptor.h"
+#include "SettingsWriteError.h"
+
+namespace zuv {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Failure(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// The umask without changing it for a moment, which umask(2) alone cannot do; Linux reports it
+// in /proc/self/status since 4.7.
+mode_t CurrentUmask() {
+    constexpr mode_t kFallbackUmask = 022;
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found) return static_cast<mode_t>(mask);
+    }
+    return kFallbackUmask;
+}
+
+// Blocks SIGXFSZ in this thread while alive; on the way out, takes off a SIGXFSZ that arrived
+// meanwhile, unless it was pending or blocked already, which then is the caller's business.
+class FileSizeSignalGuard {
+public:
+    FileSizeSignalGuard() {
+        sigemptyset(&signal_);
+        sigaddset(&signal_, SIGXFSZ);
+        pthread_sigmask(SIG_BLOCK, &signal_, &previous_);
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGXFSZ) == 1;
+    }
+    FileSizeSignalGuard(const FileSizeSignalGuard&) = delete;
+    FileSizeSignalGuard& operator=(const FileSizeSignalGuard&) = delete;
+    ~FileSizeSignalGuard() {
+        if (!wasPending_ && sigismember(&previous_, SIGXFSZ) != 1) {
+            sigset_t pending;
+            sigpending(&pending);
+            if (sigismember(&pending, SIGXFSZ) == 1) {
+                const timespec noWait{};
+                sigtimedwait(&signal_, nullptr, &noWait);
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+
+private:
+    sigset_t signal_{};
+    sigset_t previous_{};
+    bool wasPending_ = false;
+};
+
+bool WriteAll(int fd, std::string_view content) {
+    const FileSizeSignalGuard guard;
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t wrote = ::write(fd, content.data() + done, content.size() - done);
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (wrote == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string AtomicFileWriter::ResolveTarget(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            std::string resolved(real);
+            std::free(real);
+            return resolved;
+        }
+    }
+    return path;
+}
+
+void AtomicFileWriter::CheckWritable(const std::string& path) {
+    const std::string target = ResolveTarget(path);
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) throw SettingsWriteError(path, "not a regular file");
+        if (::access(target.c_str(), W_OK) != 0) throw SettingsWriteError(path, Failure("file not writable"));
+    } else if (errno != ENOENT) {
+        throw SettingsWriteError(path, Failure("cannot examine the file"));
+    }
+    // The rename needs the folder writable even when the file itself is.
+    if (::access(FolderOf(target).c_str(), W_OK | X_OK) != 0)
+        throw SettingsWriteError(path, Failure("folder not writable"));
+}
+
+void AtomicFileWriter::Replace(const std::string& path, std::string_view content) {
+    CheckWritable(path);
+    const std::string target = ResolveTarget(path);
+    struct stat old {};
+    const bool existed = ::stat(target.c_str(), &old) == 0;
+
+    std::string temporary = FolderOf(target) + "/." + NameOf(target) + ".XXXXXX";
+    const int rawFd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (rawFd < 0) throw SettingsWriteError(path, Failure("cannot create a temporary file"));
+    FileDescriptor fd(rawFd);
+    const auto fail = [&](const char* what) {
+        const std::string reason = Failure(what);
+        ::unlink(temporary.c_str());
+        throw SettingsWriteError(path, reason);
+    };
+
+    constexpr mode_t kPermissionBits = 07777;
+    constexpr mode_t kNewFileMode = 0666;
+    if (existed) {
+        // Only root may give a file away; for anyone else the new file is simply theirs.
+        if (::fchown(fd.Get(), old.st_uid, old.st_gid) != 0) {
+            // ignored on purpose: ownership is a nicety, the content is what matters
+        }
+        if (::fchmod(fd.Get(), old.st_mode & kPermissionBits) != 0) fail("cannot set the permissions");
+    } else if (::fchmod(fd.Get(), kNewFileMode & ~CurrentUmask()) != 0) {
+        fail("cannot set the permissions");
+    }
+
+    if (!WriteAll(fd.Get(), content)) fail("cannot write the temporary file");
+    if (::fsync(fd.Get()) != 0) fail("cannot flush the temporary file");
+    if (::close(fd.Release()) != 0) fail("cannot close the temporary file");
+    if (::rename(temporary.c_str(), target.c_str()) != 0) fail("cannot rename the temporary file");
+
+    // The rename itself is on disk only once the folder is flushed; failing here loses nothing
+    // that a crash right after a successful flush would not.
+    const FileDescriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() >= 0) ::fsync(folder.Get());
+}
+
+}  // namespace zuv

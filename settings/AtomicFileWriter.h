@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zuv {
+
+// Replaces a file's whole content at once: the new content goes to a temporary file in the same
+// folder, is flushed to disk and then renamed over the old file. A reader, a crash or a second
+// program saving at the same moment sees either the old file or a new one, never a mix.
+//
+// A symbolic link is followed, so the file it points to is replaced and the link stays. The new
+// file keeps the old one's permission bits (and owner and group, where the process may set them);
+// a file made from nothing gets 0666 less the umask, like any other new file.
+//
+// SIGXFSZ, which a write past RLIMIT_FSIZE raises and whose default action ends the program, is
+// blocked in the calling thread for the length of the write; one that the write raised is then
+// taken off the pending set, so the over-large write fails with EFBIG like a full disk.
+class AtomicFileWriter {
+public:
+    // Throws SettingsWriteError when the file, or for a file not there yet its folder, may not
+    // be written by this process. Checked before anything is written, because the rename would
+    // otherwise replace a read-only file in a writable folder.
+    static void CheckWritable(const std::string& path);
+
+    // CheckWritable, then the replacement. Throws SettingsWriteError (the old file untouched and
+    // no temporary file left behind) when any step fails.
+    static void Replace(const std::string& path, std::string_view content);
+
+    // The file a write to `path` lands in: the target of a symbolic link, else `path` itself.
+    static std::string ResolveTarget(const std::string& path);
+};
+
+}  // namespace zuv

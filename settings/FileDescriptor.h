@@ -1,0 +1,29 @@
+#pragma once
+
+#include <unistd.h>
+
+namespace zuv {
+
+// Closes a POSIX file descriptor on every way out of a scope. Release() hands it back, for a
+// close whose error must be checked.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    int Get() const { return fd_; }
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace zuv

@@ -1,0 +1,215 @@
+#include "ValueText.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+
+namespace zuv {
+
+namespace {
+
+constexpr char kHighestControl = ' ';  // blanks and every control character sort at or below it
+
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= kHighestControl; }
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexDigitValue(char c) {
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
+// The number texts are read in the "C" locale once their separator is known, so the result does
+// not depend on which locale happens to be current.
+locale_t CNumericLocale() {
+    static const locale_t locale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+}  // namespace
+
+std::string ValueText::Trim(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && IsBlankOrControl(text[begin])) ++begin;
+    while (end > begin && IsBlankOrControl(text[end - 1])) --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::string ValueText::QuoteForWriting(std::string_view text) {
+    if (!text.empty() && IsQuote(text.front()) && text.back() == text.front())
+        return "\"" + std::string(text) + "\"";
+    return std::string(text);
+}
+
+std::string ValueText::DropQuotes(std::string_view text) {
+    if (text.size() >= 2 && IsQuote(text.front()) && text.back() == text.front())
+        return std::string(text.substr(1, text.size() - 2));
+    return std::string(text);
+}
+
+std::string ValueText::FormatNumber(long double value) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    if (value == 0) return "0";  // negative zero too
+
+    // glibc rounds "%Le" correctly from the exact binary value, so the 18 digits are the
+    // correctly rounded ones; the layout is then rebuilt by hand.
+    constexpr int kSignificantDigits = 18;
+    constexpr int kPlainExponentLow = -4;   // 0.0001 is still written plainly
+    constexpr int kPlainExponentHigh = 17;  // 1e18 is not
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*Le", kSignificantDigits - 1, std::fabs(value));
+    const std::string_view printed(buffer);
+    const std::size_t ePos = printed.find('e');
+    std::string digits;
+    for (char c : printed.substr(0, ePos))
+        if (IsDigit(c)) digits += c;
+    const int exponent = std::atoi(buffer + ePos + 1);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int count = static_cast<int>(digits.size());
+
+    std::string text = value < 0 ? "-" : "";
+    if (exponent >= kPlainExponentLow && exponent <= kPlainExponentHigh) {
+        if (exponent >= 0) {
+            const int integerDigits = exponent + 1;
+            if (count <= integerDigits) {
+                text += digits + std::string(static_cast<std::size_t>(integerDigits - count), '0');
+            } else {
+                text += digits.substr(0, static_cast<std::size_t>(integerDigits)) + "." +
+                        digits.substr(static_cast<std::size_t>(integerDigits));
+            }
+        } else {
+            text += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        }
+    } else {
+        text += digits.substr(0, 1);
+        if (count > 1) text += "." + digits.substr(1);
+        text += "E" + std::to_string(exponent);  // to_string gives "-" for negative, nothing else
+    }
+    return text;
+}
+
+std::optional<long double> ValueText::ParseNumber(std::string_view text,
+                                                  std::string_view decimalSeparator) {
+    if (decimalSeparator.empty()) decimalSeparator = ".";
+    std::string localised;
+    localised.reserve(text.size());
+    for (char c : text) {
+        if (c == '.')
+            localised += decimalSeparator;
+        else
+            localised += c;
+    }
+
+    // Rebuilt in the "C" form while checking the grammar, so strtold sees nothing it would
+    // read differently (hexadecimal, "inf", "nan", blanks, a locale's separator).
+    const std::string_view s(localised);
+    std::size_t pos = 0;
+    std::string canonical;
+    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) canonical += s[pos++];
+    std::size_t mantissaDigits = 0;
+    while (pos < s.size() && IsDigit(s[pos])) {
+        canonical += s[pos++];
+        ++mantissaDigits;
+    }
+    if (s.substr(pos).starts_with(decimalSeparator)) {
+        pos += decimalSeparator.size();
+        canonical += '.';
+        while (pos < s.size() && IsDigit(s[pos])) {
+            canonical += s[pos++];
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0) return std::nullopt;
+    if (pos < s.size() && (s[pos] == 'e' || s[pos] == 'E')) {
+        canonical += 'e';
+        ++pos;
+        if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) canonical += s[pos++];
+        std::size_t exponentDigits = 0;
+        while (pos < s.size() && IsDigit(s[pos])) {
+            canonical += s[pos++];
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0) return std::nullopt;
+    }
+    if (pos != s.size()) return std::nullopt;
+
+    errno = 0;
+    char* end = nullptr;
+    const long double value = strtold_l(canonical.c_str(), &end, CNumericLocale());
+    if (end != canonical.c_str() + canonical.size()) return std::nullopt;
+    // ERANGE also reports underflow, which is kept as the tiny or zero value strtold gives.
+    if (errno == ERANGE && std::isinf(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<long double> ValueText::ParseNumber(std::string_view text) {
+    return ParseNumber(text, LocaleDecimalSeparator());
+}
+
+std::string ValueText::LocaleDecimalSeparator() {
+    const lconv* conventions = std::localeconv();
+    if (conventions == nullptr || conventions->decimal_point == nullptr ||
+        conventions->decimal_point[0] == '\0')
+        return ".";
+    return conventions->decimal_point;
+}
+
+std::string ValueText::FormatTruth(bool value) { return value ? "True" : "False"; }
+
+std::optional<bool> ValueText::ParseTruth(std::string_view text) {
+    if (EqualsNoCase(text, "True")) return true;
+    if (EqualsNoCase(text, "False")) return false;
+    return std::nullopt;
+}
+
+std::optional<int> ValueText::ParseInteger(std::string_view text) {
+    constexpr std::size_t kHexPrefixLength = 2;
+    constexpr std::uint64_t kLargestPattern = std::numeric_limits<std::uint32_t>::max();
+    if (text.size() > kHexPrefixLength && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        std::uint64_t pattern = 0;
+        for (char c : text.substr(kHexPrefixLength)) {
+            const int digit = HexDigitValue(c);
+            if (digit < 0) return std::nullopt;
+            pattern = pattern * 16 + static_cast<std::uint64_t>(digit);
+            if (pattern > kLargestPattern) return std::nullopt;
+        }
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(pattern));
+    }
+
+    std::size_t pos = 0;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+    if (pos == text.size()) return std::nullopt;
+    // One more than INT_MAX, so INT_MIN is allowed for a negative number.
+    constexpr std::int64_t kMagnitudeLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t magnitude = 0;
+    for (; pos < text.size(); ++pos) {
+        if (!IsDigit(text[pos])) return std::nullopt;
+        magnitude = magnitude * 10 + (text[pos] - '0');
+        if (magnitude > kMagnitudeLimit) return std::nullopt;
+    }
+    if (!negative && magnitude == kMagnitudeLimit) return std::nullopt;
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+}  // namespace zuv
