@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -130,7 +131,9 @@ void PictureWriter::Write(const Raster& raster, const std::string& path, Picture
         reason = std::strerror(errno != 0 ? errno : EIO);
     }
     if (!ok) {
-        std::remove(path.c_str());
+        // Only a regular file is ours to remove; a device or a pipe given as the name stays.
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
         throw std::runtime_error("cannot write '" + path + "': " + reason);
     }
 }
