@@ -1,6 +1,5 @@
 #include "RenderOptions.h"
 
-#include <clocale>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,6 +92,9 @@ int main(int argc, char** argv) {
         }
         std::cout.flush();
         return 0;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "zuv-render: out of memory\n";
+        return kExitFailure;
     } catch (const std::runtime_error& error) {
         // Usage errors, refused multipliers and files that cannot be written.
         std::cerr << "zuv-render: " << error.what() << '\n';
