@@ -84,6 +84,12 @@ std::string ValueText::FormatNumber(long double value) {
     for (char c : printed.substr(0, ePos))
         if (IsDigit(c)) digits += c;
     const int exponent = std::atoi(buffer + ePos + 1);
+    // The few values next to the largest long double round up past it, to a text that no
+    // longer reads; they are written cut to the digits of the largest long double instead.
+    constexpr int kLargestExponent = 4932;
+    constexpr std::string_view kLargestDigits = "118973149535723176";  // 1.18973149535723176502e4932
+    if (exponent == kLargestExponent && std::string_view(digits) > kLargestDigits)
+        digits = std::string(kLargestDigits);
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     const int count = static_cast<int>(digits.size());
 
