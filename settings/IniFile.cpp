@@ -167,8 +167,10 @@ void IniFile::Write(std::string_view section, std::string_view key, std::string_
     }
     std::size_t after = *header;
     const std::size_t end = SectionEnd(*header);
+    // After the section's last key, so blank lines and a comment that lead into the next
+    // section stay in front of it.
     for (std::size_t i = *header + 1; i < end; ++i)
-        if (!ValueText::Trim(lines_[i].content).empty()) after = i;
+        if (KeyName(lines_[i].content)) after = i;
     // A last line without a line end gets one, or the new key would run on into it.
     if (lines_[after].end.empty()) lines_[after].end = newEnd;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1), Line{content, newEnd});

@@ -38,8 +38,8 @@ public:
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view fallback) const;
 
-    // Writes "key=value": over the key's line where it stands, else after the last non-blank line
-    // of its section, else in a new section at the end. New lines take the file's first line end
+    // Writes "key=value": over the key's line where it stands, else after the last key of its
+    // section (or its header), else in a new section at the end. New lines take the file's first line end
     // ("\n" for a file without one). A line break inside the value would start a new line of the
     // file, so "\r" and "\n" in it are written as blanks.
     void Write(std::string_view section, std::string_view key, std::string_view value);
