@@ -1,0 +1,5 @@
+#include "Action.h"
+
+void Action::Execute() const {
+    if (OnExecute) OnExecute();
+}

@@ -1,0 +1,54 @@
+#include "PictureBox.h"
+
+#include <stdexcept>
+#include <string>
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
+    // The bitmap covers the whole widget after every size change; skip the erase.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::SetBitmapHeight(int height) { ResizeBitmap(bitmap_.Width(), height); }
+
+void PictureBox::SetBitmapWidth(int width) { ResizeBitmap(width, bitmap_.Height()); }
+
+void PictureBox::ResizeBitmap(int width, int height) {
+    if (width > 0 && height > 0 &&
+        zuv::Raster::StrideFor(width) > maxBitmapBytes_ / static_cast<std::size_t>(height)) {
+        throw std::length_error("Picture too large: " + std::to_string(width) + " x " +
+                                std::to_string(height) + " pixels");
+    }
+    bitmap_.Resize(width, height);
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // Where the bitmap does not reach (only after a failed reallocation) the window shows.
+    if (bitmap_.Width() < width() || bitmap_.Height() < height()) {
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+    }
+    if (bitmap_.Empty()) return;
+    // Wraps the raster's rows; no copy of the pixels is made.
+    const QImage image(bitmap_.Data(), bitmap_.Width(), bitmap_.Height(),
+                       static_cast<qsizetype>(bitmap_.Stride()), QImage::Format_BGR888);
+    painter.drawImage(0, 0, image);
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    if (releaseEndsDoubleClick_) {
+        releaseEndsDoubleClick_ = false;
+        return;
+    }
+    emit Clicked();
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    releaseEndsDoubleClick_ = true;
+    emit DoubleClicked();
+}
