@@ -1,1 +1,160 @@
+#include "AtomicFileWriter.h"
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ChildProcess.h"
+#include "SettingsWriteError.h"
+#include "TempDir.h"
+
+namespace zuv {
+namespace {
+
+std::size_t EntriesIn(const std::string& folder) {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+    return count;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+TEST(AtomicFileWriter, ReplacesTheContentAndKeepsThePermissionBits) {
+    const test::TempDir dir;
+    const std::string path = dir.File("mirtolan.ini");
+    test::WriteFile(path, "old content that is longer than the new one\n");
+    ::chmod(path.c_str(), 0640);
+    AtomicFileWriter::Replace(path, "new\n");
+    EXPECT_EQ(test::ReadFile(path), "new\n");
+    EXPECT_EQ(ModeOf(path), 0640u);
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);  // no temporary file left
+}
+
+TEST(AtomicFileWriter, ANewFileGetsTheUmaskMode) {
+    const test::TempDir dir;
+    const std::string path = dir.File("mirtolan.ini");
+    const mode_t previous = ::umask(027);
+    AtomicFileWriter::Replace(path, "x");
+    ::umask(previous);
+    EXPECT_EQ(ModeOf(path), 0640u);
+}
+
+TEST(AtomicFileWriter, WritesThroughASymbolicLink) {
+    const test::TempDir dir;
+    const std::string real = dir.File("real.ini");
+    const std::string link = dir.File("mirtolan.ini");
+    test::WriteFile(real, "old");
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    AtomicFileWriter::Replace(link, "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(test::ReadFile(real), "new");
+}
+
+// Root ignores permissions, so the checks run in a child that is "nobody" when the test is root.
+// The child answers with its exit code: 0 refused as it should be, 1 written, 2 wrong message.
+int TryReplace(const std::string& path) {
+    try {
+        AtomicFileWriter::Replace(path, "new");
+        return 1;
+    } catch (const SettingsWriteError& error) {
+        return std::string(error.what()) == "Unable to write to " + path ? 0 : 2;
+    }
+}
+
+TEST(AtomicFileWriter, RefusesAReadOnlyFolder) {
+    const test::TempDir dir;
+    const std::string path = dir.File("mirtolan.ini");
+    test::WriteFile(path, "old");
+    if (::geteuid() != 0) ::chmod(dir.Path().c_str(), 0555);  // root's 0755 folder is read-only to nobody
+    EXPECT_EQ(test::RunInChild([&] { return TryReplace(path); }, true), 0);
+    EXPECT_EQ(test::RunInChild([&] { return TryReplace(dir.File("new.ini")); }, true), 0);
+    ::chmod(dir.Path().c_str(), 0755);
+    EXPECT_EQ(test::ReadFile(path), "old");
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
+// The folder may be written, so only the up-front check keeps the rename from replacing the file.
+TEST(AtomicFileWriter, RefusesAReadOnlyFileInAWritableFolder) {
+    const test::TempDir dir;
+    const std::string path = dir.File("mirtolan.ini");
+    test::WriteFile(path, "old");
+    ::chmod(path.c_str(), 0444);
+    ::chmod(dir.Path().c_str(), 0777);
+    EXPECT_EQ(test::RunInChild([&] { return TryReplace(path); }, true), 0);
+    ::chmod(dir.Path().c_str(), 0755);
+    EXPECT_EQ(test::ReadFile(path), "old");
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
+// RLIMIT_FSIZE stops root as well; the write fails with EFBIG instead of SIGXFSZ ending the
+// child, and the old file is still whole. The child reports 0 when all of that held.
+TEST(AtomicFileWriter, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
+    constexpr rlim_t kLimit = 64;
+    const test::TempDir dir;
+    const std::string path = dir.File("mirtolan.ini");
+    const std::string old = "[TForm1]\nFormVersion=0\n";
+    test::WriteFile(path, old);
+    const std::string content(4096, 'x');
+    const int status = test::RunInChild([&] {
+        const rlimit limit{kLimit, kLimit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+        try {
+            AtomicFileWriter::Replace(path, content);
+            return 1;
+        } catch (const SettingsWriteError& error) {
+            if (std::string(error.what()) != "Unable to write to " + path) return 2;
+        }
+        sigset_t pending;
+        sigpending(&pending);
+        if (sigismember(&pending, SIGXFSZ) == 1) return 3;  // would end the program when unblocked
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(test::ReadFile(path), old);
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
+// Writers racing over one file: every rename puts a whole file in place, so the file read at
+// the end is exactly one writer's content.
+TEST(AtomicFileWriter, WritersAtTheSameTimeLeaveOneWholeFile) {
+    constexpr int kWriters = 4;
+    constexpr int kRounds = 50;
+    const test::TempDir dir;
+    const std::string path = dir.File("mirtolan.ini");
+    const auto contentOf = [](int writer) { return std::string(10000 + writer * 1000, static_cast<char>('a' + writer)); };
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            try {
+                for (int round = 0; round < kRounds; ++round) AtomicFileWriter::Replace(path, contentOf(writer));
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string result = test::ReadFile(path);
+    bool whole = false;
+    for (int writer = 0; writer < kWriters; ++writer) whole = whole || result == contentOf(writer);
+    EXPECT_TRUE(whole) << "a file of " << result.size() << " bytes";
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
+}  // namespace
+}  // namespace zuv
