@@ -118,8 +118,10 @@ void FormStorage::RestoreSettings() {
     restoreDone_ = true;
 }
 
-void FormStorage::SaveSettings() {
-    if (!restoreDone_ && Active) return;
+void FormStorage::SaveSettings() { WriteFile(); }
+
+bool FormStorage::WriteFile() {
+    if (!restoreDone_ && Active) return false;
     if (IniFileName.empty()) throw SettingsWriteError(IniFileName, "no settings file name set");
 
     AtomicFileWriter::CheckWritable(IniFileName);
@@ -146,6 +148,7 @@ void FormStorage::SaveSettings() {
     }
     AtomicFileWriter::Replace(IniFileName, file.Text());
     saveDone_ = true;
+    return true;
 }
 
 bool FormStorage::RestoreOnShow() {
@@ -156,14 +159,12 @@ bool FormStorage::RestoreOnShow() {
 
 bool FormStorage::SaveOnClose() {
     if (!Active) return false;
-    SaveSettings();
-    return true;
+    return WriteFile();
 }
 
 bool FormStorage::SaveOnDestroy() {
     if (!Active || saveDone_) return false;
-    SaveSettings();
-    return true;
+    return WriteFile();
 }
 
 }  // namespace zuv

@@ -41,7 +41,7 @@ public:
     void SaveSettings();
 
     // The window's three events, one call each in the program's wiring. Each returns whether it
-    // ran a pass; errors propagate for the program's standard error box.
+    // restored, or wrote the file; errors propagate for the program's standard error box.
     //
     // Show: restores when Active is on. The program runs its own show handler afterwards
     // whatever happened here, and shows an exception from this call in the error box first.
@@ -57,6 +57,9 @@ public:
     const std::string& LastReadError() const { return lastReadError_; }
 
 private:
+    // SaveSettings; false when the guard (no restore yet, Active on) skipped it.
+    bool WriteFile();
+
     StoredControls& controls_;
     bool restoreDone_ = false;
     bool saveDone_ = false;

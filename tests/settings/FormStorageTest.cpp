@@ -1,1 +1,360 @@
+#include "FormStorage.h"
+
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ChildProcess.h"
+#include "FakeControls.h"
+#include "TempDir.h"
+
+namespace zuv {
+namespace {
+
+const std::string kFirstRunFile =
+    "[TForm1]\n"
+    "FormVersion=0\n"
+    "Cvar_Text=1\n"
+    "kr_Value=0\n"
+    "zel_Value=1\n"
+    "gol_Value=250\n"
+    "cizmg_Checked=False\n"
+    "cizmk_Checked=False\n"
+    "cizmz_Checked=False\n"
+    "Eh_Text=600\n"
+    "Cves_Checked=False\n";
+
+// A store on a fresh folder's mirtolan.ini, with the panel at its start-up values.
+class FormStorageTest : public testing::Test {
+protected:
+    FormStorageTest() { storage.IniFileName = path; }
+
+    // A second run: new controls at start-up values, restored from the same file.
+    test::FakeControls RestoreInNewRun() {
+        test::FakeControls fresh;
+        FormStorage next(fresh);
+        next.IniFileName = path;
+        next.RestoreSettings();
+        return fresh;
+    }
+
+    test::TempDir dir;
+    std::string path = dir.File("mirtolan.ini");
+    test::FakeControls controls;
+    FormStorage storage{controls};
+};
+
+TEST_F(FormStorageTest, AFirstRunRestoresNothingNewAndWritesTheElevenLines) {
+    storage.RestoreSettings();
+    EXPECT_TRUE(storage.RestoreDone());
+    EXPECT_EQ(controls.numbers["gol"], 250);
+    EXPECT_EQ(controls.texts["Eh"], "600");
+    EXPECT_FALSE(controls.truths["Cves"]);
+    EXPECT_FALSE(std::filesystem::exists(path));  // a restore never creates the file
+
+    storage.SaveSettings();
+    EXPECT_TRUE(storage.SaveDone());
+    EXPECT_EQ(test::ReadFile(path), kFirstRunFile);
+}
+
+TEST_F(FormStorageTest, AHandEditedFileIsReadByTheRulesAndKeptAroundWhatIsWritten) {
+    const std::string longValue(3000, '7');
+    const std::string longRead(2047, '7');
+    test::WriteFile(path,
+                    "; written by hand\r\n"
+                    "[Other]\r\n"
+                    "Cvar_Text=not ours\r\n"
+                    "\r\n"
+                    "[tform1]\r\n"
+                    "FormVersion=abc\r\n"
+                    "Cvar_Text=  \"3\"  \r\n"
+                    "; the multipliers\r\n"
+                    "kr_Value=abc\r\n"
+                    "zel_Value= 2.5 \r\n"
+                    "gol_Value=\r\n"
+                    "cizmg_Checked=yes\r\n"
+                    "CIZMK_CHECKED=TRUE\r\n"
+                    "Eh_Text=" + longValue + "\r\n"
+                    "junk line without equals\r\n"
+                    "[Later]\r\n"
+                    "x=1");
+    storage.RestoreSettings();
+    EXPECT_EQ(controls.texts["Cvar"], "3");
+    EXPECT_EQ(controls.numbers["kr"], 0);     // "abc" does not convert
+    EXPECT_EQ(controls.numbers["zel"], 2.5L);
+    EXPECT_EQ(controls.numbers["gol"], 250);  // empty does not convert
+    EXPECT_FALSE(controls.truths["cizmg"]);   // "yes" is no truth value
+    EXPECT_TRUE(controls.truths["cizmk"]);
+    EXPECT_EQ(controls.texts["Eh"], longRead);
+
+    storage.SaveSettings();
+    EXPECT_EQ(test::ReadFile(path),
+              "; written by hand\r\n"
+              "[Other]\r\n"
+              "Cvar_Text=not ours\r\n"
+              "\r\n"
+              "[tform1]\r\n"
+              "FormVersion=0\r\n"
+              "Cvar_Text=3\r\n"
+              "; the multipliers\r\n"
+              "kr_Value=0\r\n"
+              "zel_Value=2.5\r\n"
+              "gol_Value=250\r\n"
+              "cizmg_Checked=False\r\n"
+              "cizmk_Checked=True\r\n"
+              "Eh_Text=" + longRead + "\r\n"
+              "cizmz_Checked=False\r\n"
+              "Cves_Checked=False\r\n"
+              "junk line without equals\r\n"
+              "[Later]\r\n"
+              "x=1");
+}
+
+const std::string kChangedFile =
+    "[TForm1]\n"
+    "FormVersion=0\n"
+    "Cvar_Text=2\n"
+    "kr_Value=0\n"
+    "zel_Value=-3.5\n"
+    "gol_Value=1E-5\n"
+    "cizmg_Checked=False\n"
+    "cizmk_Checked=True\n"
+    "cizmz_Checked=True\n"
+    "Eh_Text=650\n"
+    "Cves_Checked=true\n";
+
+TEST_F(FormStorageTest, RestoreAssignsEveryEntryInListOrderThroughTheSetters) {
+    test::WriteFile(path, kChangedFile);
+    storage.RestoreSettings();
+    const std::vector<std::string> expected = {
+        "SetText Cvar 2",         "SetNumber kr 0.000000",    "SetNumber zel -3.500000",
+        "SetNumber gol 0.000010", "SetTruth cizmg 0",         "SetTruth cizmk 1",
+        "SetTruth cizmz 1",       "SetText Eh 650",           "SetTruth Cves 1"};
+    EXPECT_EQ(controls.calls, expected);
+    EXPECT_EQ(controls.numbers["gol"], 1e-5L);
+}
+
+// A radio's click handler raises a zero multiplier to 10; it runs after kr was restored, so the
+// 10 stands and is saved.
+TEST_F(FormStorageTest, AValueThatAHandlerChangesDuringTheRestoreIsWhatIsSaved) {
+    test::WriteFile(path, kChangedFile);
+    controls.afterSet = [](test::FakeControls& c, const std::string& control) {
+        if (control == "cizmk" && c.truths["cizmk"] && c.numbers["kr"] == 0) c.numbers["kr"] = 10;
+    };
+    storage.RestoreSettings();
+    EXPECT_EQ(controls.numbers["kr"], 10);
+    storage.SaveSettings();
+    EXPECT_NE(test::ReadFile(path).find("\nkr_Value=10\n"), std::string::npos);
+}
+
+TEST_F(FormStorageTest, AFailingSetterOrAnUnknownEntryEndsOnlyThatEntry) {
+    test::WriteFile(path, kChangedFile);
+    controls.throwingSetters = {"kr", "cizmk", "Cves"};
+    storage.StoredProps = {"Cvar.Text", "kr.Value",      "Missing.Text", "zel.Value",    "gol.Colour",
+                           "gol",       " gol . value ", "cizmk.Checked", "Eh.TEXT",     "Cves.Checked"};
+    EXPECT_NO_THROW(storage.RestoreSettings());
+    EXPECT_EQ(controls.texts["Cvar"], "2");
+    EXPECT_EQ(controls.numbers["zel"], -3.5L);
+    EXPECT_EQ(controls.numbers["gol"], 1e-5L);  // blanks around the names, property in any case
+    EXPECT_EQ(controls.texts["Eh"], "650");
+    const std::vector<std::string> expected = {
+        "SetText Cvar 2",         "SetNumber kr 0.000000", "SetNumber zel -3.500000",
+        "SetNumber gol 0.000010", "SetTruth cizmk 1",      "SetText Eh 650",
+        "SetTruth Cves 1"};
+    EXPECT_EQ(controls.calls, expected);
+
+    // The unknown control and properties are skipped on saving too.
+    std::filesystem::remove(path);
+    storage.SaveSettings();
+    EXPECT_EQ(test::ReadFile(path),
+              "[TForm1]\nFormVersion=0\nCvar_Text=2\nkr_Value=0\nzel_Value=-3.5\ngol_Value=1E-5\n"
+              "cizmk_Checked=True\nEh_Text=650\nCves_Checked=True\n");
+}
+
+TEST_F(FormStorageTest, AStoredVersionBelowZeroBlocksTheRestore) {
+    const struct {
+        const char* line;  // the FormVersion line, or none
+        bool restores;
+    } cases[] = {{"FormVersion=-1\n", false},      {"FormVersion=\"-1\"\n", false},
+                 {"FormVersion=0xFFFFFFFF\n", false}, {"FormVersion=abc\n", true},
+                 {"", true},                       {"FormVersion= 0 \n", true},
+                 {"FormVersion=0x0\n", true},      {"FormVersion=7\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        test::WriteFile(path, std::string("[TForm1]\n") + c.line + "Eh_Text=650\n");
+        test::FakeControls fresh;
+        FormStorage store(fresh);
+        store.IniFileName = path;
+        store.RestoreSettings();
+        EXPECT_TRUE(store.RestoreDone());
+        EXPECT_EQ(fresh.texts["Eh"], c.restores ? "650" : "600");
+        EXPECT_EQ(fresh.calls.empty(), !c.restores);
+        // The next save writes the whole set with FormVersion 0.
+        std::filesystem::remove(path);
+        store.SaveSettings();
+        EXPECT_EQ(test::ReadFile(path).substr(0, 23), "[TForm1]\nFormVersion=0\n");
+    }
+}
+
+TEST_F(FormStorageTest, TextsKeepTheirQuotationMarksOverASaveAndARestore) {
+    const struct {
+        const char* text;
+        const char* written;
+        const char* restored;
+    } cases[] = {
+        {"\"word\"", "\"\"word\"\"", "\"word\""},
+        {"'x'", "\"'x'\"", "'x'"},
+        {"\"", "\"\"\"", "\""},
+        {"a\"b", "a\"b", "a\"b"},
+        {"  padded  ", "padded", "padded"},
+        {"", "", ""},
+        {"\xd0\x97\xd1\x83\xd0\xb2", "\xd0\x97\xd1\x83\xd0\xb2", "\xd0\x97\xd1\x83\xd0\xb2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::filesystem::remove(path);
+        controls.texts["Cvar"] = c.text;
+        storage.RestoreSettings();
+        controls.texts["Cvar"] = c.text;
+        storage.SaveSettings();
+        EXPECT_NE(test::ReadFile(path).find(std::string("\nCvar_Text=") + c.written + "\n"), std::string::npos);
+        EXPECT_EQ(RestoreInNewRun().texts["Cvar"], c.restored);
+    }
+}
+
+TEST_F(FormStorageTest, TheWindowStepsFollowActiveAndSaveDone) {
+    // No save before a restore while Active is on.
+    storage.SaveSettings();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(storage.SaveOnClose());  // nor, through the guard, from the close step
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    storage.Active = false;
+    EXPECT_FALSE(storage.RestoreOnShow());
+    EXPECT_FALSE(storage.RestoreDone());
+    EXPECT_TRUE(controls.calls.empty());
+    EXPECT_FALSE(storage.SaveOnClose());
+    EXPECT_FALSE(storage.SaveOnDestroy());
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    storage.Active = true;
+    EXPECT_TRUE(storage.RestoreOnShow());
+    EXPECT_TRUE(storage.RestoreDone());
+    EXPECT_TRUE(storage.SaveOnClose());
+    EXPECT_TRUE(storage.SaveDone());
+    EXPECT_FALSE(storage.SaveOnDestroy());  // the close saved already
+
+    EXPECT_TRUE(storage.RestoreOnShow());  // a restore clears SaveDone
+    EXPECT_FALSE(storage.SaveDone());
+    EXPECT_TRUE(storage.SaveOnDestroy());
+    EXPECT_EQ(test::ReadFile(path), kFirstRunFile);
+}
+
+// Run as "nobody" when the test is root. Exit codes: 0 as it should be, others name the fault.
+int SaveRefusedTwice(const std::string& path) {
+    test::FakeControls controls;
+    FormStorage storage(controls);
+    storage.IniFileName = path;
+    storage.RestoreOnShow();
+    for (int step = 0; step < 2; ++step) {
+        try {
+            if (step == 0)
+                storage.SaveOnClose();
+            else
+                storage.SaveOnDestroy();
+            return 1 + step;  // saved
+        } catch (const SettingsWriteError& error) {
+            if (std::string(error.what()) != "Unable to write to " + path) return 3;
+        }
+        if (storage.SaveDone()) return 4;
+    }
+    return 0;
+}
+
+TEST_F(FormStorageTest, AReadOnlyFolderOrFileFailsBothSavesAndChangesNothing) {
+    test::WriteFile(path, kChangedFile);
+    if (::geteuid() != 0) ::chmod(dir.Path().c_str(), 0555);
+    EXPECT_EQ(test::RunInChild([&] { return SaveRefusedTwice(path); }, true), 0);
+    ::chmod(dir.Path().c_str(), 0777);
+    ::chmod(path.c_str(), 0444);
+    EXPECT_EQ(test::RunInChild([&] { return SaveRefusedTwice(path); }, true), 0);
+    ::chmod(dir.Path().c_str(), 0755);
+    EXPECT_EQ(test::ReadFile(path), kChangedFile);
+}
+
+TEST_F(FormStorageTest, AFileSizeLimitFailsTheSaveAndLeavesTheOldFileWhole) {
+    constexpr rlim_t kLimit = 100;
+    test::WriteFile(path, kChangedFile);
+    const int status = test::RunInChild([&] {
+        storage.RestoreSettings();
+        controls.texts["Cvar"] = std::string(500, 'c');  // the new file outgrows the limit
+        const rlimit limit{kLimit, kLimit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+        try {
+            storage.SaveSettings();
+            return 1;
+        } catch (const SettingsWriteError& error) {
+            if (std::string(error.what()) != "Unable to write to " + path) return 2;
+        }
+        return storage.SaveDone() ? 3 : 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(test::ReadFile(path), kChangedFile);
+}
+
+// A 200 MB file (sparse, so the test costs no disk) is neither read nor overwritten.
+TEST_F(FormStorageTest, AFileTooLargeToReadGivesDefaultsAndIsNotOverwritten) {
+    constexpr off_t kHugeSize = off_t{200} << 20;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, kHugeSize), 0);
+    ::close(fd);
+
+    storage.RestoreSettings();
+    EXPECT_TRUE(storage.RestoreDone());
+    EXPECT_EQ(controls.numbers["gol"], 250);
+    EXPECT_NE(storage.LastReadError().find(path), std::string::npos) << storage.LastReadError();
+    try {
+        storage.SaveSettings();
+        FAIL() << "the unread file was overwritten";
+    } catch (const SettingsWriteError& error) {
+        EXPECT_EQ(std::string(error.what()), "Unable to write to " + path);
+        EXPECT_NE(error.Reason().find(path), std::string::npos) << error.Reason();
+    }
+    EXPECT_FALSE(storage.SaveDone());
+    EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(kHugeSize));
+}
+
+TEST_F(FormStorageTest, NumbersReadUnderACommaLocaleAndAreWrittenWithAPoint) {
+    const char* const kCommaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "ru_RU.UTF-8",
+                                         "fr_FR.UTF-8", "nl_NL.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8"};
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    bool found = false;
+    for (const char* name : kCommaLocales) {
+        const char* set = std::setlocale(LC_NUMERIC, name);
+        if (set != nullptr && std::localeconv()->decimal_point == std::string(",")) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        std::setlocale(LC_NUMERIC, previous.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    test::WriteFile(path, "[TForm1]\nzel_Value=2,5\ngol_Value=0.05\n");
+    storage.RestoreSettings();
+    EXPECT_EQ(controls.numbers["zel"], 2.5L);
+    EXPECT_EQ(controls.numbers["gol"], 0.05L);
+    storage.SaveSettings();
+    const std::string saved = test::ReadFile(path);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_NE(saved.find("\nzel_Value=2.5\ngol_Value=0.05\n"), std::string::npos) << saved;
+}
+
+}  // namespace
+}  // namespace zuv
