@@ -3,21 +3,109 @@
 #include <algorithm>
 #include <thread>
 
-#include "ReferenceRenderer.h"
+#include "PolarField.h"
+#include "RowKernel.h"
+#include "SignByte.h"
 
 namespace zuv {
 
-Renderer::Renderer(unsigned threads)
-    : threads_(threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency())) {}
+namespace {
+
+constexpr std::size_t kRowGrain = 4;  // cached rows (each one or two raster rows) per piece
+
+unsigned ThreadCount(unsigned threads) {
+    return threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+}
+
+void SetColours(RowJob& job, std::int32_t m0, std::int32_t m1, std::int32_t m2) {
+    const std::int32_t m[3] = {m0, m1, m2};
+    const int signs[3] = {+1, -1, 0};  // the codes' order
+    for (int code = 0; code < 3; ++code) {
+        for (int channel = 0; channel < 3; ++channel) job.colour[code][channel] = SignedByte(signs[code], m[channel]);
+    }
+}
+
+}  // namespace
+
+Renderer::Renderer(unsigned threads) : threads_(ThreadCount(threads)), pool_(threads_) {
+    threads_ = pool_.Threads();  // fewer when a thread could not start
+}
 
 Renderer::~Renderer() = default;
 
 void Renderer::RenderStill(Raster& raster, std::int32_t mKr, std::int32_t mGol, std::int32_t mZel) {
-    ReferenceRenderer::RenderStill(raster, mKr, mGol, mZel);
+    RowJob job;
+    job.still = true;
+    SetColours(job, mKr, mGol, mZel);
+    Render(raster, job);
 }
 
 void Renderer::RenderFrame(Raster& raster, const PatternState& state) {
-    ReferenceRenderer::RenderFrame(raster, state);
+    RowJob job;
+    job.phase = state.Phase;
+    job.mult = state.Mult;
+    SetColours(job, state.ShareKr, state.ShareGol, state.ShareZel);
+    Render(raster, job);
+}
+
+const PolarCache& Renderer::CacheFor(std::int32_t width, std::int32_t height, PolarCache& scratch) {
+    if (cache_.Matches(width, height)) return cache_;
+    cache_.Clear();
+    const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // Small or very flat rasters would need more than the budget; they get a cache of their
+    // own for this render, which costs little at their size.
+    PolarCache& target = PolarCache::BytesFor(width, height) <= kCacheBytesPerPixel * pixels ? cache_ : scratch;
+    target.Build(width, height, pool_);
+    return target;
+}
+
+void Renderer::Render(Raster& raster, RowJob job) {
+    if (raster.Empty()) return;
+    const std::int32_t width = raster.Width();
+    const std::int32_t height = raster.Height();
+    PolarCache scratch;
+    const PolarCache& cache = CacheFor(width, height, scratch);
+    const bool mirror = cache.MirrorExact();
+
+    const std::size_t extent = static_cast<std::size_t>(width) + 2 * PolarCache::kPad;
+    codes_.resize(pool_.Threads());
+    for (auto& codes : codes_) codes.resize(extent);
+    if (!mirror) {
+        angles_.resize(pool_.Threads());
+        for (auto& angles : angles_) angles.assign(extent, 0.0);
+    }
+
+    job.width = width;
+    job.cx = cache.Cx();
+    const std::int32_t cy = cache.Cy();
+    pool_.Run(cache.Rows(), kRowGrain, [&](std::size_t begin, std::size_t end, unsigned slot) {
+        RowJob row = job;
+        row.codes = codes_[slot].data() + PolarCache::kPad;
+        for (std::size_t j = begin; j < end; ++j) {
+            const auto dy = static_cast<std::int32_t>(j);
+            row.radius = cache.Radius(j);
+            if (cy + dy < height) {
+                row.theta = cache.Theta(j);
+                row.negateTheta = false;
+                row.out = raster.Row(cy + dy);
+                RowKernel::Render(row);
+            }
+            if (dy == 0) continue;
+            if (mirror) {
+                row.theta = cache.Theta(j);
+                row.negateTheta = true;
+            } else {
+                double* angles = angles_[slot].data() + PolarCache::kPad;
+                for (std::int32_t x = 0; x < width; ++x) {
+                    angles[x] = PolarField::Angle(std::int64_t{x} - job.cx, -std::int64_t{dy});
+                }
+                row.theta = angles;
+                row.negateTheta = false;
+            }
+            row.out = raster.Row(cy - dy);
+            RowKernel::Render(row);
+        }
+    });
 }
 
 }  // namespace zuv

@@ -1,16 +1,28 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "PatternState.h"
+#include "PolarCache.h"
 #include "Raster.h"
+#include "ThreadPool.h"
 
 namespace zuv {
 
+struct RowJob;
+
 // The renderer the program and the tools call. It gives byte for byte the pictures of
 // ReferenceRenderer; how it gets there (caches, vector code, threads) is its own affair.
+//
+// It keeps the angles and radii of the last raster size (PolarCache, about 6 bytes a pixel),
+// rebuilt when the size changes; nothing else is carried from one render to the next.
 class Renderer {
 public:
+    // A cache above this many bytes a pixel is built for one render only and not kept.
+    static constexpr std::size_t kCacheBytesPerPixel = 8;
+
     // threads == 0: one per core.
     explicit Renderer(unsigned threads = 0);
     ~Renderer();
@@ -22,8 +34,21 @@ public:
 
     unsigned Threads() const { return threads_; }
 
+    // For tests and benchmarks: the kept cache (empty when none is kept), and a way to make
+    // the upper rows work out their own angles as if the mirror did not hold.
+    const PolarCache& Cache() const { return cache_; }
+    void ForgetMirror() { cache_.ForgetMirror(); }
+
 private:
+    void Render(Raster& raster, RowJob job);
+    const PolarCache& CacheFor(std::int32_t width, std::int32_t height, PolarCache& scratch);
+
     unsigned threads_;
+    ThreadPool pool_;
+    PolarCache cache_;
+    // Per thread: the codes of a row, and the angles of an upper row when the mirror fails.
+    std::vector<std::vector<std::uint8_t>> codes_;
+    std::vector<std::vector<double>> angles_;
 };
 
 }  // namespace zuv

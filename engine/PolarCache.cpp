@@ -1,0 +1,87 @@
+#include "PolarCache.h"
+
+#include <atomic>
+#include <bit>
+#include <cstdint>
+
+#include "PolarField.h"
+#include "ThreadPool.h"
+
+namespace zuv {
+
+namespace {
+
+constexpr std::size_t kBuildGrain = 8;  // rows per piece of work
+
+std::size_t ThetaStride(std::int32_t width) { return static_cast<std::size_t>(width) + 2 * PolarCache::kPad; }
+std::size_t RadiusStride(std::int32_t width) {
+    return static_cast<std::size_t>(width / 2) + 1 + PolarCache::kPad;
+}
+
+}  // namespace
+
+std::size_t PolarCache::BytesFor(std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0) return 0;
+    const std::size_t rows = static_cast<std::size_t>(height / 2) + 1;
+    return rows * (ThetaStride(width) + RadiusStride(width)) * sizeof(double);
+}
+
+void PolarCache::Clear() {
+    theta_.reset();
+    radius_.reset();
+    width_ = height_ = cx_ = cy_ = 0;
+    thetaStride_ = radiusStride_ = 0;
+    mirrorExact_ = true;
+}
+
+std::size_t PolarCache::Bytes() const { return theta_ ? BytesFor(width_, height_) : 0; }
+
+void PolarCache::Build(std::int32_t width, std::int32_t height, ThreadPool& pool) {
+    Clear();
+    const PolarField field(width, height);
+    const std::int32_t cx = field.Cx();
+    const std::int32_t cy = field.Cy();
+    const std::size_t rows = static_cast<std::size_t>(cy) + 1;
+    const std::size_t thetaStride = ThetaStride(width);
+    const std::size_t radiusStride = RadiusStride(width);
+    // Left uninitialised: every element is written below.
+    std::unique_ptr<double[]> theta(new double[rows * thetaStride]);
+    std::unique_ptr<double[]> radius(new double[rows * radiusStride]);
+
+    std::atomic<bool> mirrorExact{true};
+    pool.Run(rows, kBuildGrain, [&](std::size_t begin, std::size_t end, unsigned) {
+        bool exact = true;
+        for (std::size_t j = begin; j < end; ++j) {
+            const auto dy = static_cast<std::int64_t>(j);
+            double* t = theta.get() + j * thetaStride;
+            for (std::size_t i = 0; i < kPad; ++i) t[i] = 0.0;
+            for (std::int32_t x = 0; x < width; ++x) {
+                const std::int64_t dx = std::int64_t{x} - cx;
+                const double below = PolarField::Angle(dx, dy);
+                t[kPad + static_cast<std::size_t>(x)] = below;
+                if (dy != 0) {
+                    const double above = PolarField::Angle(dx, -dy);
+                    exact = exact && std::bit_cast<std::uint64_t>(above) == std::bit_cast<std::uint64_t>(-below);
+                }
+            }
+            for (std::size_t i = 0; i < kPad; ++i) t[kPad + static_cast<std::size_t>(width) + i] = 0.0;
+            double* r = radius.get() + j * radiusStride;
+            for (std::size_t adx = 0; adx < radiusStride; ++adx) {
+                r[adx] = PolarField::Radius(static_cast<std::int64_t>(adx), dy);
+            }
+        }
+        if (!exact) mirrorExact.store(false, std::memory_order_relaxed);
+    });
+
+    width_ = width;
+    height_ = height;
+    cx_ = cx;
+    cy_ = cy;
+    thetaStride_ = thetaStride;
+    radiusStride_ = radiusStride;
+    theta_ = std::move(theta);
+    radius_ = std::move(radius);
+    mirrorExact_ = mirrorExact.load();
+}
+
+}  // namespace zuv

@@ -1,0 +1,269 @@
+// The fast renderer against the reference, byte for byte, on every instruction set the
+// processor runs (each forced in turn) and with one and several threads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PatternState.h"
+#include "Raster.h"
+#include "ReferenceRenderer.h"
+#include "Renderer.h"
+#include "RowKernel.h"
+
+namespace {
+
+constexpr std::uint8_t kFill = 0x5A;  // what the padding must still hold afterwards
+
+zuv::Raster Filled(int width, int height) {
+    zuv::Raster r(width, height);
+    for (int y = 0; y < r.Height(); ++y) std::memset(r.Row(y), kFill, r.Stride());
+    return r;
+}
+
+std::string Describe(int width, int height, const zuv::PatternState& st) {
+    char text[200];
+    std::snprintf(text, sizeof text, "%dx%d Mult %.17g Phase %.17g shares %d %d %d", width, height, st.Mult,
+                  st.Phase, st.ShareKr, st.ShareGol, st.ShareZel);
+    return text;
+}
+
+// Compares every byte, padding included; reports the first pixel that differs.
+::testing::AssertionResult SameBytes(const zuv::Raster& fast, const zuv::Raster& reference) {
+    for (int y = 0; y < reference.Height(); ++y) {
+        if (std::memcmp(fast.Row(y), reference.Row(y), reference.Stride()) == 0) continue;
+        for (std::size_t i = 0; i < reference.Stride(); ++i) {
+            if (fast.Row(y)[i] != reference.Row(y)[i]) {
+                return ::testing::AssertionFailure() << "row " << y << " byte " << i << ": "
+                                                     << int{fast.Row(y)[i]} << " instead of "
+                                                     << int{reference.Row(y)[i]};
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+void CheckFrame(zuv::Renderer& renderer, int width, int height, const zuv::PatternState& st) {
+    zuv::Raster fast = Filled(width, height);
+    zuv::Raster reference = Filled(width, height);
+    renderer.RenderFrame(fast, st);
+    zuv::ReferenceRenderer::RenderFrame(reference, st);
+    EXPECT_TRUE(SameBytes(fast, reference)) << "frame " << Describe(width, height, st);
+}
+
+void CheckStill(zuv::Renderer& renderer, int width, int height, std::int32_t m0, std::int32_t m1, std::int32_t m2) {
+    zuv::Raster fast = Filled(width, height);
+    zuv::Raster reference = Filled(width, height);
+    renderer.RenderStill(fast, m0, m1, m2);
+    zuv::ReferenceRenderer::RenderStill(reference, m0, m1, m2);
+    EXPECT_TRUE(SameBytes(fast, reference)) << "still " << width << "x" << height << " " << m0 << " " << m1 << " " << m2;
+}
+
+zuv::PatternState State(double mult, double phase, std::int32_t kr = 0, std::int32_t gol = 250, std::int32_t zel = 1) {
+    zuv::PatternState st;
+    st.Mult = mult;
+    st.Phase = phase;
+    st.ShareKr = kr;
+    st.ShareGol = gol;
+    st.ShareZel = zel;
+    return st;
+}
+
+// Runs body once per instruction set, each forced in turn, then goes back to the best.
+template <typename Body>
+void OnEveryPath(Body body) {
+    static const std::vector<std::int64_t> paths = zuv::RowKernel::Paths();
+    ASSERT_FALSE(paths.empty());
+    for (const std::int64_t path : paths) {
+        SCOPED_TRACE("path " + zuv::RowKernel::PathName(path));
+        zuv::RowKernel::ForcePath(path);
+        body();
+    }
+    zuv::RowKernel::ForcePath(0);
+}
+
+struct Size {
+    int width, height;
+};
+
+// Even and odd, a single pixel, row and column, very wide and tall, and sizes around the
+// point where the cache is kept rather than built per render.
+const Size kSizes[] = {{1, 1},  {2, 1},   {1, 2},  {2, 2},   {3, 3},   {1, 37},   {37, 1},  {5, 4},
+                       {4, 5},  {17, 9},  {9, 17}, {31, 33}, {64, 64}, {65, 63},  {100, 2}, {2, 100},
+                       {3000, 1}, {1, 300}, {128, 97}};
+
+const double kPi = 3.14159265358979323846;
+
+// Mult of every kind the variants give and beyond: 0, whole, square roots times a draw,
+// negative, huge enough that s passes 2^48, 2^63 and overflows, and not numbers at all.
+const double kMults[] = {0.0,
+                         1.0,
+                         7.0,
+                         2500.0,
+                         -3.0,
+                         std::sqrt(2.0) * 861,
+                         std::sqrt(50.0) * 999,
+                         0.5,
+                         1e-300,
+                         4294967295.0 + 2500.0,
+                         123456789.0 * 123456.0,
+                         0x1p40,
+                         0x1p47,
+                         0x1p60,
+                         0x1p62,
+                         0x1p63,
+                         1e300,
+                         std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN(),
+                         kPi,
+                         1.0 / kPi};
+
+const double kPhases[] = {0.0, 1.0, 50.0, 7.0, 1e6, 1e12, 0x1p52, -3.0};
+
+TEST(RendererSweep, EdgeTableOnEveryPath) {
+    OnEveryPath([] {
+        zuv::Renderer renderer(2);
+        for (const Size& size : kSizes) {
+            for (const double mult : kMults) {
+                for (const double phase : {0.0, 50.0, 1e6}) {
+                    CheckFrame(renderer, size.width, size.height, State(mult, phase));
+                }
+            }
+        }
+        for (const double phase : kPhases) CheckFrame(renderer, 31, 33, State(2500.0, phase));
+    });
+}
+
+TEST(RendererSweep, SharesOfEveryKind) {
+    struct Shares {
+        std::int32_t kr, gol, zel;
+    } const cases[] = {{0, 250, 1},   {0, 0, 0},         {256, 128, -10},
+                       {INT32_MIN, INT32_MAX, -1},       {300, -300, 1000000007}};
+    OnEveryPath([&] {
+        zuv::Renderer renderer(1);
+        for (const auto& c : cases) {
+            CheckFrame(renderer, 33, 20, State(49.0, 7.0, c.kr, c.gol, c.zel));
+            CheckStill(renderer, 33, 20, c.kr, c.gol, c.zel);
+        }
+    });
+}
+
+TEST(RendererSweep, StillPictureAtManySizes) {
+    OnEveryPath([] {
+        zuv::Renderer renderer(3);
+        for (const Size& size : kSizes) CheckStill(renderer, size.width, size.height, 0, 250, 1);
+        CheckStill(renderer, 600, 601, 17, -3, 250);
+    });
+}
+
+// Seeded random cases: sizes, phases, multipliers over many magnitudes, shares.
+TEST(RendererSweep, SeededRandomCases) {
+    OnEveryPath([] {
+        std::mt19937_64 rng(20261222);
+        std::uniform_int_distribution<int> side(1, 90);
+        std::uniform_int_distribution<int> kind(0, 5);
+        std::uniform_int_distribution<std::int32_t> share(INT32_MIN, INT32_MAX);
+        std::uniform_int_distribution<int> phase(0, 50);
+        std::uniform_real_distribution<double> exponent(-20.0, 70.0);
+        std::uniform_int_distribution<int> draw(0, 999);
+        zuv::Renderer renderer(2);
+        for (int i = 0; i < 150; ++i) {
+            const int width = side(rng);
+            const int height = side(rng);
+            zuv::PatternState st = State(0.0, phase(rng), share(rng), share(rng), share(rng));
+            switch (kind(rng)) {
+                case 0: st.Mult = st.Phase * st.Phase; break;
+                case 1: st.Mult = std::sqrt(st.Phase) * draw(rng); break;
+                case 2: st.Mult = st.Phase * st.Phase + static_cast<std::uint32_t>(share(rng)); break;
+                case 3: st.Mult = std::ldexp(1.0, 0) * std::exp2(exponent(rng)); break;
+                case 4: st.Mult = -std::exp2(exponent(rng)); st.Phase = std::floor(std::exp2(exponent(rng) / 2)); break;
+                default: st.Mult = st.Phase; st.Phase = static_cast<double>(rng() % 100000000); break;
+            }
+            CheckFrame(renderer, width, height, st);
+            if (i % 10 == 0) CheckStill(renderer, width, height, st.ShareKr, st.ShareGol, st.ShareZel);
+        }
+    });
+}
+
+// Arguments that land next to a multiple of pi, where the quick sign test must not guess.
+TEST(RendererSweep, ArgumentsNextToMultiplesOfPi) {
+    OnEveryPath([] {
+        zuv::Renderer renderer(1);
+        // Right of the centre theta = 0, so s = -Phase * Mult + d / 4: Mult = d / 4 - k pi puts
+        // pixel d within a rounding of k pi.
+        for (const double k : {1.0, 2.0, 1000.0, 123456.0, 1e9, 3e13}) {
+            for (const int d : {1, 5, 40}) {
+                const double mult = d / 4.0 - k * kPi;
+                const double inf = std::numeric_limits<double>::infinity();
+                for (const double m : {std::nextafter(mult, -inf), mult, std::nextafter(mult, inf)}) {
+                    CheckFrame(renderer, 2 * d + 3, 3, State(m, 1.0));
+                }
+            }
+        }
+    });
+}
+
+TEST(RendererSweep, ResizingRebuildsTheCache) {
+    zuv::Renderer renderer(2);
+    const Size sizes[] = {{120, 90}, {91, 120}, {120, 90}, {5, 5}, {120, 90}, {120, 91}};
+    const zuv::PatternState st = State(2500.0, 50.0);
+    for (const Size& size : sizes) {
+        CheckFrame(renderer, size.width, size.height, st);
+        CheckStill(renderer, size.width, size.height, 0, 250, 1);
+    }
+    // The last size is kept, and within the budget of bytes a pixel.
+    EXPECT_TRUE(renderer.Cache().Matches(120, 91));
+    EXPECT_LE(renderer.Cache().Bytes(), zuv::Renderer::kCacheBytesPerPixel * 120 * 91);
+}
+
+TEST(RendererSweep, SmallRastersKeepNoCacheBeyondTheBudget) {
+    zuv::Renderer renderer(1);
+    const Size sizes[] = {{1, 1}, {3000, 1}, {1, 300}, {10, 10}};
+    for (const Size& size : sizes) {
+        CheckFrame(renderer, size.width, size.height, State(7.0, 3.0));
+        EXPECT_LE(renderer.Cache().Bytes(),
+                  zuv::Renderer::kCacheBytesPerPixel * static_cast<std::size_t>(size.width) * size.height)
+            << size.width << "x" << size.height;
+    }
+}
+
+TEST(RendererSweep, UpperRowsWithoutTheMirror) {
+    OnEveryPath([] {
+        zuv::Renderer renderer(2);
+        zuv::Raster warm(96, 81);
+        renderer.RenderStill(warm, 1, 2, 3);  // builds and keeps the cache for this size
+        ASSERT_TRUE(renderer.Cache().Matches(96, 81));
+        ASSERT_TRUE(renderer.Cache().MirrorExact());
+        renderer.ForgetMirror();
+        CheckFrame(renderer, 96, 81, State(2500.0, 50.0));
+        CheckFrame(renderer, 96, 81, State(0x1p60, 3.0));
+        CheckStill(renderer, 96, 81, 0, 250, 1);
+    });
+}
+
+TEST(RendererSweep, ThreadCounts) {
+    for (const unsigned threads : {1u, 2u, 3u, 8u, 0u}) {
+        zuv::Renderer renderer(threads);
+        EXPECT_GE(renderer.Threads(), 1u);
+        if (threads != 0) {
+            EXPECT_EQ(renderer.Threads(), threads);
+        }
+        CheckFrame(renderer, 150, 149, State(std::sqrt(3.0) * 500, 3.0));
+    }
+}
+
+TEST(RendererSweep, EmptyRasterIsLeftAlone) {
+    zuv::Renderer renderer(2);
+    zuv::Raster empty(0, 10);
+    renderer.RenderFrame(empty, State(1.0, 1.0));
+    renderer.RenderStill(empty, 1, 2, 3);
+    EXPECT_EQ(empty.SizeBytes(), 0u);
+}
+
+}  // namespace
