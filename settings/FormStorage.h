@@ -12,6 +12,13 @@ namespace zuv {
 // is first shown and writes them back when it closes. Every value goes through StoredControls,
 // so a restored value reaches its control by the control's ordinary setter and fires whatever
 // handlers that setter fires.
+//
+// For the program's side of StoredControls:
+// - a key absent from the file assigns the control's own value again (read back from its written
+//   form), so a setter must raise nothing when the value does not change;
+// - numbers are written with 18 significant digits of the long double they arrive as: hand over
+//   the edit's value as a long double, since a double's binary error shows at that precision
+//   (the double nearest 0.05 is written "0.0500000000000000028").
 class FormStorage {
 public:
     explicit FormStorage(StoredControls& controls);

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <fcntl.h>
+#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +16,8 @@
 
 namespace zuv {
 namespace {
+
+using namespace std::string_literals;
 
 const std::string kFirstRunFile =
     "[TForm1]\n"
@@ -328,6 +331,29 @@ TEST_F(FormStorageTest, AFileTooLargeToReadGivesDefaultsAndIsNotOverwritten) {
     }
     EXPECT_FALSE(storage.SaveDone());
     EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(kHugeSize));
+}
+
+// Junk in the file never stops a restore or a save, and what a save wrote is what comes back.
+TEST_F(FormStorageTest, ARandomFileIsSurvivedAndTheSaveReadsBack) {
+    constexpr int kRounds = 200;
+    std::mt19937 random(3);
+    const std::string alphabet = "[]=;\"' \t\r\n\0TFormkr_ValueCizmk1.5eE-\xff"s;
+    for (int round = 0; round < kRounds; ++round) {
+        std::string junk;
+        const std::size_t length = random() % 600;
+        for (std::size_t i = 0; i < length; ++i) junk += alphabet[random() % alphabet.size()];
+        if (round % 2 == 0) junk = "[TForm1]\n" + junk;
+        test::WriteFile(path, junk);
+        test::FakeControls fresh;
+        FormStorage store(fresh);
+        store.IniFileName = path;
+        ASSERT_NO_THROW(store.RestoreSettings()) << testing::PrintToString(junk);
+        ASSERT_NO_THROW(store.SaveSettings()) << testing::PrintToString(junk);
+        const test::FakeControls again = RestoreInNewRun();
+        EXPECT_EQ(again.texts, fresh.texts) << testing::PrintToString(junk);
+        EXPECT_EQ(again.numbers, fresh.numbers) << testing::PrintToString(junk);
+        EXPECT_EQ(again.truths, fresh.truths) << testing::PrintToString(junk);
+    }
 }
 
 TEST_F(FormStorageTest, NumbersReadUnderACommaLocaleAndAreWrittenWithAPoint) {

@@ -81,7 +81,7 @@ TEST(IniFileRead, CutsALongValueAt2047Characters) {
 
 TEST(IniFileRead, KeepsEveryByteOfWhatItWasGiven) {
     std::mt19937 random(7);
-    const std::string alphabet("[]=;\"' \t\r\n\0abcK\xff", 17);
+    const std::string alphabet = "[]=;\"' \t\r\n\0abcK\xff"s;
     for (int round = 0; round < 200; ++round) {
         std::string text;
         const std::size_t length = random() % 400;
@@ -133,7 +133,7 @@ TEST(IniFileWrite, ALineBreakInTheValueCannotStartANewLine) {
 // Whatever the file holds, a write is then read back and leaves the file readable.
 TEST(IniFileWrite, RandomFilesNeverBreakTheWriter) {
     std::mt19937 random(11);
-    const std::string alphabet("[]=;\"' \t\r\n\0SkK\xff", 16);
+    const std::string alphabet = "[]=;\"' \t\r\n\0SkK\xff"s;
     for (int round = 0; round < 500; ++round) {
         std::string text;
         const std::size_t length = random() % 300;
