@@ -39,10 +39,10 @@ constexpr QRect kFormDesignRect{317, 116, 592, 573};
 constexpr QRect kPictureDesignRect{0, 0, 600, 600};
 const char* const kCaption = "Зув";
 
-// Sizes the window may take: at least one pixel, and no more than a bitmap and the X server
-// comfortably hold (16384 x 16384 x 3 bytes stays under the raster's 1 GiB).
+// Sizes the window may take: at least one pixel, and at most what a display of today shows
+// twice over; 8192 x 8192 keeps the bitmap at 192 MiB and a still picture within seconds.
 constexpr int kMinWindowSide = 1;
-constexpr int kMaxWindowSide = 16384;
+constexpr int kMaxWindowSide = 8192;
 constexpr int kSizeStep = 50;
 
 constexpr int kDriftIntervalMs = 1000;  // the platform timer's default; the form keeps it
