@@ -23,19 +23,27 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// "[name]" with blanks allowed around the brackets and the name; nullopt for any other line.
-std::optional<std::string> SectionName(const std::string& content) {
-    const std::string trimmed = ValueText::Trim(content);
-    if (trimmed.empty() || trimmed.front() != '[') return std::nullopt;
-    const std::size_t close = trimmed.find(']');
-    if (close == std::string::npos) return std::nullopt;
-    return ValueText::Trim(std::string_view(trimmed).substr(1, close - 1));
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string_view TrimView(std::string_view text) {
+    while (!text.empty() && IsBlankOrControl(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlankOrControl(text.back())) text.remove_suffix(1);
+    return text;
 }
 
-std::optional<std::string> KeyName(const std::string& content) {
+// "[name]" with blanks allowed around the brackets and the name; nullopt for any other line.
+std::optional<std::string_view> SectionName(std::string_view content) {
+    const std::string_view trimmed = TrimView(content);
+    if (trimmed.empty() || trimmed.front() != '[') return std::nullopt;
+    const std::size_t close = trimmed.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    return TrimView(trimmed.substr(1, close - 1));
+}
+
+std::optional<std::string_view> KeyName(std::string_view content) {
     const std::size_t equals = content.find('=');
-    if (equals == std::string::npos) return std::nullopt;
-    return ValueText::Trim(std::string_view(content).substr(0, equals));
+    if (equals == std::string_view::npos) return std::nullopt;
+    return TrimView(content.substr(0, equals));
 }
 
 std::string SafeValue(std::string_view value) {
@@ -50,23 +58,52 @@ std::string SafeValue(std::string_view value) {
 IniFile IniFile::FromText(std::string_view text) {
     IniFile file;
     file.existed_ = true;
+    file.text_ = std::string(text);
+    const std::string_view all(file.text_);
+    // Room for the lines a save adds too, so that adding them does not double a long vector.
+    constexpr std::size_t kRoomForWrites = 32;
+    std::size_t lineCount = 1 + kRoomForWrites;
+    for (char c : all) lineCount += c == '\n';
+    file.lines_.reserve(lineCount);
     std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t newline = text.find('\n', start);
+    while (start < all.size()) {
+        const std::size_t newline = all.find('\n', start);
         Line line;
+        line.begin = start;
         if (newline == std::string_view::npos) {
-            line.content = std::string(text.substr(start));
-            start = text.size();
+            line.length = all.size() - start;
+            start = all.size();
         } else {
-            std::size_t contentEnd = newline;
-            if (contentEnd > start && text[contentEnd - 1] == '\r') --contentEnd;
-            line.content = std::string(text.substr(start, contentEnd - start));
-            line.end = std::string(text.substr(contentEnd, newline + 1 - contentEnd));
+            const bool crlf = newline > start && all[newline - 1] == '\r';
+            line.length = newline - start - (crlf ? 1 : 0);
+            line.end = crlf ? LineEnd::CrLf : LineEnd::Lf;
             start = newline + 1;
         }
-        file.lines_.push_back(std::move(line));
+        file.lines_.push_back(line);
     }
     return file;
+}
+
+std::string_view IniFile::Content(const Line& line) const {
+    return std::string_view(line.added ? added_ : text_).substr(line.begin, line.length);
+}
+
+std::string_view IniFile::EndText(LineEnd end) {
+    switch (end) {
+        case LineEnd::None:
+            return "";
+        case LineEnd::Lf:
+            return "\n";
+        case LineEnd::CrLf:
+            return "\r\n";
+    }
+    return "";
+}
+
+IniFile::Line IniFile::AddContent(std::string_view content, LineEnd end) {
+    Line line{added_.size(), content.size(), end, true};
+    added_ += content;
+    return line;
 }
 
 IniFile IniFile::Load(const std::string& path, std::size_t maxBytes) {
@@ -106,7 +143,7 @@ IniFile IniFile::Load(const std::string& path, std::size_t maxBytes) {
 
 std::optional<std::size_t> IniFile::FindSection(std::string_view section) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const auto name = SectionName(lines_[i].content);
+        const auto name = SectionName(Content(lines_[i]));
         if (name && EqualsNoCase(*name, section)) return i;
     }
     return std::nullopt;
@@ -114,14 +151,14 @@ std::optional<std::size_t> IniFile::FindSection(std::string_view section) const 
 
 std::size_t IniFile::SectionEnd(std::size_t header) const {
     std::size_t i = header + 1;
-    while (i < lines_.size() && !SectionName(lines_[i].content)) ++i;
+    while (i < lines_.size() && !SectionName(Content(lines_[i]))) ++i;
     return i;
 }
 
 std::optional<std::size_t> IniFile::FindKey(std::size_t header, std::string_view key) const {
     const std::size_t end = SectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
-        const auto name = KeyName(lines_[i].content);
+        const auto name = KeyName(Content(lines_[i]));
         if (name && EqualsNoCase(*name, key)) return i;
     }
     return std::nullopt;
@@ -132,9 +169,8 @@ std::optional<std::string> IniFile::Read(std::string_view section, std::string_v
     if (!header) return std::nullopt;
     const auto line = FindKey(*header, key);
     if (!line) return std::nullopt;
-    const std::string& content = lines_[*line].content;
-    const std::string_view raw = std::string_view(content).substr(content.find('=') + 1);
-    std::string value = ValueText::DropQuotes(ValueText::Trim(raw));
+    const std::string_view content = Content(lines_[*line]);
+    std::string value = ValueText::DropQuotes(TrimView(content.substr(content.find('=') + 1)));
     if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);
     return value;
 }
@@ -145,24 +181,24 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
     return value ? std::move(*value) : std::string(fallback);
 }
 
-std::string IniFile::NewLineEnd() const {
+IniFile::LineEnd IniFile::NewLineEnd() const {
     for (const Line& line : lines_)
-        if (!line.end.empty()) return line.end;
-    return "\n";
+        if (line.end != LineEnd::None) return line.end;
+    return LineEnd::Lf;
 }
 
 void IniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
     const std::string content = std::string(key) + "=" + SafeValue(value);
-    const std::string newEnd = NewLineEnd();
+    const LineEnd newEnd = NewLineEnd();
     const auto header = FindSection(section);
     if (!header) {
-        if (!lines_.empty() && lines_.back().end.empty()) lines_.back().end = newEnd;
-        lines_.push_back({"[" + std::string(section) + "]", newEnd});
-        lines_.push_back({content, newEnd});
+        if (!lines_.empty() && lines_.back().end == LineEnd::None) lines_.back().end = newEnd;
+        lines_.push_back(AddContent("[" + std::string(section) + "]", newEnd));
+        lines_.push_back(AddContent(content, newEnd));
         return;
     }
     if (const auto line = FindKey(*header, key)) {
-        lines_[*line].content = content;
+        lines_[*line] = AddContent(content, lines_[*line].end);
         return;
     }
     std::size_t after = *header;
@@ -170,15 +206,18 @@ void IniFile::Write(std::string_view section, std::string_view key, std::string_
     // After the section's last key, so blank lines and a comment that lead into the next
     // section stay in front of it.
     for (std::size_t i = *header + 1; i < end; ++i)
-        if (KeyName(lines_[i].content)) after = i;
+        if (KeyName(Content(lines_[i]))) after = i;
     // A last line without a line end gets one, or the new key would run on into it.
-    if (lines_[after].end.empty()) lines_[after].end = newEnd;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1), Line{content, newEnd});
+    if (lines_[after].end == LineEnd::None) lines_[after].end = newEnd;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1), AddContent(content, newEnd));
 }
 
 std::string IniFile::Text() const {
     std::string text;
-    for (const Line& line : lines_) text += line.content + line.end;
+    for (const Line& line : lines_) {
+        text += Content(line);
+        text += EndText(line.end);
+    }
     return text;
 }
 
