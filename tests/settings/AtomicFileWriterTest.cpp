@@ -75,8 +75,8 @@ TEST(AtomicFileWriter, RefusesAReadOnlyFolder) {
     const std::string path = dir.File("mirtolan.ini");
     test::WriteFile(path, "old");
     if (::geteuid() != 0) ::chmod(dir.Path().c_str(), 0555);  // root's 0755 folder is read-only to nobody
-    EXPECT_EQ(test::RunInChild([&] { return TryReplace(path); }, true), 0);
-    EXPECT_EQ(test::RunInChild([&] { return TryReplace(dir.File("new.ini")); }, true), 0);
+    EXPECT_REFUSED_AS_NOBODY([&] { return TryReplace(path); });
+    EXPECT_REFUSED_AS_NOBODY([&] { return TryReplace(dir.File("new.ini")); });
     ::chmod(dir.Path().c_str(), 0755);
     EXPECT_EQ(test::ReadFile(path), "old");
     EXPECT_EQ(EntriesIn(dir.Path()), 1u);
@@ -89,7 +89,7 @@ TEST(AtomicFileWriter, RefusesAReadOnlyFileInAWritableFolder) {
     test::WriteFile(path, "old");
     ::chmod(path.c_str(), 0444);
     ::chmod(dir.Path().c_str(), 0777);
-    EXPECT_EQ(test::RunInChild([&] { return TryReplace(path); }, true), 0);
+    EXPECT_REFUSED_AS_NOBODY([&] { return TryReplace(path); });
     ::chmod(dir.Path().c_str(), 0755);
     EXPECT_EQ(test::ReadFile(path), "old");
     EXPECT_EQ(EntriesIn(dir.Path()), 1u);

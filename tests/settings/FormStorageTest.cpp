@@ -282,10 +282,10 @@ int SaveRefusedTwice(const std::string& path) {
 TEST_F(FormStorageTest, AReadOnlyFolderOrFileFailsBothSavesAndChangesNothing) {
     test::WriteFile(path, kChangedFile);
     if (::geteuid() != 0) ::chmod(dir.Path().c_str(), 0555);
-    EXPECT_EQ(test::RunInChild([&] { return SaveRefusedTwice(path); }, true), 0);
+    EXPECT_REFUSED_AS_NOBODY([&] { return SaveRefusedTwice(path); });
     ::chmod(dir.Path().c_str(), 0777);
     ::chmod(path.c_str(), 0444);
-    EXPECT_EQ(test::RunInChild([&] { return SaveRefusedTwice(path); }, true), 0);
+    EXPECT_REFUSED_AS_NOBODY([&] { return SaveRefusedTwice(path); });
     ::chmod(dir.Path().c_str(), 0755);
     EXPECT_EQ(test::ReadFile(path), kChangedFile);
 }
