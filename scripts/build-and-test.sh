@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Builds Zuv and runs every test, the GUI tests on a private Xvfb screen.
+# Builds Zuv and runs every test: the ordinary build, then the same tests built with
+# AddressSanitizer and UndefinedBehaviorSanitizer; the GUI tests on a private Xvfb screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh xvfb xauth
+bash scripts/install-deps.sh xvfb xauth clang libclang-rt-dev
 jobs=$(nproc)
-
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUV_WERROR=ON
-cmake --build build -j "$jobs"
 
 # A screen of our own, 1024 x 768, stopped whatever way the run ends.
 display=:$((90 + RANDOM % 100))
@@ -16,4 +14,17 @@ trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 
+# Sanitizer build: any report fails the run. Leaks inside system libraries that Qt loads
+# (fontconfig, X) are theirs, not ours, and are suppressed by name.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUV_WERROR=ON \
+  -DZUV_SANITIZE=address,undefined -DZUV_BUILD_BENCH=OFF
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_strndup=0 \
+LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# The ordinary build last, so its summary closes the run.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUV_WERROR=ON
+cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
