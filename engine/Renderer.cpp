@@ -1,9 +1,11 @@
 #include "Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 
 #include "PolarField.h"
+#include "ReferenceRenderer.h"
 #include "RowKernel.h"
 #include "SignByte.h"
 
@@ -23,6 +25,16 @@ void SetColours(RowJob& job, std::int32_t m0, std::int32_t m1, std::int32_t m2) 
     for (int code = 0; code < 3; ++code) {
         for (int channel = 0; channel < 3; ++channel) job.colour[code][channel] = SignedByte(signs[code], m[channel]);
     }
+}
+
+// A bound of |s| over the raster, above the true one by more than the roundings can add;
+// infinite or NaN where Mult or Phase is.
+double ArgumentBound(const RowJob& job, std::int32_t cx, std::int32_t cy) {
+    constexpr double kMargin = 1.0 + 0x1p-20;
+    constexpr double kAngleBound = 4.0;  // |theta| <= pi
+    const double radial = ReferenceRenderer::kRadiusFactor * (static_cast<double>(cx) + static_cast<double>(cy) + 1.0);
+    if (job.still) return (radial + ReferenceRenderer::kStillAngleFactor * kAngleBound) * kMargin;
+    return ((kAngleBound + std::fabs(job.phase)) * std::fabs(job.mult) + radial) * kMargin;
 }
 
 }  // namespace
@@ -67,42 +79,37 @@ void Renderer::Render(Raster& raster, RowJob job) {
     const PolarCache& cache = CacheFor(width, height, scratch);
     const bool mirror = cache.MirrorExact();
 
-    const std::size_t extent = static_cast<std::size_t>(width) + 2 * PolarCache::kPad;
-    codes_.resize(pool_.Threads());
-    for (auto& codes : codes_) codes.resize(extent);
+    const std::size_t planeBytes = RowJob::PlaneBytes(width);
+    bits_.resize(pool_.Threads());
+    for (auto& bits : bits_) bits.resize(4 * planeBytes);
     if (!mirror) {
         angles_.resize(pool_.Threads());
-        for (auto& angles : angles_) angles.assign(extent, 0.0);
+        for (auto& angles : angles_) angles.assign(static_cast<std::size_t>(width) + 2 * PolarCache::kPad, 0.0);
     }
 
     job.width = width;
     job.cx = cache.Cx();
+    job.argumentBound = ArgumentBound(job, cache.Cx(), cache.Cy());
     const std::int32_t cy = cache.Cy();
     pool_.Run(cache.Rows(), kRowGrain, [&](std::size_t begin, std::size_t end, unsigned slot) {
         RowJob row = job;
-        row.codes = codes_[slot].data() + PolarCache::kPad;
+        row.bits = bits_[slot].data();
         for (std::size_t j = begin; j < end; ++j) {
             const auto dy = static_cast<std::int32_t>(j);
+            row.theta = cache.Theta(j);
             row.radius = cache.Radius(j);
-            if (cy + dy < height) {
-                row.theta = cache.Theta(j);
-                row.negateTheta = false;
-                row.out = raster.Row(cy + dy);
-                RowKernel::Render(row);
+            row.out = cy + dy < height ? raster.Row(cy + dy) : nullptr;
+            row.mirror = dy != 0 && mirror ? raster.Row(cy - dy) : nullptr;
+            RowKernel::Render(row);
+            if (dy == 0 || mirror) continue;
+            // The mirror did not hold: the row above gets angles of its own.
+            double* angles = angles_[slot].data() + PolarCache::kPad;
+            for (std::int32_t x = 0; x < width; ++x) {
+                angles[x] = PolarField::Angle(std::int64_t{x} - job.cx, -std::int64_t{dy});
             }
-            if (dy == 0) continue;
-            if (mirror) {
-                row.theta = cache.Theta(j);
-                row.negateTheta = true;
-            } else {
-                double* angles = angles_[slot].data() + PolarCache::kPad;
-                for (std::int32_t x = 0; x < width; ++x) {
-                    angles[x] = PolarField::Angle(std::int64_t{x} - job.cx, -std::int64_t{dy});
-                }
-                row.theta = angles;
-                row.negateTheta = false;
-            }
+            row.theta = angles;
             row.out = raster.Row(cy - dy);
+            row.mirror = nullptr;
             RowKernel::Render(row);
         }
     });

@@ -7,6 +7,7 @@
 
 #include "RowKernel.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -23,152 +24,281 @@ namespace zuv {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Codes written per pixel before the bytes are laid out.
-constexpr std::uint8_t kPositive = 0;
-constexpr std::uint8_t kNegative = 1;
-constexpr std::uint8_t kZero = 2;
-
 // The sign of sin(s) is decided without the sine: with k an integer near s / pi and
-// t = s - k pi, sin(s) = (-1)^k sin(t), and sin(t) has the sign of t while |t| < pi. t is
-// formed with a bound E on its error; where |t| <= E, or |s| is beyond the range the bound
-// holds for, the pixel goes to the library sine like the reference (SineSign). The library
-// sine is faithful (error below one ulp), and sin(s) of a double s != 0 is never near
+// t = s - k pi, sin(s) = (-1)^k sin(t), and sin(t) has the sign of t while 0 < |t| < pi.
+// t is formed with a bound E on its error; where |t| <= E, or |s| is beyond the range the
+// bound holds for, the pixel goes to the library sine like the reference (SineSign). The
+// library sine is faithful (error below one ulp), and sin(s) of a double s != 0 is far from
 // underflow, so its sign is that of the true sine wherever the test decides.
 //
-// k = (s / pi rounded) + 1.5 * 2^52 - 1.5 * 2^52: an integer, and the low bit of the middle
-// sum is its parity. Where |s| < 2^48, |k| < 2^47 and |s - k pi| < 1.65 (the quotient is
-// rounded twice, 2^-6 of error at most).
+// k = (s / pi rounded) + 1.5 * 2^52 - 1.5 * 2^52 is an integer, and the low bit of the middle
+// sum is its parity. Where |s| < 2^48 the quotient carries 2^-6 of error at most, so |k| < 2^47
+// and |s - k pi| < 1.65.
 #if HWY_TARGET == HWY_AVX2
-// With a fused multiply-add, pi = P1 + P2 + P3, P1 = RN(pi), P2 = RN(pi - P1), |P3| < 2^-108.
+// With a fused multiply-add: pi = P1 + P2 + P3, P1 = RN(pi), P2 = RN(pi - P1), |P3| < 2^-108.
 // t1 = fma(-k, P1, s) is exact: k P1 is a multiple of 2^-51 and s of 2^-52 (|s| >= 1; below
 // that k = 0 and t1 = s), and |t1| <= |s - k pi| + |k| |pi - P1| < 1.65 + 2^-6 < 2, so the
-// exact value has at most 53 bits. t2 = fma(-k, P2, t1) is rounded once: |t - t2| <=
-// 2^-53 |t2| + |k| 2^-108, below |t2| whenever |t2| > |k| 2^-104.
+// exact value fits 53 bits. |t - t1| = |k| |pi - P1| < |k| 2^-52.
+// t2 = fma(-k, P2, t1) is rounded once: |t - t2| <= 2^-53 |t2| + |k| 2^-108, which is below
+// |t2| whenever |t2| > |k| 2^-104.
 constexpr double kReductionLimit = 0x1p48;
 constexpr double kBoundPerK = 0x1p-104;
 #else
 // Without one (Cody and Waite): pi = C1 + C2 + C3 + e, C1 a multiple of 2^-25 with 27 bits,
 // C2 a multiple of 2^-52 with 24 bits, C3 = RN(pi - C1 - C2), |C3| < 2^-53, |e| < 2^-108.
 // Where |s| < 2^27, |k| < 2^26: k C1 and k C2 are exact, and s - k C1 and then - k C2 are
-// multiples of 2^-52 below 2 in magnitude, so exact too. The last step rounds k C3
-// (error <= |k| 2^-106) and the difference (2^-53 |t3|): |t - t3| < 2^-53 |t3| + |k| 2^-105,
-// below |t3| whenever |t3| > |k| 2^-103.
+// multiples of 2^-52 below 2 in magnitude, so exact too: |t - t2| = |k| |C3 + e| < |k| 2^-52.
+// The last step rounds k C3 (error <= |k| 2^-106) and the difference (2^-53 |t3|):
+// |t - t3| < 2^-53 |t3| + |k| 2^-105, below |t3| whenever |t3| > |k| 2^-103.
 constexpr double kReductionLimit = 0x1p27;
 constexpr double kBoundPerK = 0x1p-103;
 constexpr double kC1 = 0x1.921fb54p+1;
 constexpr double kC2 = 0x1.10b462p-29;
 constexpr double kC3 = -0x1.cb3b399d747f2p-54;
 #endif
+// Where the whole raster's |s| has a known bound below the limit, one bound serves all its
+// pixels, |k| <= bound / pi + 1 = K, and the cheaper t1 (t2 without FMA) is enough: |t| > K 2^-52.
+constexpr double kRowBoundPerK = 0x1p-52;
 constexpr double kP1 = 0x1.921fb54442d18p+1;
 constexpr double kP2 = 0x1.1a62633145c07p-53;
 constexpr double kInvPi = 0x1.45f306dc9c883p-2;
+constexpr double kKMargin = 1.0 + 0x1p-20;  // covers the roundings in K
 constexpr double kRoundingMagic = 0x1.8p52;
 constexpr double kRadiusFactor = 0.25;
 constexpr double kStillAngleFactor = 5.0;
 constexpr std::size_t kMaxLanes = HWY_MAX_BYTES / sizeof(double);
+constexpr std::ptrdiff_t kGroup = RowJob::kGroup;
 
-std::uint8_t CodeOfSign(int sign) {
-    if (sign > 0) return kPositive;
-    if (sign < 0) return kNegative;
-    return kZero;
+// The row's constants, held in registers rather than read again through the job (the byte
+// stores may alias it as far as the compiler knows).
+template <class D>
+struct Constants {
+    hn::Vec<D> phase, mult, radiusFactor, angleFactor, invPi, magic, limit, boundPerK, rowBound;
+    hn::Vec<D> p1, p2;
+#if HWY_TARGET != HWY_AVX2
+    hn::Vec<D> c1, c2, c3;
+#endif
+};
+
+template <class D>
+HWY_INLINE Constants<D> MakeConstants(D d, const RowJob& job) {
+    Constants<D> c;
+    c.phase = hn::Set(d, job.phase);
+    c.mult = hn::Set(d, job.mult);
+    c.radiusFactor = hn::Set(d, kRadiusFactor);
+    c.angleFactor = hn::Set(d, kStillAngleFactor);
+    c.invPi = hn::Set(d, kInvPi);
+    c.magic = hn::Set(d, kRoundingMagic);
+    c.limit = hn::Set(d, kReductionLimit);
+    c.boundPerK = hn::Set(d, kBoundPerK);
+    const double maxK = (job.argumentBound * kInvPi + 1.0) * kKMargin;
+    c.rowBound = hn::Set(d, maxK * kRowBoundPerK);
+    c.p1 = hn::Set(d, kP1);
+    c.p2 = hn::Set(d, kP2);
+#if HWY_TARGET != HWY_AVX2
+    c.c1 = hn::Set(d, kC1);
+    c.c2 = hn::Set(d, kC2);
+    c.c3 = hn::Set(d, kC3);
+#endif
+    return c;
 }
 
-// Writes the sign codes of the lanes of s to codes[0 ... lanes - 1].
-template <class D>
-HWY_INLINE void SignCodes(D d, hn::Vec<D> s, std::uint8_t* HWY_RESTRICT codes) {
+// One vector of arguments: bit i of *negative for a negative sine in lane i, of *zero for a
+// zero one. kBounded: the raster's bound of |s| is below the reduction limit.
+template <bool kBounded, class D>
+HWY_INLINE void Signs(D d, const Constants<D>& c, hn::Vec<D> s, std::uint64_t* negative, std::uint64_t* zero) {
     using V = hn::Vec<D>;
-    const hn::RebindToUnsigned<D> du;
-    const hn::Rebind<std::int32_t, D> di32;
-    const hn::Rebind<std::uint8_t, D> du8;
-    const V magic = hn::Set(d, kRoundingMagic);
-    const V kb = hn::Add(hn::Mul(s, hn::Set(d, kInvPi)), magic);
-    const V k = hn::Sub(kb, magic);
+    const hn::RebindToSigned<D> di;
 #if HWY_TARGET == HWY_AVX2
-    V t = hn::NegMulAdd(k, hn::Set(d, kP1), s);
-    t = hn::NegMulAdd(k, hn::Set(d, kP2), t);
+    const V kb = hn::MulAdd(s, c.invPi, c.magic);  // one rounding: a still closer quotient
 #else
-    V t = hn::Sub(s, hn::Mul(k, hn::Set(d, kC1)));
-    t = hn::Sub(t, hn::Mul(k, hn::Set(d, kC2)));
-    t = hn::Sub(t, hn::Mul(k, hn::Set(d, kC3)));
+    const V kb = hn::Add(hn::Mul(s, c.invPi), c.magic);
 #endif
-    const auto decided = hn::And(hn::Lt(hn::Abs(s), hn::Set(d, kReductionLimit)),
-                                 hn::Gt(hn::Abs(t), hn::Mul(hn::Abs(k), hn::Set(d, kBoundPerK))));
-    // The sign bit of t, flipped for odd k, is the sign of the sine.
-    const auto sign = hn::Xor(hn::BitCast(du, t), hn::ShiftLeft<63>(hn::BitCast(du, kb)));
-    // 1.0 where that bit is set, else 0.0, by integer masks alone (a float select on SSSE3
-    // wants whole-lane masks).
-    const auto whole = hn::Sub(hn::Zero(du), hn::ShiftRight<63>(sign));
-    const V code = hn::BitCast(d, hn::And(whole, hn::BitCast(du, hn::Set(d, 1.0))));
-    hn::StoreU(hn::DemoteTo(du8, hn::DemoteTo(di32, code)), du8, codes);
+    const V k = hn::Sub(kb, c.magic);
+#if HWY_TARGET == HWY_AVX2
+    V t = hn::NegMulAdd(k, c.p1, s);
+    if (!kBounded) t = hn::NegMulAdd(k, c.p2, t);
+#else
+    V t = hn::Sub(s, hn::Mul(k, c.c1));
+    t = hn::Sub(t, hn::Mul(k, c.c2));
+    if (!kBounded) t = hn::Sub(t, hn::Mul(k, c.c3));
+#endif
+    // u: t with its sign flipped for odd k, so the sign of u is that of the sine.
+    const V u = hn::BitCast(d, hn::Xor(hn::BitCast(di, t), hn::ShiftLeft<63>(hn::BitCast(di, kb))));
+    const V bound = kBounded ? c.rowBound : hn::Mul(hn::Abs(k), c.boundPerK);
+    auto isNegative = hn::Lt(u, hn::Neg(bound));
+    auto decided = hn::Or(isNegative, hn::Gt(u, bound));
+    if (!kBounded) {
+        const auto inRange = hn::Lt(hn::Abs(s), c.limit);
+        isNegative = hn::And(isNegative, inRange);
+        decided = hn::And(decided, inRange);
+    }
+    std::uint8_t bits[8] = {};
+    hn::StoreMaskBits(d, isNegative, bits);
+    *negative = bits[0];
+    *zero = 0;
     if (HWY_UNLIKELY(!hn::AllTrue(d, decided))) {
         double lanes[kMaxLanes];
-        double known[kMaxLanes];
+        std::uint8_t known[8] = {};
         hn::StoreU(s, d, lanes);
-        hn::StoreU(hn::VecFromMask(d, decided), d, known);
+        hn::StoreMaskBits(d, decided, known);
         for (std::size_t i = 0; i < hn::Lanes(d); ++i) {
-            std::uint64_t bits;
-            std::memcpy(&bits, &known[i], sizeof bits);
-            if (bits == 0) codes[i] = CodeOfSign(SineSign(lanes[i]));
+            if ((known[0] >> i) & 1) continue;
+            const int sineSign = SineSign(lanes[i]);
+            const std::uint64_t bit = std::uint64_t{1} << i;
+            if (sineSign < 0) *negative |= bit;
+            if (sineSign == 0) *zero |= bit;
         }
     }
 }
 
-// The same operations, in the same order, as the reference formulas.
-template <class D>
-HWY_INLINE hn::Vec<D> Argument(D d, const RowJob& job, hn::Vec<D> theta, hn::Vec<D> r) {
-    if (job.negateTheta) theta = hn::Neg(theta);
-    const auto radial = hn::Mul(hn::Set(d, kRadiusFactor), r);
-    if (job.still) return hn::Add(radial, hn::Mul(hn::Set(d, kStillAngleFactor), theta));
-    return hn::Add(hn::Mul(hn::Sub(theta, hn::Set(d, job.phase)), hn::Set(d, job.mult)), radial);
+// The sine argument, with the same operations in the same order as the reference formulas.
+template <bool kStill, class D>
+HWY_INLINE hn::Vec<D> Argument(const Constants<D>& c, hn::Vec<D> theta, hn::Vec<D> radial) {
+    if (kStill) return hn::Add(radial, hn::Mul(c.angleFactor, theta));
+    return hn::Add(hn::Mul(hn::Sub(theta, c.phase), c.mult), radial);
 }
 
-void RenderRow(const RowJob& job) {
+// The same for the angle -theta. Rounding to nearest is symmetric, so RN(-theta - P) =
+// -RN(theta + P), RN(-a M) = -RN(a M) and RN(-p + q) = RN(q - p): the very same doubles.
+template <bool kStill, class D>
+HWY_INLINE hn::Vec<D> MirrorArgument(const Constants<D>& c, hn::Vec<D> theta, hn::Vec<D> radial) {
+    if (kStill) return hn::Sub(radial, hn::Mul(c.angleFactor, theta));
+    return hn::Sub(radial, hn::Mul(hn::Add(theta, c.phase), c.mult));
+}
+
+// Bit i of the word is pixel i of the group: byte i / 8, bit i % 8, in either byte order.
+HWY_INLINE void StoreBits(std::uint64_t word, std::uint8_t* plane) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(plane, &word, sizeof word);
+    } else {
+        for (int i = 0; i < 8; ++i) plane[i] = static_cast<std::uint8_t>(word >> (8 * i));
+    }
+}
+
+// Sign bits for the row and, with kMirror, for its mirror image. Returns whether any pixel
+// of either has a zero sine.
+template <bool kStill, bool kBounded, bool kMirror>
+bool SignPlanes(const RowJob& job, std::uint8_t* HWY_RESTRICT planes, std::size_t planeBytes) {
     using D = hn::ScalableTag<double>;
     const D d;
     using V = hn::Vec<D>;
+    constexpr std::ptrdiff_t kMaxN = static_cast<std::ptrdiff_t>(kMaxLanes);
     static_assert(kMaxLanes <= PolarCache::kPad, "rows have slack for one vector");
+    static_assert(kGroup % kMaxN == 0 && kMaxN <= 8, "whole vectors fill a group");
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(hn::Lanes(d));
+    const Constants<D> c = MakeConstants(d, job);
+    const double* HWY_RESTRICT theta = job.theta;
+    const double* HWY_RESTRICT radius = job.radius;
     const std::ptrdiff_t width = job.width;
     const std::ptrdiff_t cx = job.cx;
+    std::uint8_t* negativePlane = planes;
+    std::uint8_t* zeroPlane = planes + planeBytes;
+    std::uint8_t* mirrorNegativePlane = planes + 2 * planeBytes;
+    std::uint8_t* mirrorZeroPlane = planes + 3 * planeBytes;
+    std::uint64_t anyZero = 0;
 
-    // Right of the centre |dx| grows with x; left of it the radii are read backwards.
-    for (std::ptrdiff_t x = cx; x < width; x += n) {
-        const V s = Argument(d, job, hn::LoadU(d, job.theta + x), hn::LoadU(d, job.radius + (x - cx)));
-        SignCodes(d, s, job.codes + x);
+    for (std::ptrdiff_t group = 0; group < width; group += kGroup) {
+        std::uint64_t negative = 0;
+        std::uint64_t zero = 0;
+        std::uint64_t mirrorNegative = 0;
+        std::uint64_t mirrorZero = 0;
+        const std::ptrdiff_t groupEnd = group + kGroup < width ? group + kGroup : width;
+        for (std::ptrdiff_t x = group; x < groupEnd; x += n) {
+            V r;
+            if (x >= cx) {
+                r = hn::LoadU(d, radius + (x - cx));
+            } else if (x + n <= cx) {
+                // Left of the centre |dx| falls as x grows: the radii are read backwards.
+                r = hn::Reverse(d, hn::LoadU(d, radius + (cx - x - n + 1)));
+            } else {
+                double lanes[kMaxLanes];
+                for (std::ptrdiff_t i = 0; i < n; ++i) lanes[i] = radius[x + i < cx ? cx - x - i : x + i - cx];
+                r = hn::LoadU(d, lanes);
+            }
+            const V angle = hn::LoadU(d, theta + x);
+            const V radial = hn::Mul(c.radiusFactor, r);
+            const auto shift = static_cast<unsigned>(x - group);
+            std::uint64_t vectorNegative;
+            std::uint64_t vectorZero;
+            Signs<kBounded>(d, c, Argument<kStill>(c, angle, radial), &vectorNegative, &vectorZero);
+            negative |= vectorNegative << shift;
+            zero |= vectorZero << shift;
+            if (kMirror) {
+                Signs<kBounded>(d, c, MirrorArgument<kStill>(c, angle, radial), &vectorNegative, &vectorZero);
+                mirrorNegative |= vectorNegative << shift;
+                mirrorZero |= vectorZero << shift;
+            }
+        }
+        StoreBits(negative, negativePlane + group / 8);
+        StoreBits(zero, zeroPlane + group / 8);
+        anyZero |= zero;
+        if (kMirror) {
+            StoreBits(mirrorNegative, mirrorNegativePlane + group / 8);
+            StoreBits(mirrorZero, mirrorZeroPlane + group / 8);
+            anyZero |= mirrorZero;
+        }
     }
-    for (std::ptrdiff_t x = cx - n; x > -n; x -= n) {
-        const V r = hn::Reverse(d, hn::LoadU(d, job.radius + (cx - x - n + 1)));
-        const V s = Argument(d, job, hn::LoadU(d, job.theta + x), r);
-        SignCodes(d, s, job.codes + x);
-    }
+    return anyZero != 0;
+}
 
-    // Codes to bytes, three planes interleaved into blue, green, red.
+// Sign bits to bytes: three planes interleaved into blue, green, red.
+template <bool kAnyZero>
+void LayOut(const RowJob& job, const std::uint8_t* HWY_RESTRICT negativePlane,
+            const std::uint8_t* HWY_RESTRICT zeroPlane, std::uint8_t* HWY_RESTRICT out) {
     const hn::ScalableTag<std::uint8_t> d8;
     const std::ptrdiff_t n8 = static_cast<std::ptrdiff_t>(hn::Lanes(d8));
-    const auto positiveCode = hn::Set(d8, kPositive);
-    const auto negativeCode = hn::Set(d8, kNegative);
-    const auto pos0 = hn::Set(d8, job.colour[kPositive][0]);
-    const auto pos1 = hn::Set(d8, job.colour[kPositive][1]);
-    const auto pos2 = hn::Set(d8, job.colour[kPositive][2]);
-    const auto neg0 = hn::Set(d8, job.colour[kNegative][0]);
-    const auto neg1 = hn::Set(d8, job.colour[kNegative][1]);
-    const auto neg2 = hn::Set(d8, job.colour[kNegative][2]);
+    const std::ptrdiff_t width = job.width;
+    const std::uint8_t(&colour)[3][3] = job.colour;
+    const auto pos0 = hn::Set(d8, colour[0][0]);
+    const auto pos1 = hn::Set(d8, colour[0][1]);
+    const auto pos2 = hn::Set(d8, colour[0][2]);
+    const auto neg0 = hn::Set(d8, colour[1][0]);
+    const auto neg1 = hn::Set(d8, colour[1][1]);
+    const auto neg2 = hn::Set(d8, colour[1][2]);
     std::ptrdiff_t x = 0;
-    for (; x + n8 <= width; x += n8) {
-        const auto c = hn::LoadU(d8, job.codes + x);
-        const auto isPositive = hn::Eq(c, positiveCode);
-        const auto isNegative = hn::Eq(c, negativeCode);
-        const auto b0 = hn::Or(hn::IfThenElseZero(isPositive, pos0), hn::IfThenElseZero(isNegative, neg0));
-        const auto b1 = hn::Or(hn::IfThenElseZero(isPositive, pos1), hn::IfThenElseZero(isNegative, neg1));
-        const auto b2 = hn::Or(hn::IfThenElseZero(isPositive, pos2), hn::IfThenElseZero(isNegative, neg2));
-        hn::StoreInterleaved3(b0, b1, b2, d8, job.out + 3 * x);
+    if (n8 % 8 == 0) {
+        for (; x + n8 <= width; x += n8) {
+            const auto negative = hn::LoadMaskBits(d8, negativePlane + x / 8);
+            auto b0 = hn::IfThenElse(negative, neg0, pos0);
+            auto b1 = hn::IfThenElse(negative, neg1, pos1);
+            auto b2 = hn::IfThenElse(negative, neg2, pos2);
+            if (kAnyZero) {
+                const auto isZero = hn::LoadMaskBits(d8, zeroPlane + x / 8);
+                b0 = hn::IfThenZeroElse(isZero, b0);
+                b1 = hn::IfThenZeroElse(isZero, b1);
+                b2 = hn::IfThenZeroElse(isZero, b2);
+            }
+            hn::StoreInterleaved3(b0, b1, b2, d8, out + 3 * x);
+        }
     }
     for (; x < width; ++x) {
-        const std::uint8_t* colour = job.colour[job.codes[x]];
-        std::uint8_t* pixel = job.out + 3 * x;
-        pixel[0] = colour[0];
-        pixel[1] = colour[1];
-        pixel[2] = colour[2];
+        const bool isZero = kAnyZero && ((zeroPlane[x / 8] >> (x % 8)) & 1);
+        const int code = isZero ? 2 : ((negativePlane[x / 8] >> (x % 8)) & 1);
+        std::uint8_t* pixel = out + 3 * x;
+        pixel[0] = colour[code][0];
+        pixel[1] = colour[code][1];
+        pixel[2] = colour[code][2];
+    }
+}
+
+template <bool kStill, bool kBounded>
+void RenderRows(const RowJob& job) {
+    const std::size_t planeBytes = RowJob::PlaneBytes(job.width);
+    const bool anyZero = job.mirror ? SignPlanes<kStill, kBounded, true>(job, job.bits, planeBytes)
+                                    : SignPlanes<kStill, kBounded, false>(job, job.bits, planeBytes);
+    const auto layOut = anyZero ? LayOut<true> : LayOut<false>;
+    if (job.out) layOut(job, job.bits, job.bits + planeBytes, job.out);
+    if (job.mirror) layOut(job, job.bits + 2 * planeBytes, job.bits + 3 * planeBytes, job.mirror);
+}
+
+void RenderRow(const RowJob& job) {
+    // NaN and infinite bounds fail the test and take the lane-by-lane checks.
+    const bool bounded = job.argumentBound < kReductionLimit;
+    if (job.still) {
+        bounded ? RenderRows<true, true>(job) : RenderRows<true, false>(job);
+    } else {
+        bounded ? RenderRows<false, true>(job) : RenderRows<false, false>(job);
     }
 }
 

@@ -1,8 +1,29 @@
 #include "ThreadPool.h"
 
+#include <chrono>
 #include <system_error>
 
 namespace zuv {
+
+namespace {
+
+// How long a thread stays awake waiting for work or for the others to finish.
+constexpr std::chrono::microseconds kSpinTime{200};
+constexpr int kSpinsPerClockRead = 64;
+
+template <typename Ready>
+bool SpinUntil(Ready ready) {
+    const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
+    for (;;) {
+        for (int i = 0; i < kSpinsPerClockRead; ++i) {
+            if (ready()) return true;
+            std::this_thread::yield();
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return ready();
+    }
+}
+
+}  // namespace
 
 ThreadPool::ThreadPool(unsigned threads) {
     const unsigned workers = threads > 1 ? threads - 1 : 0;
@@ -17,7 +38,7 @@ ThreadPool::ThreadPool(unsigned threads) {
 ThreadPool::~ThreadPool() {
     {
         std::lock_guard lock(mutex_);
-        stopping_ = true;
+        stopping_.store(true);
     }
     wake_.notify_all();
     for (auto& worker : workers_) worker.join();
@@ -27,54 +48,55 @@ void ThreadPool::Run(std::size_t count, std::size_t grain, const Task& task) {
     if (count == 0) return;
     if (grain == 0) grain = 1;
     if (workers_.empty() || count <= grain) {
-        task(0, count, 0);
+        for (std::size_t begin = 0; begin < count; begin += grain) task(begin, count - begin > grain ? begin + grain : count, 0);
         return;
     }
+    task_ = &task;
+    count_ = count;
+    grain_ = grain;
+    next_.store(0, std::memory_order_relaxed);
+    pending_.store(static_cast<unsigned>(workers_.size()), std::memory_order_relaxed);
     {
+        // Under the lock, so that a worker about to sleep cannot miss the new job.
         std::lock_guard lock(mutex_);
-        task_ = &task;
-        count_ = count;
-        grain_ = grain;
-        next_ = 0;
-        busy_ = static_cast<unsigned>(workers_.size());
-        ++generation_;
+        generation_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_all();
     Work(0);
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return busy_ == 0; });
+    if (!SpinUntil([this] { return pending_.load(std::memory_order_acquire) == 0; })) {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return pending_.load(std::memory_order_acquire) == 0; });
+    }
     task_ = nullptr;
 }
 
 void ThreadPool::Work(unsigned slot) {
     for (;;) {
-        std::size_t begin;
-        {
-            std::lock_guard lock(mutex_);
-            begin = next_;
-            if (begin >= count_) return;
-            next_ = begin + grain_ < count_ ? begin + grain_ : count_;
-        }
-        const std::size_t end = begin + grain_ < count_ ? begin + grain_ : count_;
+        const std::size_t begin = next_.fetch_add(grain_, std::memory_order_relaxed);
+        if (begin >= count_) return;
+        const std::size_t end = count_ - begin > grain_ ? begin + grain_ : count_;
         (*task_)(begin, end, slot);
     }
 }
 
 void ThreadPool::WorkerLoop(unsigned slot) {
-    unsigned long long seen = 0;
+    std::uint64_t seen = 0;
     for (;;) {
-        {
+        const auto fresh = [&] {
+            return stopping_.load(std::memory_order_acquire) ||
+                   generation_.load(std::memory_order_acquire) != seen;
+        };
+        if (!SpinUntil(fresh)) {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-            if (stopping_) return;
-            seen = generation_;
+            wake_.wait(lock, fresh);
         }
+        if (stopping_.load(std::memory_order_acquire)) return;
+        seen = generation_.load(std::memory_order_acquire);
         Work(slot);
-        {
+        if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             std::lock_guard lock(mutex_);
-            --busy_;
+            done_.notify_one();
         }
-        done_.notify_one();
     }
 }
 

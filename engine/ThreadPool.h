@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -11,6 +13,8 @@ namespace zuv {
 
 // A few worker threads that live as long as the pool and share out one job at a time. The
 // calling thread works on the job too, so a pool of one thread starts no thread at all.
+// Between jobs the workers wait a short while awake (a frame comes every 10 ms and waking a
+// sleeping thread costs tens of microseconds), then sleep.
 class ThreadPool {
 public:
     // `threads` counts the caller: threads - 1 workers are started (none for 0 or 1).
@@ -23,7 +27,8 @@ public:
 
     // Calls task(begin, end, slot) over consecutive pieces of [0, count) of at most `grain`
     // items until all are done, and returns once every piece has finished. `slot` is below
-    // Threads() and names the thread, for per-thread scratch. Not reentrant.
+    // Threads() and names the thread, for per-thread scratch. The task must not throw.
+    // Not reentrant.
     using Task = std::function<void(std::size_t begin, std::size_t end, unsigned slot)>;
     void Run(std::size_t count, std::size_t grain, const Task& task);
 
@@ -35,14 +40,14 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
-    // The job in progress; guarded by mutex_ except `next_`, which the workers take pieces from.
+    // The job; written before generation_ is raised, read after it is seen.
     const Task* task_ = nullptr;
     std::size_t count_ = 0;
     std::size_t grain_ = 1;
-    std::size_t next_ = 0;
-    unsigned busy_ = 0;
-    unsigned long long generation_ = 0;
-    bool stopping_ = false;
+    std::atomic<std::size_t> next_{0};      // the next item to hand out
+    std::atomic<unsigned> pending_{0};      // workers not yet done with the job
+    std::atomic<std::uint64_t> generation_{0};
+    std::atomic<bool> stopping_{false};
 };
 
 }  // namespace zuv

@@ -1,0 +1,162 @@
+// Run the two-core figures pinned, e.g. `taskset -c 0,1 zuv_bench --benchmark_filter=/2$`.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <thread>
+
+#include "PatternState.h"
+#include "PolarField.h"
+#include "Raster.h"
+#include "ReferenceRenderer.h"
+#include "Renderer.h"
+#include "SignByte.h"
+#include "ThreadPool.h"
+
+namespace {
+
+constexpr std::size_t kRowsPerPiece = 8;
+constexpr std::uint8_t kFillByte = 0x5A;
+
+// Variant "1" at the top of its climb: phase 50, Mult 2500, the panel's start-up colours.
+zuv::PatternState BusyFrame() {
+    zuv::PatternState st;
+    st.Phase = 50;
+    st.Mult = 2500;
+    st.ShareKr = 0;
+    st.ShareGol = 250;
+    st.ShareZel = 1;
+    return st;
+}
+
+unsigned ThreadsArg(const benchmark::State& state) {
+    const auto n = static_cast<unsigned>(state.range(2));
+    return n != 0 ? n : std::max(1u, std::thread::hardware_concurrency());
+}
+
+void Label(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+    state.counters["threads"] = ThreadsArg(state);
+}
+
+// The floor: every row of the raster set to one byte, rows shared out like a render.
+void BM_Fill(benchmark::State& state) {
+    zuv::Raster raster(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    zuv::ThreadPool pool(ThreadsArg(state));
+    const std::size_t bytes = 3 * static_cast<std::size_t>(raster.Width());
+    for (auto _ : state) {
+        pool.Run(static_cast<std::size_t>(raster.Height()), kRowsPerPiece, [&](std::size_t b, std::size_t e, unsigned) {
+            for (std::size_t y = b; y < e; ++y) std::memset(raster.Row(static_cast<int>(y)), kFillByte, bytes);
+        });
+        benchmark::DoNotOptimize(raster.Row(0));
+        benchmark::ClobberMemory();
+    }
+    Label(state);
+}
+
+// The reference formulas, rows shared out over threads: one thread is ReferenceRenderer itself.
+void BM_ReferenceFrame(benchmark::State& state) {
+    zuv::Raster raster(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const zuv::PatternState st = BusyFrame();
+    const unsigned threads = ThreadsArg(state);
+    zuv::ThreadPool pool(threads);
+    const zuv::PolarField field(raster.Width(), raster.Height());
+    for (auto _ : state) {
+        if (threads == 1) {
+            zuv::ReferenceRenderer::RenderFrame(raster, st);
+        } else {
+            pool.Run(static_cast<std::size_t>(raster.Height()), kRowsPerPiece, [&](std::size_t b, std::size_t e, unsigned) {
+                for (auto y = static_cast<std::int32_t>(b); y < static_cast<std::int32_t>(e); ++y) {
+                    std::uint8_t* row = raster.Row(y);
+                    for (std::int32_t x = 0; x < raster.Width(); ++x) {
+                        const zuv::PolarPoint p = field.At(x, y);
+                        const double a = p.theta - st.Phase;
+                        const double s = a * st.Mult + zuv::ReferenceRenderer::kRadiusFactor * p.r;
+                        std::uint8_t* pixel = row + 3 * static_cast<std::size_t>(x);
+                        pixel[0] = zuv::SignByte(s, st.ShareKr);
+                        pixel[1] = zuv::SignByte(s, st.ShareGol);
+                        pixel[2] = zuv::SignByte(s, st.ShareZel);
+                    }
+                }
+            });
+        }
+        benchmark::DoNotOptimize(raster.Row(0));
+        benchmark::ClobberMemory();
+    }
+    Label(state);
+}
+
+void BM_FastFrame(benchmark::State& state) {
+    zuv::Raster raster(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    zuv::Renderer renderer(ThreadsArg(state));
+    const zuv::PatternState st = BusyFrame();
+    renderer.RenderFrame(raster, st);  // the cache is built once, at the first frame of a size
+    for (auto _ : state) {
+        renderer.RenderFrame(raster, st);
+        benchmark::DoNotOptimize(raster.Row(0));
+        benchmark::ClobberMemory();
+    }
+    Label(state);
+    state.counters["cache_bytes_per_pixel"] =
+        static_cast<double>(renderer.Cache().Bytes()) / (static_cast<double>(state.range(0)) * state.range(1));
+}
+
+void BM_ReferenceStill(benchmark::State& state) {
+    zuv::Raster raster(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        zuv::ReferenceRenderer::RenderStill(raster, 0, 250, 1);
+        benchmark::DoNotOptimize(raster.Row(0));
+        benchmark::ClobberMemory();
+    }
+    Label(state);
+}
+
+void BM_FastStill(benchmark::State& state) {
+    zuv::Raster raster(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    zuv::Renderer renderer(ThreadsArg(state));
+    renderer.RenderStill(raster, 0, 250, 1);
+    for (auto _ : state) {
+        renderer.RenderStill(raster, 0, 250, 1);
+        benchmark::DoNotOptimize(raster.Row(0));
+        benchmark::ClobberMemory();
+    }
+    Label(state);
+}
+
+// What a resize costs: the raster, the cache for the new size and the still picture. The
+// size alternates by one row so that every iteration builds anew.
+void BM_ResizeWithStill(benchmark::State& state) {
+    const auto width = static_cast<int>(state.range(0));
+    const auto height = static_cast<int>(state.range(1));
+    zuv::Renderer renderer(ThreadsArg(state));
+    zuv::Raster raster;
+    bool odd = false;
+    for (auto _ : state) {
+        raster.Resize(width, height - (odd ? 1 : 0));
+        odd = !odd;
+        renderer.RenderStill(raster, 0, 250, 1);
+        benchmark::DoNotOptimize(raster.Row(0));
+        benchmark::ClobberMemory();
+    }
+    Label(state);
+}
+
+// Sizes: the default window, full HD and 4K; threads: 1, 2 and 0 (every core).
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (const auto& size : {std::pair{600, 600}, std::pair{1920, 1080}, std::pair{3840, 2160}}) {
+        for (const int threads : {1, 2, 0}) b->Args({size.first, size.second, threads});
+    }
+    b->ArgNames({"w", "h", "threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_Fill)->Apply(Sizes);
+BENCHMARK(BM_ReferenceFrame)->Apply(Sizes);
+BENCHMARK(BM_FastFrame)->Apply(Sizes);
+BENCHMARK(BM_ReferenceStill)->Args({600, 600, 1})->Args({1920, 1080, 1})->ArgNames({"w", "h", "threads"})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FastStill)->Apply(Sizes);
+BENCHMARK(BM_ResizeWithStill)->Apply(Sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,64 @@
+#include "ThreadPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <vector>
+
+namespace {
+
+struct PoolCase {
+    unsigned threads;
+    std::size_t count;
+    std::size_t grain;
+};
+
+// Every item is handed out exactly once, in pieces no larger than the grain, to slots below
+// Threads(), however the counts fall.
+TEST(ThreadPool, EveryItemOnceWithinItsSlot) {
+    const PoolCase cases[] = {{1, 10, 3}, {2, 1, 1}, {2, 1000, 7}, {3, 5, 8}, {4, 64, 0}, {8, 3, 1}, {0, 17, 2}};
+    for (const auto& c : cases) {
+        zuv::ThreadPool pool(c.threads);
+        EXPECT_EQ(pool.Threads(), c.threads > 1 ? c.threads : 1u);
+        for (int round = 0; round < 20; ++round) {  // the same pool, job after job
+            std::vector<std::atomic<int>> hits(c.count);
+            std::atomic<bool> slotOk{true};
+            std::atomic<bool> grainOk{true};
+            pool.Run(c.count, c.grain, [&](std::size_t b, std::size_t e, unsigned slot) {
+                if (slot >= pool.Threads()) slotOk = false;
+                if (e <= b || e - b > (c.grain == 0 ? 1 : c.grain)) grainOk = false;
+                for (std::size_t i = b; i < e; ++i) ++hits[i];
+            });
+            for (std::size_t i = 0; i < c.count; ++i) ASSERT_EQ(hits[i], 1) << "item " << i << " threads " << c.threads;
+            EXPECT_TRUE(slotOk);
+            EXPECT_TRUE(grainOk);
+        }
+    }
+}
+
+TEST(ThreadPool, EmptyJobCallsNothing) {
+    zuv::ThreadPool pool(3);
+    bool called = false;
+    pool.Run(0, 4, [&](std::size_t, std::size_t, unsigned) { called = true; });
+    EXPECT_FALSE(called);
+}
+
+TEST(ThreadPool, WorkersReallyShareTheJob) {
+    zuv::ThreadPool pool(4);
+    std::mutex mutex;
+    std::set<unsigned> slots;
+    // Pieces that wait for one another can only finish if several threads run them.
+    std::atomic<int> arrived{0};
+    pool.Run(4, 1, [&](std::size_t, std::size_t, unsigned slot) {
+        {
+            std::lock_guard lock(mutex);
+            slots.insert(slot);
+        }
+        ++arrived;
+        for (int spin = 0; arrived < 2 && spin < 100000000; ++spin) std::this_thread::yield();
+    });
+    EXPECT_GE(slots.size(), 2u);
+}
+
+}  // namespace
