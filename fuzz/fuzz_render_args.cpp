@@ -111,7 +111,8 @@ void CheckPattern(const std::string& text, long long number) {
     try {
         formatted = zuv::FramePattern::Parse(text).Format(number);
     } catch (const std::invalid_argument& error) {
-        Require(OneLine(error.what()), "a pattern's refusal is not one line");
+        // It quotes the pattern as given; the user sees it inside a UsageError, which escapes it.
+        Require(error.what()[0] != '\0', "a pattern's refusal gives no reason");
         return;
     } catch (...) {
         Require(false, "something other than invalid_argument escaped FramePattern::Parse");
