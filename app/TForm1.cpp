@@ -180,7 +180,7 @@ TForm1::TForm1() : QWidget(nullptr, Qt::FramelessWindowHint) {
 }
 
 TForm1::~TForm1() {
-    if (Fs1.Active && !Fs1.SaveDone()) ErrorBox::Guard([this] { Fs1.SaveSettings(); });
+    ErrorBox::Guard([this] { Fs1.SaveOnDestroy(); });
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -383,7 +383,7 @@ void TForm1::SetChecked(QAbstractButton* button, bool checked) {
 }
 
 void TForm1::RunShowSequence() {
-    if (Fs1.Active) ErrorBox::Guard([this] { Fs1.RestoreSettings(); });
+    ErrorBox::Guard([this] { Fs1.RestoreOnShow(); });  // restores only while Active
     try {
         FormShow();
     } catch (...) {
@@ -407,7 +407,7 @@ void TForm1::SetPosition(TPosition mode) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // The form has no close-request handler of its own, so the close goes ahead.
-    if (Fs1.Active) ErrorBox::Guard([this] { Fs1.SaveSettings(); });
+    ErrorBox::Guard([this] { Fs1.SaveOnClose(); });  // saves only while Active
     event->accept();
 }
 

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLocale>
+#include <QPushButton>
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
@@ -43,8 +48,6 @@ class FormFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ASSERT_TRUE(folder_.isValid());
-        TForm1::SetSettingsFolder(folder_.path());
         ErrorBox::SetPresenter([this](const QString& title, const QString& text) {
             errors.push_back({title, text});
         });
@@ -55,8 +58,7 @@ protected:
             answers.pop_front();
             return yes;
         });
-        form = new TForm1;
-        ASSERT_EQ(Form1, form);
+        Build();
     }
 
     void TearDown() override {
@@ -67,7 +69,39 @@ protected:
         TForm1::SetSettingsFolder(QString());
     }
 
-    QString Folder() const { return folder_.path(); }
+    // A new form in a new settings folder, holding this settings file if one is given.
+    void Build(const char* settingsFile = nullptr) {
+        delete Form1;
+        errors.clear();
+        questions.clear();
+        answers.clear();
+        folder_ = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(folder_->isValid());
+        if (settingsFile != nullptr) {
+            QFile file(SettingsPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(settingsFile);
+        }
+        TForm1::SetSettingsFolder(folder_->path());
+        form = new TForm1;
+        ASSERT_EQ(Form1, form);
+        runsAtConstruction = form->AstartRuns();
+        // Settle the focus first, away from the edits: an edit that takes or loses it changes
+        // its format (0 shows empty), and with it its text, which redraws the still picture.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        form->BitBtn1->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+    }
+
+    QString SettingsPath() const { return QDir(Folder()).filePath("mirtolan.ini"); }
+
+    QByteArray SettingsFile() const {
+        QFile file(SettingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString Folder() const { return folder_->path(); }
 
     // The still picture the engine's oracle draws at the picture's present size.
     static zuv::Raster ExpectedStill(int width, int height, std::int32_t mKr, std::int32_t mZel,
@@ -100,10 +134,11 @@ protected:
     }
 
     TForm1* form = nullptr;
+    int runsAtConstruction = 0;
     std::vector<Shown> errors;
     std::vector<Shown> questions;
     std::deque<bool> answers;  // Yes = true; an empty queue answers No
 
 private:
-    QTemporaryDir folder_;
+    std::unique_ptr<QTemporaryDir> folder_;
 };

@@ -1,0 +1,128 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <string>
+
+#include "CalcEdit.h"
+#include "FormFixture.h"
+
+namespace {
+
+using FormSettingsTest = FormFixture;
+
+void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+QStringList Lines(const QByteArray& text) {
+    QStringList lines = QString::fromLatin1(text).split('\n');
+    for (QString& line : lines) {
+        if (line.endsWith('\r')) line.chop(1);
+    }
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+TEST_F(FormSettingsTest, FirstRunWritesTheStartUpValuesOnClose) {
+    EXPECT_TRUE(SettingsFile().isEmpty());  // nothing is written at start
+    Click(form->Button3);
+    EXPECT_FALSE(form->isVisible());
+    const QStringList expected{"[TForm1]",          "FormVersion=0",       "Cvar_Text=1",
+                               "kr_Value=0",        "zel_Value=1",         "gol_Value=250",
+                               "cizmg_Checked=False", "cizmk_Checked=False", "cizmz_Checked=False",
+                               "Eh_Text=600",       "Cves_Checked=False"};
+    EXPECT_EQ(Lines(SettingsFile()), expected);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FormSettingsTest, SavedSizeAtStartUp) {
+    struct Case {
+        const char* eh;
+        QRect window;
+        const char* ehAfter;
+    };
+    const Case cases[] = {
+        {"650", {187, 59, 650, 650}, "650"},
+        {"abc", {216, 97, 592, 573}, "abc"},  // no whole number: the design size, no message
+        {"0", {511, 383, 1, 1}, "1"},
+        {"-40", {511, 383, 1, 1}, "1"},
+        {"100000", {0, 0, 8192, 8192}, "8192"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.eh);
+        const std::string file = std::string("[TForm1]\nEh_Text=") + c.eh + "\n";
+        Build(file.c_str());
+        EXPECT_EQ(form->geometry(), c.window);
+        EXPECT_EQ(form->Eh->text(), c.ehAfter);
+        // The start-up size leaves picture and panel where they were designed.
+        EXPECT_EQ(form->Izuv->size(), QSize(600, 600));
+        EXPECT_EQ(form->pnast->pos(), QPoint(96, 200));
+        EXPECT_TRUE(ShowsStill(0, 1, 250));
+        EXPECT_FALSE(form->State.SizeLocked);
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
+TEST_F(FormSettingsTest, SavedFullScreenOpensFullScreen) {
+    Build("[TForm1]\nEh_Text=650\nCves_Checked=True\n");
+    EXPECT_TRUE(form->Cves->isChecked());
+    EXPECT_TRUE(form->State.SizeLocked);
+    EXPECT_EQ(form->geometry(), QRect(0, 0, 1024, 768));
+    EXPECT_EQ(form->Izuv->size(), QSize(1024, 768));
+    EXPECT_EQ(form->pnast->pos(), QPoint(311, 291));
+    EXPECT_EQ(form->Eh->text(), "650");  // kept, not applied
+    EXPECT_EQ(runsAtConstruction, 1);    // the show's own drawing, at the screen's size
+    EXPECT_TRUE(ShowsStill(0, 1, 250));
+    EXPECT_TRUE(form->Fs1.Active);
+
+    Click(form->Cves);
+    EXPECT_EQ(form->geometry(), QRect(187, 59, 650, 650));
+}
+
+TEST_F(FormSettingsTest, RestoredChangeRadioTurnsAZeroIntoTenWhichIsSaved) {
+    Build("[TForm1]\nkr_Value=0\ncizmk_Checked=True\n");
+    EXPECT_TRUE(form->cizmk->isChecked());
+    EXPECT_FALSE(form->Rb1->isChecked());
+    EXPECT_EQ(form->kr->Value(), 10);
+    EXPECT_TRUE(ShowsStill(10, 1, 250));
+    EXPECT_EQ(form->State.ShareKr, 10);  // the show loads the shares after the restore
+    Click(form->Button3);
+    EXPECT_TRUE(Lines(SettingsFile()).contains("kr_Value=10"));
+    EXPECT_TRUE(Lines(SettingsFile()).contains("cizmk_Checked=True"));
+}
+
+TEST_F(FormSettingsTest, SizeChangeDoesNotReadTheFileAgain) {
+    Build("[TForm1]\ngol_Value=7\nCvar_Text=3\n");
+    ASSERT_EQ(form->gol->Value(), 7);
+    form->SetEditValue(form->gol, 99);
+    form->Cvar->setEditText("2");
+    Click(form->Button4);
+    Click(form->Cves);
+    Click(form->Cves);
+    EXPECT_EQ(form->gol->Value(), 99);
+    EXPECT_EQ(form->Cvar->currentText(), "2");
+    EXPECT_TRUE(form->Fs1.Active);
+}
+
+TEST_F(FormSettingsTest, FailuresDuringTheFirstShowAreSilent) {
+    // The restored multiplier's redraw fails, and so does the show's load of the shares.
+    Build("[TForm1]\nkr_Value=1E30\nEh_Text=650\n");
+    EXPECT_EQ(form->kr->Value(), 1e30L);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(form->geometry(), QRect(216, 97, 592, 573));  // the show stopped before the size
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(FormSettingsTest, FileThatCannotBeWrittenIsReportedAtCloseAndAtDestroy) {
+    const std::string path = (Folder() + "/missing/mirtolan.ini").toStdString();
+    form->Fs1.IniFileName = path;
+    Click(form->Button3);
+    EXPECT_FALSE(form->isVisible());  // the close goes on
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, QString::fromStdString("Unable to write to " + path + "."));
+    delete Form1;
+    EXPECT_EQ(errors.size(), 2u);  // tried once more as the window goes
+}
+
+}  // namespace
