@@ -19,11 +19,12 @@ unsigned ThreadCount(unsigned threads) {
     return threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
 }
 
-void SetColours(RowJob& job, std::int32_t m0, std::int32_t m1, std::int32_t m2) {
+// The positive and the negative colour, one byte per multiplier.
+void Colours(std::uint8_t (&colour)[2][3], std::int32_t m0, std::int32_t m1, std::int32_t m2) {
     const std::int32_t m[3] = {m0, m1, m2};
-    const int signs[3] = {+1, -1, 0};  // the codes' order
-    for (int code = 0; code < 3; ++code) {
-        for (int channel = 0; channel < 3; ++channel) job.colour[code][channel] = SignedByte(signs[code], m[channel]);
+    for (int channel = 0; channel < 3; ++channel) {
+        colour[0][channel] = SignedByte(+1, m[channel]);
+        colour[1][channel] = SignedByte(-1, m[channel]);
     }
 }
 
@@ -39,7 +40,8 @@ double ArgumentBound(const RowJob& job, std::int32_t cx, std::int32_t cy) {
 
 }  // namespace
 
-Renderer::Renderer(unsigned threads) : threads_(ThreadCount(threads)), pool_(threads_) {
+Renderer::Renderer(unsigned threads)
+    : threads_(ThreadCount(threads)), pool_(threads_), patterns_(RowKernel::kPatternBytes) {
     threads_ = pool_.Threads();  // fewer when a thread could not start
 }
 
@@ -48,7 +50,9 @@ Renderer::~Renderer() = default;
 void Renderer::RenderStill(Raster& raster, std::int32_t mKr, std::int32_t mGol, std::int32_t mZel) {
     RowJob job;
     job.still = true;
-    SetColours(job, mKr, mGol, mZel);
+    std::uint8_t colour[2][3];
+    Colours(colour, mKr, mGol, mZel);
+    RowKernel::BuildPatterns(colour, patterns_.data());
     Render(raster, job);
 }
 
@@ -56,7 +60,9 @@ void Renderer::RenderFrame(Raster& raster, const PatternState& state) {
     RowJob job;
     job.phase = state.Phase;
     job.mult = state.Mult;
-    SetColours(job, state.ShareKr, state.ShareGol, state.ShareZel);
+    std::uint8_t colour[2][3];
+    Colours(colour, state.ShareKr, state.ShareGol, state.ShareZel);
+    RowKernel::BuildPatterns(colour, patterns_.data());
     Render(raster, job);
 }
 
@@ -79,9 +85,6 @@ void Renderer::Render(Raster& raster, RowJob job) {
     const PolarCache& cache = CacheFor(width, height, scratch);
     const bool mirror = cache.MirrorExact();
 
-    const std::size_t planeBytes = RowJob::PlaneBytes(width);
-    bits_.resize(pool_.Threads());
-    for (auto& bits : bits_) bits.resize(4 * planeBytes);
     if (!mirror) {
         angles_.resize(pool_.Threads());
         for (auto& angles : angles_) angles.assign(static_cast<std::size_t>(width) + 2 * PolarCache::kPad, 0.0);
@@ -90,10 +93,10 @@ void Renderer::Render(Raster& raster, RowJob job) {
     job.width = width;
     job.cx = cache.Cx();
     job.argumentBound = ArgumentBound(job, cache.Cx(), cache.Cy());
+    job.patterns = patterns_.data();
     const std::int32_t cy = cache.Cy();
     pool_.Run(cache.Rows(), kRowGrain, [&](std::size_t begin, std::size_t end, unsigned slot) {
         RowJob row = job;
-        row.bits = bits_[slot].data();
         for (std::size_t j = begin; j < end; ++j) {
             const auto dy = static_cast<std::int32_t>(j);
             row.theta = cache.Theta(j);

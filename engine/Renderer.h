@@ -46,8 +46,8 @@ private:
     unsigned threads_;
     ThreadPool pool_;
     PolarCache cache_;
-    // Per thread: the sign bits of a row, and the angles of an upper row when the mirror fails.
-    std::vector<std::vector<std::uint8_t>> bits_;
+    std::vector<std::uint8_t> patterns_;  // the bytes of 8 pixels by their signs, per render
+    // Per thread: the angles of an upper row when the mirror fails.
     std::vector<std::vector<double>> angles_;
 };
 

@@ -167,36 +167,50 @@ HWY_INLINE hn::Vec<D> MirrorArgument(const Constants<D>& c, hn::Vec<D> theta, hn
     return hn::Sub(radial, hn::Mul(hn::Add(theta, c.phase), c.mult));
 }
 
-// Bit i of the word is pixel i of the group: byte i / 8, bit i % 8, in either byte order.
-HWY_INLINE void StoreBits(std::uint64_t word, std::uint8_t* plane) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(plane, &word, sizeof word);
-    } else {
-        for (int i = 0; i < 8; ++i) plane[i] = static_cast<std::uint8_t>(word >> (8 * i));
+// Lays out up to 64 pixels from their sign bits: each 8 pixels are one 24-byte entry of the
+// pattern table, copied as 32 bytes where the row has room (the spare 8 land on pixels that
+// the next copy writes) and exactly at the end of the row. Zero sines are black.
+HWY_INLINE void LayOutGroup(const std::uint8_t* HWY_RESTRICT patterns, std::uint64_t negative,
+                            std::uint64_t zero, std::uint8_t* HWY_RESTRICT out, std::ptrdiff_t group,
+                            std::ptrdiff_t width) {
+    constexpr std::ptrdiff_t kPixels = RowKernel::kPatternPixels;
+    constexpr std::ptrdiff_t kRoom = (RowKernel::kPatternStride + 2) / 3;  // pixels a copy covers
+    const std::ptrdiff_t end = group + kGroup < width ? group + kGroup : width;
+    for (std::ptrdiff_t x = group; x < end; x += kPixels) {
+        const std::uint8_t* entry =
+            patterns + RowKernel::kPatternStride * ((negative >> (x - group)) & (RowKernel::kPatterns - 1));
+        if (x + kRoom <= width) {
+            std::memcpy(out + 3 * x, entry, RowKernel::kPatternStride);
+        } else {
+            const std::ptrdiff_t count = end - x < kPixels ? end - x : kPixels;
+            std::memcpy(out + 3 * x, entry, static_cast<std::size_t>(3 * count));
+        }
+    }
+    for (; zero != 0; zero &= zero - 1) {
+        const std::ptrdiff_t x = group + std::countr_zero(zero);
+        if (x < width) std::memset(out + 3 * x, 0, 3);
     }
 }
 
-// Sign bits for the row and, with kMirror, for its mirror image. Returns whether any pixel
-// of either has a zero sine.
+// The row and, with kMirror, its mirror image, in groups of 64 pixels.
 template <bool kStill, bool kBounded, bool kMirror>
-bool SignPlanes(const RowJob& job, std::uint8_t* HWY_RESTRICT planes, std::size_t planeBytes) {
+void RenderRows(const RowJob& job) {
     using D = hn::ScalableTag<double>;
     const D d;
     using V = hn::Vec<D>;
     constexpr std::ptrdiff_t kMaxN = static_cast<std::ptrdiff_t>(kMaxLanes);
     static_assert(kMaxLanes <= PolarCache::kPad, "rows have slack for one vector");
     static_assert(kGroup % kMaxN == 0 && kMaxN <= 8, "whole vectors fill a group");
+    static_assert(kGroup % RowKernel::kPatternPixels == 0, "whole patterns fill a group");
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(hn::Lanes(d));
     const Constants<D> c = MakeConstants(d, job);
     const double* HWY_RESTRICT theta = job.theta;
     const double* HWY_RESTRICT radius = job.radius;
+    const std::uint8_t* HWY_RESTRICT patterns = job.patterns;
+    std::uint8_t* out = job.out;
+    std::uint8_t* mirror = job.mirror;
     const std::ptrdiff_t width = job.width;
     const std::ptrdiff_t cx = job.cx;
-    std::uint8_t* negativePlane = planes;
-    std::uint8_t* zeroPlane = planes + planeBytes;
-    std::uint8_t* mirrorNegativePlane = planes + 2 * planeBytes;
-    std::uint8_t* mirrorZeroPlane = planes + 3 * planeBytes;
-    std::uint64_t anyZero = 0;
 
     for (std::ptrdiff_t group = 0; group < width; group += kGroup) {
         std::uint64_t negative = 0;
@@ -230,75 +244,27 @@ bool SignPlanes(const RowJob& job, std::uint8_t* HWY_RESTRICT planes, std::size_
                 mirrorZero |= vectorZero << shift;
             }
         }
-        StoreBits(negative, negativePlane + group / 8);
-        StoreBits(zero, zeroPlane + group / 8);
-        anyZero |= zero;
-        if (kMirror) {
-            StoreBits(mirrorNegative, mirrorNegativePlane + group / 8);
-            StoreBits(mirrorZero, mirrorZeroPlane + group / 8);
-            anyZero |= mirrorZero;
-        }
+        if (out) LayOutGroup(patterns, negative, zero, out, group, width);
+        if (kMirror) LayOutGroup(patterns, mirrorNegative, mirrorZero, mirror, group, width);
     }
-    return anyZero != 0;
-}
-
-// Sign bits to bytes: three planes interleaved into blue, green, red.
-template <bool kAnyZero>
-void LayOut(const RowJob& job, const std::uint8_t* HWY_RESTRICT negativePlane,
-            const std::uint8_t* HWY_RESTRICT zeroPlane, std::uint8_t* HWY_RESTRICT out) {
-    const hn::ScalableTag<std::uint8_t> d8;
-    const std::ptrdiff_t n8 = static_cast<std::ptrdiff_t>(hn::Lanes(d8));
-    const std::ptrdiff_t width = job.width;
-    const std::uint8_t(&colour)[3][3] = job.colour;
-    const auto pos0 = hn::Set(d8, colour[0][0]);
-    const auto pos1 = hn::Set(d8, colour[0][1]);
-    const auto pos2 = hn::Set(d8, colour[0][2]);
-    const auto neg0 = hn::Set(d8, colour[1][0]);
-    const auto neg1 = hn::Set(d8, colour[1][1]);
-    const auto neg2 = hn::Set(d8, colour[1][2]);
-    std::ptrdiff_t x = 0;
-    if (n8 % 8 == 0) {
-        for (; x + n8 <= width; x += n8) {
-            const auto negative = hn::LoadMaskBits(d8, negativePlane + x / 8);
-            auto b0 = hn::IfThenElse(negative, neg0, pos0);
-            auto b1 = hn::IfThenElse(negative, neg1, pos1);
-            auto b2 = hn::IfThenElse(negative, neg2, pos2);
-            if (kAnyZero) {
-                const auto isZero = hn::LoadMaskBits(d8, zeroPlane + x / 8);
-                b0 = hn::IfThenZeroElse(isZero, b0);
-                b1 = hn::IfThenZeroElse(isZero, b1);
-                b2 = hn::IfThenZeroElse(isZero, b2);
-            }
-            hn::StoreInterleaved3(b0, b1, b2, d8, out + 3 * x);
-        }
-    }
-    for (; x < width; ++x) {
-        const bool isZero = kAnyZero && ((zeroPlane[x / 8] >> (x % 8)) & 1);
-        const int code = isZero ? 2 : ((negativePlane[x / 8] >> (x % 8)) & 1);
-        std::uint8_t* pixel = out + 3 * x;
-        pixel[0] = colour[code][0];
-        pixel[1] = colour[code][1];
-        pixel[2] = colour[code][2];
-    }
-}
-
-template <bool kStill, bool kBounded>
-void RenderRows(const RowJob& job) {
-    const std::size_t planeBytes = RowJob::PlaneBytes(job.width);
-    const bool anyZero = job.mirror ? SignPlanes<kStill, kBounded, true>(job, job.bits, planeBytes)
-                                    : SignPlanes<kStill, kBounded, false>(job, job.bits, planeBytes);
-    const auto layOut = anyZero ? LayOut<true> : LayOut<false>;
-    if (job.out) layOut(job, job.bits, job.bits + planeBytes, job.out);
-    if (job.mirror) layOut(job, job.bits + 2 * planeBytes, job.bits + 3 * planeBytes, job.mirror);
 }
 
 void RenderRow(const RowJob& job) {
     // NaN and infinite bounds fail the test and take the lane-by-lane checks.
     const bool bounded = job.argumentBound < kReductionLimit;
+    const bool pair = job.mirror != nullptr;
     if (job.still) {
-        bounded ? RenderRows<true, true>(job) : RenderRows<true, false>(job);
+        if (bounded) {
+            pair ? RenderRows<true, true, true>(job) : RenderRows<true, true, false>(job);
+        } else {
+            pair ? RenderRows<true, false, true>(job) : RenderRows<true, false, false>(job);
+        }
     } else {
-        bounded ? RenderRows<false, true>(job) : RenderRows<false, false>(job);
+        if (bounded) {
+            pair ? RenderRows<false, true, true>(job) : RenderRows<false, true, false>(job);
+        } else {
+            pair ? RenderRows<false, false, true>(job) : RenderRows<false, false, false>(job);
+        }
     }
 }
 
@@ -314,6 +280,17 @@ HWY_EXPORT(RenderRow);
 void RowKernel::Render(const RowJob& job) { HWY_DYNAMIC_DISPATCH(RenderRow)(job); }
 
 std::vector<std::int64_t> RowKernel::Paths() { return hwy::SupportedAndGeneratedTargets(); }
+
+void RowKernel::BuildPatterns(const std::uint8_t (&colour)[2][3], std::uint8_t* patterns) {
+    for (std::size_t bits = 0; bits < kPatterns; ++bits) {
+        std::uint8_t* entry = patterns + bits * kPatternStride;
+        for (std::size_t i = 0; i < kPatternPixels; ++i) {
+            const std::uint8_t* pixel = colour[(bits >> i) & 1];
+            std::memcpy(entry + 3 * i, pixel, 3);
+        }
+        std::memset(entry + 3 * kPatternPixels, 0, kPatternStride - 3 * kPatternPixels);
+    }
+}
 
 std::string RowKernel::PathName(std::int64_t path) { return hwy::TargetName(path); }
 

@@ -11,9 +11,6 @@ namespace zuv {
 // with it, optionally, the row mirrored about the centre row (the angles negated).
 struct RowJob {
     static constexpr std::int32_t kGroup = 64;  // pixels whose sign bits are gathered at once
-    static std::size_t PlaneBytes(std::int32_t width) {
-        return (static_cast<std::size_t>(width) + kGroup - 1) / kGroup * (kGroup / 8);
-    }
 
     const double* theta = nullptr;   // angle of column x at theta[x], x = -kPad ... width + kPad - 1
     const double* radius = nullptr;  // radius at |dx| = 0 ... cx + kPad
@@ -24,18 +21,24 @@ struct RowJob {
     double mult = 0.0;
     // An upper bound of |s| over the whole raster, or infinity or NaN when there is none.
     double argumentBound = 0.0;
-    std::uint8_t colour[3][3] = {};  // [positive, negative, zero sine][byte 0, 1, 2]
+    const std::uint8_t* patterns = nullptr;  // RowKernel::BuildPatterns of the two colours
     std::uint8_t* out = nullptr;     // the row with these angles, or null; padding not touched
     std::uint8_t* mirror = nullptr;  // the row with the angles negated, or null
-    // Scratch of 4 * PlaneBytes(width): one bit a pixel for a negative and for a zero sine,
-    // for each of the two rows.
-    std::uint8_t* bits = nullptr;
 };
 
 // The vector code behind the renderer, compiled for several instruction sets; the best one the
 // processor has is chosen when it first runs.
 class RowKernel {
 public:
+    // The bytes of 8 pixels for each pattern of their 8 sign bits (bit i: pixel i negative),
+    // 24 bytes and 8 spare in each entry, built from the positive and negative colours. A
+    // zero sine is black whatever the multipliers.
+    static constexpr std::size_t kPatternPixels = 8;
+    static constexpr std::size_t kPatterns = 256;
+    static constexpr std::size_t kPatternStride = 32;
+    static constexpr std::size_t kPatternBytes = kPatterns * kPatternStride;
+    static void BuildPatterns(const std::uint8_t (&colour)[2][3], std::uint8_t* patterns);
+
     static void Render(const RowJob& job);
 
     // The instruction sets this build has that the processor runs (Highway target bits).

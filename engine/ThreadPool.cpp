@@ -71,11 +71,13 @@ void ThreadPool::Run(std::size_t count, std::size_t grain, const Task& task) {
 }
 
 void ThreadPool::Work(unsigned slot) {
+    const Task& task = *task_;
+    const std::size_t count = count_;
+    const std::size_t grain = grain_;
     for (;;) {
-        const std::size_t begin = next_.fetch_add(grain_, std::memory_order_relaxed);
-        if (begin >= count_) return;
-        const std::size_t end = count_ - begin > grain_ ? begin + grain_ : count_;
-        (*task_)(begin, end, slot);
+        const std::size_t begin = next_.fetch_add(grain, std::memory_order_relaxed);
+        if (begin >= count) return;
+        task(begin, count - begin > grain ? begin + grain : count, slot);
     }
 }
 

@@ -44,9 +44,11 @@ private:
     const Task* task_ = nullptr;
     std::size_t count_ = 0;
     std::size_t grain_ = 1;
-    std::atomic<std::size_t> next_{0};      // the next item to hand out
-    std::atomic<unsigned> pending_{0};      // workers not yet done with the job
-    std::atomic<std::uint64_t> generation_{0};
+    // Each on a cache line of its own: the threads take turns writing them.
+    static constexpr std::size_t kCacheLine = 64;
+    alignas(kCacheLine) std::atomic<std::size_t> next_{0};  // the next item to hand out
+    alignas(kCacheLine) std::atomic<unsigned> pending_{0};  // workers not yet done with the job
+    alignas(kCacheLine) std::atomic<std::uint64_t> generation_{0};
     std::atomic<bool> stopping_{false};
 };
 

@@ -91,11 +91,13 @@ struct Size {
     int width, height;
 };
 
-// Even and odd, a single pixel, row and column, very wide and tall, and sizes around the
-// point where the cache is kept rather than built per render.
+// Even and odd, a single pixel, row and column, very wide and tall, sizes around the point
+// where the cache is kept rather than built per render, and widths around the ends of the
+// 8- and 64-pixel pieces that rows are laid out in.
 const Size kSizes[] = {{1, 1},  {2, 1},   {1, 2},  {2, 2},   {3, 3},   {1, 37},   {37, 1},  {5, 4},
                        {4, 5},  {17, 9},  {9, 17}, {31, 33}, {64, 64}, {65, 63},  {100, 2}, {2, 100},
-                       {3000, 1}, {1, 300}, {128, 97}};
+                       {3000, 1}, {1, 300}, {128, 97}, {10, 3},  {11, 3},  {12, 4},   {19, 5},  {75, 4},
+                       {130, 3}};
 
 const double kPi = 3.14159265358979323846;
 
