@@ -5,6 +5,7 @@
 
 #include "AtomicFileWriter.h"
 #include "IniFile.h"
+#include "SettingsFilePath.h"
 #include "SettingsReadError.h"
 #include "ValueText.h"
 
@@ -124,6 +125,8 @@ bool FormStorage::WriteFile() {
     if (!restoreDone_ && Active) return false;
     if (IniFileName.empty()) throw SettingsWriteError(IniFileName, "no settings file name set");
 
+    // An installed copy keeps its file under ~/.config, whose folder the first save makes.
+    MakeUserSettingsFolder(IniFileName);
     AtomicFileWriter::CheckWritable(IniFileName);
     IniFile file;
     try {

@@ -1,15 +1,101 @@
 #include "SettingsFilePath.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
 namespace zuv {
 
+namespace {
+
+constexpr const char* kFileName = "mirtolan.ini";
+
+bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+std::string WithoutTrailingSlashes(std::string folder) {
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+std::string FolderOf(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return file.substr(0, slash);
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string HomeFolder() {
+    std::string home = Environment("HOME");
+    if (IsAbsolute(home)) return home;
+    constexpr std::size_t kFallbackBufferSize = 16384;
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : kFallbackBufferSize);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return home;
+}
+
+std::string UserSettingsFileOfThisEnvironment() {
+    return UserSettingsFilePath(Environment("XDG_CONFIG_HOME"), HomeFolder());
+}
+
+}  // namespace
+
 std::string SettingsFilePath(const std::string& executablePath) {
-    constexpr const char* kFileName = "mirtolan.ini";
     const std::size_t slash = executablePath.rfind('/');
     if (slash == std::string::npos) return kFileName;
-    std::string folder = executablePath.substr(0, slash);
     // "/usr//bin/zuv" and "//zuv": no doubled separator before the name; the root stays "/".
-    while (!folder.empty() && folder.back() == '/') folder.pop_back();
-    return folder + "/" + kFileName;
+    return WithoutTrailingSlashes(executablePath.substr(0, slash)) + "/" + kFileName;
+}
+
+std::string UserSettingsFilePath(const std::string& xdgConfigHome, const std::string& home) {
+    std::string config;
+    if (IsAbsolute(xdgConfigHome))
+        config = WithoutTrailingSlashes(xdgConfigHome);
+    else if (IsAbsolute(home))
+        config = WithoutTrailingSlashes(home) + "/.config";
+    else
+        return "";
+    return config + "/zuv/" + kFileName;
+}
+
+std::string ChooseSettingsFile(const std::string& executablePath, const std::string& xdgConfigHome,
+                               const std::string& home) {
+    const std::string beside = SettingsFilePath(executablePath);
+    struct stat info {};
+    // Anything by that name counts, a dangling link included: it is the user's own doing.
+    if (::lstat(beside.c_str(), &info) == 0) return beside;
+    // The writer also needs to search the folder, so a folder without X counts as read-only.
+    if (::access(FolderOf(beside).c_str(), W_OK | X_OK) == 0) return beside;
+    const std::string user = UserSettingsFilePath(xdgConfigHome, home);
+    return user.empty() ? beside : user;
+}
+
+std::string ChooseSettingsFile(const std::string& executablePath) {
+    return ChooseSettingsFile(executablePath, Environment("XDG_CONFIG_HOME"), HomeFolder());
+}
+
+void MakeUserSettingsFolder(const std::string& settingsFile) {
+    const std::string user = UserSettingsFileOfThisEnvironment();
+    if (user.empty() || settingsFile != user) return;
+    // The XDG base directory rule asks for 0700 on folders it has to make.
+    constexpr mode_t kFolderMode = 0700;
+    const std::string folder = FolderOf(settingsFile);
+    for (std::size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+        const std::string part = slash == std::string::npos ? folder : folder.substr(0, slash);
+        if (::mkdir(part.c_str(), kFolderMode) != 0 && errno != EEXIST) return;
+        if (slash == std::string::npos) return;
+    }
 }
 
 }  // namespace zuv

@@ -9,4 +9,27 @@ namespace zuv {
 // in the current folder, so the result is then the bare file name.
 std::string SettingsFilePath(const std::string& executablePath);
 
+// The per-user file, "<xdgConfigHome>/zuv/mirtolan.ini", or "<home>/.config/zuv/mirtolan.ini"
+// when xdgConfigHome is empty or relative (the XDG base directory rule). Empty when home is
+// needed and is empty or relative too.
+std::string UserSettingsFilePath(const std::string& xdgConfigHome, const std::string& home);
+
+// The file the program reads and writes. Beside the program, as always, when a file of that name
+// is there already or the program's folder may be written by this process, which keeps a copy
+// unpacked in a folder of the user's own as it was. Otherwise (an installed copy in /usr/bin)
+// the per-user file; beside the program all the same when there is no home to put it in, so the
+// save then reports the usual error. Looks at the filesystem; the environment comes as values.
+std::string ChooseSettingsFile(const std::string& executablePath, const std::string& xdgConfigHome,
+                               const std::string& home);
+
+// The same, with XDG_CONFIG_HOME and HOME from the environment (the password database's home
+// when HOME is unset or relative).
+std::string ChooseSettingsFile(const std::string& executablePath);
+
+// Run before a save: when `settingsFile` is the per-user file of this environment, makes its
+// folder and any missing parents, mode 0700. Any other path is left alone, so a missing folder
+// beside the program still fails the save as it always did. Failures are not reported here: the
+// save's own check then reports "Unable to write to <path>".
+void MakeUserSettingsFolder(const std::string& settingsFile);
+
 }  // namespace zuv

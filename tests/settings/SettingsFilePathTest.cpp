@@ -2,6 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ChildProcess.h"
+#include "FakeControls.h"
+#include "FormStorage.h"
+#include "TempDir.h"
+
 namespace zuv {
 namespace {
 
@@ -19,6 +30,139 @@ TEST(SettingsFilePath, IsTheFileBesideTheProgram) {
         {"/home/\xd0\xb7\xd1\x83\xd0\xb2/zuv", "/home/\xd0\xb7\xd1\x83\xd0\xb2/mirtolan.ini"},
     };
     for (const auto& c : cases) EXPECT_EQ(SettingsFilePath(c.executable), c.settings) << c.executable;
+}
+
+TEST(UserSettingsFilePath, FollowsTheXdgConfigHomeElseHome) {
+    const struct {
+        const char* xdgConfigHome;
+        const char* home;
+        const char* settings;
+    } cases[] = {
+        {"/cfg", "/home/u", "/cfg/zuv/mirtolan.ini"},
+        {"/cfg//", "/home/u", "/cfg/zuv/mirtolan.ini"},
+        {"", "/home/u", "/home/u/.config/zuv/mirtolan.ini"},
+        {"cfg", "/home/u/", "/home/u/.config/zuv/mirtolan.ini"},  // a relative one is ignored
+        {"", "/", "/.config/zuv/mirtolan.ini"},
+        {"", "", ""},
+        {"", "home/u", ""},
+        {"/cfg", "", "/cfg/zuv/mirtolan.ini"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UserSettingsFilePath(c.xdgConfigHome, c.home), c.settings)
+            << "XDG_CONFIG_HOME=" << c.xdgConfigHome << " HOME=" << c.home;
+}
+
+// Runs `body` as "nobody" and expects it to return 0; skips where root cannot drop privileges.
+#define EXPECT_ZERO_AS_NOBODY(body, what)                                                      \
+    do {                                                                                        \
+        const int childStatus = zuv::test::RunInChild(body, true);                              \
+        if (childStatus == zuv::test::kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody"; \
+        EXPECT_EQ(childStatus, 0) << what;                                                      \
+    } while (false)
+
+// The program in <tmp>/bin, a folder that "nobody" may or may not write.
+class ChooseSettingsFileTest : public testing::Test {
+protected:
+    ChooseSettingsFileTest() { std::filesystem::create_directory(bin); }
+    ~ChooseSettingsFileTest() override { ::chmod(bin.c_str(), 0755); }
+
+    void SetProgramFolderWritable(bool writable) { ::chmod(bin.c_str(), writable ? 0777 : 0555); }
+
+    test::TempDir dir;
+    std::string bin = dir.File("bin");
+    std::string program = bin + "/zuv";
+    std::string beside = bin + "/mirtolan.ini";
+};
+
+TEST_F(ChooseSettingsFileTest, BesideTheProgramWhereItMayBeWrittenOrIsThereElseThePerUserFile) {
+    enum class Beside { Nothing, File, DanglingLink };
+    const struct {
+        const char* name;
+        bool folderWritable;
+        Beside beside;
+        const char* xdgConfigHome;
+        const char* home;
+        const char* expected;  // nullptr: the file beside the program
+    } cases[] = {
+        {"a writable folder", true, Beside::Nothing, "/cfg", "/home/u", nullptr},
+        {"a read-only folder", false, Beside::Nothing, "/cfg", "/home/u", "/cfg/zuv/mirtolan.ini"},
+        {"a file already there", false, Beside::File, "/cfg", "/home/u", nullptr},
+        {"a link already there", false, Beside::DanglingLink, "/cfg", "/home/u", nullptr},
+        {"no XDG_CONFIG_HOME", false, Beside::Nothing, "", "/home/u", "/home/u/.config/zuv/mirtolan.ini"},
+        {"a relative XDG_CONFIG_HOME", false, Beside::Nothing, "cfg", "/home/u",
+         "/home/u/.config/zuv/mirtolan.ini"},
+        {"no home at all", false, Beside::Nothing, "", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(beside);
+        if (c.beside == Beside::File) test::WriteFile(beside, "[TForm1]\n");
+        if (c.beside == Beside::DanglingLink) std::filesystem::create_symlink(dir.File("gone.ini"), beside);
+        SetProgramFolderWritable(c.folderWritable);
+        const std::string expected = c.expected ? c.expected : beside;
+        const auto choose = [&] { return ChooseSettingsFile(program, c.xdgConfigHome, c.home) == expected ? 0 : 1; };
+        EXPECT_ZERO_AS_NOBODY(choose, c.name);
+        SetProgramFolderWritable(true);
+    }
+}
+
+TEST_F(ChooseSettingsFileTest, TakesTheFoldersFromTheEnvironment) {
+    SetProgramFolderWritable(false);
+    EXPECT_ZERO_AS_NOBODY(
+        [&] {
+            ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
+            if (ChooseSettingsFile(program) != "/cfg/zuv/mirtolan.ini") return 1;
+            ::unsetenv("XDG_CONFIG_HOME");
+            ::setenv("HOME", "/home/u", 1);
+            if (ChooseSettingsFile(program) != "/home/u/.config/zuv/mirtolan.ini") return 2;
+            // Without HOME the password database names the home folder.
+            ::unsetenv("HOME");
+            const std::string fromDatabase = ChooseSettingsFile(program);
+            const std::string tail = "/.config/zuv/mirtolan.ini";
+            if (fromDatabase.front() != '/' || !fromDatabase.ends_with(tail)) return 3;
+            return 0;
+        },
+        "XDG_CONFIG_HOME, HOME, password database");
+}
+
+// The first save into the per-user file makes its folder; a save anywhere else makes nothing.
+TEST(MakeUserSettingsFolder, TheFirstSaveMakesThePerUserFolderOnly) {
+    test::TempDir dir;
+    test::WriteFile(dir.File("plain"), "");
+    const struct {
+        const char* name;
+        std::string xdgConfigHome;
+        std::string file;  // empty: the per-user file
+        bool saves;
+    } cases[] = {
+        {"missing folders", dir.File("cfg/deeper"), "", true},
+        {"a file where a folder should be", dir.File("plain/cfg"), "", false},
+        {"a missing folder beside the program", dir.File("cfg2"), dir.File("missing/mirtolan.ini"), false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = c.file.empty() ? UserSettingsFilePath(c.xdgConfigHome, "") : c.file;
+        const int status = test::RunInChild([&] {
+            ::setenv("XDG_CONFIG_HOME", c.xdgConfigHome.c_str(), 1);
+            test::FakeControls controls;
+            FormStorage storage(controls);
+            storage.IniFileName = path;
+            storage.RestoreSettings();
+            try {
+                storage.SaveSettings();
+            } catch (const SettingsWriteError& error) {
+                if (c.saves) return 1;
+                return std::string(error.what()) == "Unable to write to " + path ? 0 : 2;
+            }
+            return c.saves ? 0 : 3;
+        });
+        EXPECT_EQ(status, 0) << c.name;
+        EXPECT_EQ(std::filesystem::exists(path), c.saves) << c.name;
+        if (c.saves) {
+            struct stat info {};
+            ASSERT_EQ(::stat(std::filesystem::path(path).parent_path().c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0700u) << c.name;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
 }
 
 }  // namespace
