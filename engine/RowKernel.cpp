@@ -104,9 +104,11 @@ HWY_INLINE Constants<D> MakeConstants(D d, const RowJob& job) {
 }
 
 // One vector of arguments: bit i of *negative for a negative sine in lane i, of *zero for a
-// zero one. kBounded: the raster's bound of |s| is below the reduction limit.
-template <bool kBounded, class D>
-HWY_INLINE void Signs(D d, const Constants<D>& c, hn::Vec<D> s, std::uint64_t* negative, std::uint64_t* zero) {
+// zero one. kBounded: the raster's bound of |s| is below the reduction limit. kCareful: lanes
+// the test leaves open go to the library sine here; otherwise they only clear *decidedAll.
+template <bool kBounded, bool kCareful, class D>
+HWY_INLINE void Signs(D d, const Constants<D>& c, hn::Vec<D> s, std::uint64_t* negative, std::uint64_t* zero,
+                      hn::Mask<D>* decidedAll) {
     using V = hn::Vec<D>;
     const hn::RebindToSigned<D> di;
 #if HWY_TARGET == HWY_AVX2
@@ -137,6 +139,10 @@ HWY_INLINE void Signs(D d, const Constants<D>& c, hn::Vec<D> s, std::uint64_t* n
     hn::StoreMaskBits(d, isNegative, bits);
     *negative = bits[0];
     *zero = 0;
+    if (!kCareful) {
+        *decidedAll = hn::And(*decidedAll, decided);
+        return;
+    }
     if (HWY_UNLIKELY(!hn::AllTrue(d, decided))) {
         double lanes[kMaxLanes];
         std::uint8_t known[8] = {};
@@ -192,60 +198,80 @@ HWY_INLINE void LayOutGroup(const std::uint8_t* HWY_RESTRICT patterns, std::uint
     }
 }
 
+// The sign bits of one group of up to 64 pixels of the row and, with kMirror, of its mirror.
+// Without kCareful, returns false where some lane was left open, and the words are then
+// incomplete: the group is done again with kCareful. That keeps the check out of the loop.
+template <bool kStill, bool kBounded, bool kMirror, bool kCareful, class D>
+HWY_INLINE bool GroupSigns(D d, const Constants<D>& c, const RowJob& job, std::ptrdiff_t group,
+                           std::uint64_t (&words)[4]) {
+    using V = hn::Vec<D>;
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(hn::Lanes(d));
+    const double* HWY_RESTRICT theta = job.theta;
+    const double* HWY_RESTRICT radius = job.radius;
+    const std::ptrdiff_t width = job.width;
+    const std::ptrdiff_t cx = job.cx;
+    std::uint64_t negative = 0;
+    std::uint64_t zero = 0;
+    std::uint64_t mirrorNegative = 0;
+    std::uint64_t mirrorZero = 0;
+    auto decidedAll = hn::FirstN(d, hn::Lanes(d));
+    const std::ptrdiff_t groupEnd = group + kGroup < width ? group + kGroup : width;
+    for (std::ptrdiff_t x = group; x < groupEnd; x += n) {
+        V r;
+        if (x >= cx) {
+            r = hn::LoadU(d, radius + (x - cx));
+        } else if (x + n <= cx) {
+            // Left of the centre |dx| falls as x grows: the radii are read backwards.
+            r = hn::Reverse(d, hn::LoadU(d, radius + (cx - x - n + 1)));
+        } else {
+            double lanes[kMaxLanes];
+            for (std::ptrdiff_t i = 0; i < n; ++i) lanes[i] = radius[x + i < cx ? cx - x - i : x + i - cx];
+            r = hn::LoadU(d, lanes);
+        }
+        const V angle = hn::LoadU(d, theta + x);
+        const V radial = hn::Mul(c.radiusFactor, r);
+        const auto shift = static_cast<unsigned>(x - group);
+        std::uint64_t vectorNegative;
+        std::uint64_t vectorZero;
+        Signs<kBounded, kCareful>(d, c, Argument<kStill>(c, angle, radial), &vectorNegative, &vectorZero,
+                                  &decidedAll);
+        negative |= vectorNegative << shift;
+        zero |= vectorZero << shift;
+        if (kMirror) {
+            Signs<kBounded, kCareful>(d, c, MirrorArgument<kStill>(c, angle, radial), &vectorNegative,
+                                      &vectorZero, &decidedAll);
+            mirrorNegative |= vectorNegative << shift;
+            mirrorZero |= vectorZero << shift;
+        }
+    }
+    words[0] = negative;
+    words[1] = zero;
+    words[2] = mirrorNegative;
+    words[3] = mirrorZero;
+    return kCareful || hn::AllTrue(d, decidedAll);
+}
+
 // The row and, with kMirror, its mirror image, in groups of 64 pixels.
 template <bool kStill, bool kBounded, bool kMirror>
 void RenderRows(const RowJob& job) {
     using D = hn::ScalableTag<double>;
     const D d;
-    using V = hn::Vec<D>;
     constexpr std::ptrdiff_t kMaxN = static_cast<std::ptrdiff_t>(kMaxLanes);
     static_assert(kMaxLanes <= PolarCache::kPad, "rows have slack for one vector");
     static_assert(kGroup % kMaxN == 0 && kMaxN <= 8, "whole vectors fill a group");
     static_assert(kGroup % RowKernel::kPatternPixels == 0, "whole patterns fill a group");
-    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(hn::Lanes(d));
     const Constants<D> c = MakeConstants(d, job);
-    const double* HWY_RESTRICT theta = job.theta;
-    const double* HWY_RESTRICT radius = job.radius;
     const std::uint8_t* HWY_RESTRICT patterns = job.patterns;
     std::uint8_t* out = job.out;
     std::uint8_t* mirror = job.mirror;
     const std::ptrdiff_t width = job.width;
-    const std::ptrdiff_t cx = job.cx;
 
     for (std::ptrdiff_t group = 0; group < width; group += kGroup) {
-        std::uint64_t negative = 0;
-        std::uint64_t zero = 0;
-        std::uint64_t mirrorNegative = 0;
-        std::uint64_t mirrorZero = 0;
-        const std::ptrdiff_t groupEnd = group + kGroup < width ? group + kGroup : width;
-        for (std::ptrdiff_t x = group; x < groupEnd; x += n) {
-            V r;
-            if (x >= cx) {
-                r = hn::LoadU(d, radius + (x - cx));
-            } else if (x + n <= cx) {
-                // Left of the centre |dx| falls as x grows: the radii are read backwards.
-                r = hn::Reverse(d, hn::LoadU(d, radius + (cx - x - n + 1)));
-            } else {
-                double lanes[kMaxLanes];
-                for (std::ptrdiff_t i = 0; i < n; ++i) lanes[i] = radius[x + i < cx ? cx - x - i : x + i - cx];
-                r = hn::LoadU(d, lanes);
-            }
-            const V angle = hn::LoadU(d, theta + x);
-            const V radial = hn::Mul(c.radiusFactor, r);
-            const auto shift = static_cast<unsigned>(x - group);
-            std::uint64_t vectorNegative;
-            std::uint64_t vectorZero;
-            Signs<kBounded>(d, c, Argument<kStill>(c, angle, radial), &vectorNegative, &vectorZero);
-            negative |= vectorNegative << shift;
-            zero |= vectorZero << shift;
-            if (kMirror) {
-                Signs<kBounded>(d, c, MirrorArgument<kStill>(c, angle, radial), &vectorNegative, &vectorZero);
-                mirrorNegative |= vectorNegative << shift;
-                mirrorZero |= vectorZero << shift;
-            }
-        }
-        if (out) LayOutGroup(patterns, negative, zero, out, group, width);
-        if (kMirror) LayOutGroup(patterns, mirrorNegative, mirrorZero, mirror, group, width);
+        std::uint64_t words[4];
+        const bool decided = GroupSigns<kStill, kBounded, kMirror, false>(d, c, job, group, words);
+        if (HWY_UNLIKELY(!decided)) GroupSigns<kStill, kBounded, kMirror, true>(d, c, job, group, words);
+        if (out) LayOutGroup(patterns, words[0], words[1], out, group, width);
+        if (kMirror) LayOutGroup(patterns, words[2], words[3], mirror, group, width);
     }
 }
 

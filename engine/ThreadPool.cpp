@@ -1,26 +1,22 @@
 #include "ThreadPool.h"
 
-#include <chrono>
 #include <system_error>
 
 namespace zuv {
 
 namespace {
 
-// How long a thread stays awake waiting for work or for the others to finish.
-constexpr std::chrono::microseconds kSpinTime{200};
-constexpr int kSpinsPerClockRead = 64;
+// How long a thread stays awake waiting for work or for the others to finish, counted in
+// yields (the engine reads no clock): about 100 to 300 microseconds.
+constexpr int kSpinYields = 256;
 
 template <typename Ready>
 bool SpinUntil(Ready ready) {
-    const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
-    for (;;) {
-        for (int i = 0; i < kSpinsPerClockRead; ++i) {
-            if (ready()) return true;
-            std::this_thread::yield();
-        }
-        if (std::chrono::steady_clock::now() >= deadline) return ready();
+    for (int i = 0; i < kSpinYields; ++i) {
+        if (ready()) return true;
+        std::this_thread::yield();
     }
+    return ready();
 }
 
 }  // namespace
