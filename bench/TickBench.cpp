@@ -1,4 +1,36 @@
-// A whole tick of the program: placeholder until the tick can be driven from outside the form.
+// A whole tick of the program: the tick handler (variant rule, frame, repaint, phase step) on
+// the real form, painted offscreen. Run with QT_QPA_PLATFORM=offscreen (set here if unset).
 #include <benchmark/benchmark.h>
 
-BENCHMARK_MAIN();
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "PictureBox.h"
+#include "TForm1.h"
+
+namespace {
+
+void BM_Tick(benchmark::State& state) {
+    for (auto _ : state) Form1->Timer2Timer();
+    const zuv::Raster& raster = Form1->Izuv->Bitmap();
+    state.SetItemsProcessed(state.iterations() * raster.Width() * raster.Height());
+    state.counters["w"] = raster.Width();
+    state.counters["h"] = raster.Height();
+    state.counters["threads"] = Form1->PatternRenderer.Threads();
+}
+BENCHMARK(BM_Tick)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir settings;  // a fresh settings file, so the form starts from its layout
+    TForm1::SetSettingsFolder(settings.path());
+    auto* form = new TForm1;  // builds, shows and registers itself as Form1
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete form;
+    return 0;
+}
