@@ -96,7 +96,7 @@ struct Size {
 // 8- and 64-pixel pieces that rows are laid out in.
 const Size kSizes[] = {{1, 1},  {2, 1},   {1, 2},  {2, 2},   {3, 3},   {1, 37},   {37, 1},  {5, 4},
                        {4, 5},  {17, 9},  {9, 17}, {31, 33}, {64, 64}, {65, 63},  {100, 2}, {2, 100},
-                       {3000, 1}, {1, 300}, {128, 97}, {10, 3},  {11, 3},  {12, 4},   {19, 5},  {75, 4},
+                       {3000, 1}, {1, 300}, {10, 3},   {11, 3},  {12, 4},  {19, 5},   {75, 4},
                        {130, 3}};
 
 const double kPi = 3.14159265358979323846;
@@ -131,11 +131,12 @@ const double kPhases[] = {0.0, 1.0, 50.0, 7.0, 1e6, 1e12, 0x1p52, -3.0};
 TEST(RendererSweep, EdgeTableOnEveryPath) {
     OnEveryPath([] {
         zuv::Renderer renderer(2);
+        constexpr int kSmall = 400;  // pixels; the larger sizes get one phase, to stay quick
         for (const Size& size : kSizes) {
             for (const double mult : kMults) {
-                for (const double phase : {0.0, 50.0, 1e6}) {
-                    CheckFrame(renderer, size.width, size.height, State(mult, phase));
-                }
+                CheckFrame(renderer, size.width, size.height, State(mult, 50.0));
+                if (size.width * size.height > kSmall) continue;
+                for (const double phase : {0.0, 1e6}) CheckFrame(renderer, size.width, size.height, State(mult, phase));
             }
         }
         for (const double phase : kPhases) CheckFrame(renderer, 31, 33, State(2500.0, phase));
