@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Zuv and runs every test: the ordinary build, then the same tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer; the GUI tests on a private Xvfb screen.
+# AddressSanitizer and UndefinedBehaviorSanitizer, short fuzz runs; the GUI tests on a private
+# Xvfb screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh xvfb xauth clang libclang-rt-dev
@@ -23,6 +24,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_strndup=0 \
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# Fuzz targets, each a short bounded run from its committed seed corpus, under the sanitizers.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUV_WERROR=ON \
+  -DZUV_FUZZ=ON -DZUV_BUILD_APP=OFF -DZUV_BUILD_BENCH=OFF -DZUV_BUILD_TESTS=OFF \
+  -DZUV_SANITIZE=address,undefined
+cmake --build build-fuzz -j "$jobs"
+ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
 
 # The ordinary build last, so its summary closes the run.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUV_WERROR=ON
