@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "PatternState.h"
+#include "PolarCache.h"
 #include "PolarField.h"
 #include "Raster.h"
 #include "ReferenceRenderer.h"
@@ -123,6 +124,19 @@ void BM_FastStill(benchmark::State& state) {
     Label(state);
 }
 
+// The angles and radii of one size, alone.
+void BM_CacheBuild(benchmark::State& state) {
+    zuv::ThreadPool pool(ThreadsArg(state));
+    zuv::PolarCache cache;
+    for (auto _ : state) {
+        cache.Build(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), pool);
+        benchmark::DoNotOptimize(cache.Theta(0));
+    }
+    Label(state);
+    state.counters["bytes_per_pixel"] =
+        static_cast<double>(cache.Bytes()) / (static_cast<double>(state.range(0)) * state.range(1));
+}
+
 // What a resize costs: the raster, the cache for the new size and the still picture. The
 // size alternates by one row so that every iteration builds anew.
 void BM_ResizeWithStill(benchmark::State& state) {
@@ -155,6 +169,7 @@ BENCHMARK(BM_FastFrame)->Apply(Sizes);
 BENCHMARK(BM_ReferenceStill)->Args({600, 600, 1})->Args({1920, 1080, 1})->ArgNames({"w", "h", "threads"})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FastStill)->Apply(Sizes);
+BENCHMARK(BM_CacheBuild)->Apply(Sizes);
 BENCHMARK(BM_ResizeWithStill)->Apply(Sizes);
 
 }  // namespace

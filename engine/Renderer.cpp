@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <thread>
 
 #include "PolarField.h"
@@ -53,7 +54,7 @@ void Renderer::RenderStill(Raster& raster, std::int32_t mKr, std::int32_t mGol, 
     std::uint8_t colour[2][3];
     Colours(colour, mKr, mGol, mZel);
     RowKernel::BuildPatterns(colour, patterns_.data());
-    Render(raster, job);
+    if (!Render(raster, job)) ReferenceRenderer::RenderStill(raster, mKr, mGol, mZel);
 }
 
 void Renderer::RenderFrame(Raster& raster, const PatternState& state) {
@@ -63,7 +64,7 @@ void Renderer::RenderFrame(Raster& raster, const PatternState& state) {
     std::uint8_t colour[2][3];
     Colours(colour, state.ShareKr, state.ShareGol, state.ShareZel);
     RowKernel::BuildPatterns(colour, patterns_.data());
-    Render(raster, job);
+    if (!Render(raster, job)) ReferenceRenderer::RenderFrame(raster, state);
 }
 
 const PolarCache& Renderer::CacheFor(std::int32_t width, std::int32_t height, PolarCache& scratch) {
@@ -77,18 +78,25 @@ const PolarCache& Renderer::CacheFor(std::int32_t width, std::int32_t height, Po
     return target;
 }
 
-void Renderer::Render(Raster& raster, RowJob job) {
-    if (raster.Empty()) return;
+bool Renderer::Render(Raster& raster, RowJob job) {
+    if (raster.Empty()) return true;
     const std::int32_t width = raster.Width();
     const std::int32_t height = raster.Height();
     PolarCache scratch;
-    const PolarCache& cache = CacheFor(width, height, scratch);
-    const bool mirror = cache.MirrorExact();
-
-    if (!mirror) {
-        angles_.resize(pool_.Threads());
-        for (auto& angles : angles_) angles.assign(static_cast<std::size_t>(width) + 2 * PolarCache::kPad, 0.0);
+    const PolarCache* found = nullptr;
+    try {
+        found = &CacheFor(width, height, scratch);
+        if (!found->MirrorExact()) {
+            angles_.resize(pool_.Threads());
+            for (auto& angles : angles_) angles.assign(static_cast<std::size_t>(width) + 2 * PolarCache::kPad, 0.0);
+        }
+    } catch (const std::bad_alloc&) {
+        // A picture near the raster's size limit may leave no room for its cache: the caller
+        // then draws it the slow way, which needs none.
+        return false;
     }
+    const PolarCache& cache = *found;
+    const bool mirror = cache.MirrorExact();
 
     job.width = width;
     job.cx = cache.Cx();
@@ -116,6 +124,7 @@ void Renderer::Render(Raster& raster, RowJob job) {
             RowKernel::Render(row);
         }
     });
+    return true;
 }
 
 }  // namespace zuv

@@ -40,7 +40,8 @@ public:
     void ForgetMirror() { cache_.ForgetMirror(); }
 
 private:
-    void Render(Raster& raster, RowJob job);
+    // False when no cache could be had (out of memory); the raster is then untouched.
+    bool Render(Raster& raster, RowJob job);
     const PolarCache& CacheFor(std::int32_t width, std::int32_t height, PolarCache& scratch);
 
     unsigned threads_;
