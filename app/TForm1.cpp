@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 
@@ -59,6 +60,7 @@ const char* const kTightMark = "QRadioButton { spacing: 3px; }";
 
 constexpr QColor kAqua{0, 255, 255};
 constexpr QColor kMemoColour{240, 251, 255};
+constexpr int kMemoMargin = 2;  // Qt's 4 would cut the sixth line
 
 // The settings panel and what lies on it, in pixels inside its parent.
 constexpr QRect kPanelRect{96, 200, 401, 185};
@@ -280,6 +282,10 @@ void TForm1::BuildAboutPanel() {
     Avtor = new QPlainTextEdit(Pa);
     Avtor->setGeometry(kAvtorRect);
     Avtor->setFrameShape(QFrame::NoFrame);
+    // Like the platform's memo: no scroll bars, whatever part of the text does not fit.
+    Avtor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Avtor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Avtor->document()->setDocumentMargin(kMemoMargin);
     QPalette memo = Avtor->palette();
     memo.setColor(QPalette::Base, kMemoColour);
     Avtor->setPalette(memo);
