@@ -485,13 +485,18 @@ void TForm1::AstartExecute() {
 
 void TForm1::Resize(int delta) {
     State.SizeLocked = true;
-    {
+    try {
         StoreOffDuring storeOff(Fs1);
         Form1->SetHeight(Form1->Height() + delta);
         Form1->SetWidth(Form1->Width() + delta);
         FitPicture();
         Form1->RecentreWindow();
         CentrePanel();
+    } catch (...) {
+        // The window has its new size even when its bitmap could not follow; the size saved
+        // for the next start is the one the window really has.
+        Eh->setText(QString::number(Form1->Height()));
+        throw;
     }
     Eh->setText(QString::number(Form1->Height()));
 }

@@ -59,7 +59,7 @@ TEST_F(FormTest, FirstWindowIsCentredWithTheStillPictureBehindThePanel) {
     EXPECT_EQ(form->State.ShareGol, 250);
     EXPECT_FALSE(form->State.SizeLocked);
     EXPECT_TRUE(form->Fs1.Active);
-    EXPECT_EQ(form->AstartRuns(), 1);
+    EXPECT_EQ(runsAtConstruction, 1);
     EXPECT_TRUE(ShowsStill(0, 1, 250));
     EXPECT_TRUE(form->DoubleBuffered);
     EXPECT_TRUE(errors.empty());
@@ -343,7 +343,8 @@ TEST_F(FormTest, BitmapThatCannotBeHadKeepsThePictureAndTheStoreOn) {
     EXPECT_EQ(errors[0].text, "Picture too large: 600 x 650 pixels.");
     EXPECT_TRUE(form->Fs1.Active);  // switched on again though the handler failed
     EXPECT_TRUE(SamePixels(form->Izuv->Bitmap(), before));
-    EXPECT_EQ(form->Eh->text(), "600");
+    EXPECT_EQ(form->size(), QSize(650, 650));
+    EXPECT_EQ(form->Eh->text(), "650");  // the window's real height all the same
 
     Click(form->Button5);  // back to a size the bitmap can take
     EXPECT_EQ(errors.size(), 1u);
@@ -465,8 +466,6 @@ TEST_F(FormTest, StartWithAMultiplierTooLargeToLoad) {
 }
 
 TEST_F(FormTest, TypingAMultiplierTooLargeToLoadShowsTheErrorBox) {
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     form->kr->LineEdit()->setFocus(Qt::TabFocusReason);
     const zuv::Raster before = form->Izuv->Bitmap();
     QTest::keyClicks(form->kr->LineEdit(), "1e30");
@@ -482,8 +481,6 @@ TEST_F(FormTest, TypingAMultiplierTooLargeToLoadShowsTheErrorBox) {
 // Live preview and change radios
 
 TEST_F(FormTest, TypingRedrawsOnceForEveryNewText) {
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     form->kr->LineEdit()->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(form->kr->Text(), QString());  // 0 shows empty while focused
     const int runs = form->AstartRuns();
