@@ -40,8 +40,8 @@ constexpr QRect kFormDesignRect{317, 116, 592, 573};
 constexpr QRect kPictureDesignRect{0, 0, 600, 600};
 const char* const kCaption = "Зув";
 
-// Sizes the window may take: at least one pixel, and at most what a display of today shows
-// twice over; 8192 x 8192 keeps the bitmap at 192 MiB and a still picture within seconds.
+// Sizes the window may take: at least one pixel, at most 8192, past the widest display of
+// today; 8192 x 8192 keeps the bitmap at 192 MiB and its still picture within seconds.
 constexpr int kMinWindowSide = 1;
 constexpr int kMaxWindowSide = 8192;
 constexpr int kSizeStep = 50;

@@ -122,7 +122,7 @@ public:
     zuv::Renderer PatternRenderer;
 
 private:
-    FormControls controls_{*this};
+    FormControls controls_{*this};  // built before the store, which binds to it
 
 public:
     zuv::FormStorage Fs1{controls_};

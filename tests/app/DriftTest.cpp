@@ -92,6 +92,29 @@ TEST_F(DriftTest, OtherChannelsHoldTheirMemory) {
     EXPECT_EQ(form->State.ShareKr, 30);
 }
 
+TEST_F(DriftTest, AfterNoTheMemoryComesBackWithinATick) {
+    form->SetEditValue(form->zel, 100);
+    Click(form->cizmz);
+    Click(form->BitBtn1);
+    form->Timer1Timer();
+    form->Timer1Timer();
+    const std::int32_t drifted = form->State.DriftZel;
+    ASSERT_EQ(form->State.DriftGol, 250);  // gol's value at the first tick
+
+    Click(form->Izuv);  // answered No
+    ASSERT_EQ(questions.size(), 1u);
+    Click(form->Rb1);
+    form->SetEditValue(form->gol, 40);
+    Click(form->BitBtn1);
+    EXPECT_EQ(form->State.ShareGol, 40);  // the new value, until the next tick
+    EXPECT_EQ(form->State.ShareZel, 100);
+    const std::uint32_t seed = form->Generator.Seed();
+    form->Timer1Timer();
+    EXPECT_EQ(form->State.ShareGol, 250);
+    EXPECT_EQ(form->State.ShareZel, drifted > 0 ? drifted : 100);
+    EXPECT_EQ(form->Generator.Seed(), seed);  // Rb1 checked: nothing drawn
+}
+
 TEST_F(DriftTest, ChannelAtHalfNeverDrifts) {
     form->SetEditValue(form->kr, 0.5L);
     Click(form->cizmk);

@@ -499,6 +499,16 @@ TEST_F(FormTest, TypingRedrawsOnceForEveryNewText) {
     EXPECT_EQ(form->AstartRuns(), runs + 3);
 }
 
+TEST_F(FormTest, NegativeMultiplierTypedLoadsAsANegativeShare) {
+    form->zel->LineEdit()->setFocus(Qt::TabFocusReason);
+    form->zel->LineEdit()->selectAll();
+    QTest::keyClicks(form->zel->LineEdit(), "-7.5");
+    ASSERT_EQ(form->zel->Value(), -7.5L);
+    EXPECT_TRUE(ShowsStill(0, -7, 250));
+    Click(form->BitBtn1);
+    EXPECT_EQ(form->State.ShareZel, -7);
+}
+
 TEST_F(FormTest, ChangeRadioTurnsZeroIntoTen) {
     struct Case {
         const char* name;
