@@ -31,13 +31,14 @@ namespace hn = hwy::HWY_NAMESPACE;
 // library sine is faithful (error below one ulp), and sin(s) of a double s != 0 is far from
 // underflow, so its sign is that of the true sine wherever the test decides.
 //
-// k = (s / pi rounded) + 1.5 * 2^52 - 1.5 * 2^52 is an integer, and the low bit of the middle
-// sum is its parity. Where |s| < 2^48 the quotient carries 2^-6 of error at most, so |k| < 2^47
-// and |s - k pi| < 1.65.
+// k = (s / pi rounded) + 1.5 * 2^52 - 1.5 * 2^52 is an integer (the middle sum lies in
+// [2^52, 2^53), where doubles are whole numbers), and the low bit of that sum is its parity.
+// Where |s| < 2^48 the quotient is off s / pi by less than 0.02, so |k| < 2^47 and
+// |s - k pi| < pi * 0.52 < 1.64.
 #if HWY_TARGET == HWY_AVX2
 // With a fused multiply-add: pi = P1 + P2 + P3, P1 = RN(pi), P2 = RN(pi - P1), |P3| < 2^-108.
 // t1 = fma(-k, P1, s) is exact: k P1 is a multiple of 2^-51 and s of 2^-52 (|s| >= 1; below
-// that k = 0 and t1 = s), and |t1| <= |s - k pi| + |k| |pi - P1| < 1.65 + 2^-6 < 2, so the
+// that k = 0 and t1 = s), and |t1| <= |s - k pi| + |k| |pi - P1| < 1.64 + 2^-6 < 2, so the
 // exact value fits 53 bits. |t - t1| = |k| |pi - P1| < |k| 2^-52.
 // t2 = fma(-k, P2, t1) is rounded once: |t - t2| <= 2^-53 |t2| + |k| 2^-108, which is below
 // |t2| whenever |t2| > |k| 2^-104.
