@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "AnimationClock.h"
 #include "PatternState.h"
+#include "Random.h"
 #include "Raster.h"
 #include "ReferenceRenderer.h"
 #include "Renderer.h"
@@ -207,6 +209,25 @@ TEST(RendererSweep, ArgumentsNextToMultiplesOfPi) {
                 for (const double m : {std::nextafter(mult, -inf), mult, std::nextafter(mult, inf)}) {
                     CheckFrame(renderer, 2 * d + 3, 3, State(m, 1.0));
                 }
+            }
+        }
+    });
+}
+
+// The frames the variants really give, tick after tick, with the program's own rules for
+// Mult and the phase, and texts that match no variant (Mult then keeps its value).
+TEST(RendererSweep, TicksOfEveryVariant) {
+    OnEveryPath([] {
+        zuv::Renderer renderer(2);
+        for (const char* variant : {"1", "2", "3", "4", "5", ""}) {
+            SCOPED_TRACE(std::string("variant '") + variant + "'");
+            zuv::PatternState st = State(0.0, 0.0, 0, 250, 1);
+            if (variant[0] == '5') st.Mult = std::sqrt(7.0) * 999;  // left by an earlier variant "3"
+            zuv::Random random;
+            for (int tick = 0; tick < 60; ++tick) {
+                zuv::ChooseMult(variant, st, random);
+                CheckFrame(renderer, 37, 29, st);
+                zuv::AdvancePhase(variant, st, random);
             }
         }
     });
