@@ -1,0 +1,112 @@
+#!/bin/sh
+# Builds the Debian package into a scratch folder and checks what it would put on a system.
+# Usage: check_package.sh CPACK DPKG_DEB CPACK_CONFIG SCRATCH VERSION "ICON SIZES"
+# Exits 77 (skipped) when cpack or dpkg-deb is missing, 1 on the first failed check.
+set -u
+
+cpack=$1 dpkg_deb=$2 config=$3 scratch=$4 version=$5 sizes=$6
+skipped=77
+
+for tool in "$cpack" "$dpkg_deb"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit $skipped
+    fi
+done
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+rm -rf "$scratch"
+mkdir -p "$scratch/root" "$scratch/control" || fail "cannot make $scratch"
+
+"$cpack" -G DEB --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log" >&2; fail "cpack could not build the package"; }
+set -- "$scratch"/out/zuv_*.deb
+[ $# -eq 1 ] && [ -f "$1" ] || fail "expected one zuv_*.deb in $scratch/out, found: $*"
+deb=$1
+"$dpkg_deb" -x "$deb" "$scratch/root" || fail "dpkg-deb -x $deb"
+"$dpkg_deb" -e "$deb" "$scratch/control" || fail "dpkg-deb -e $deb"
+root=$scratch/root
+
+# Control fields.
+field() { "$dpkg_deb" -f "$deb" "$1"; }
+[ "$(field Package)" = zuv ] || fail "Package is '$(field Package)', not zuv"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
+[ -n "$(field Architecture)" ] || fail "no Architecture"
+depends=$(field Depends)
+[ -n "$depends" ] || fail "Depends is empty: the shared library dependencies were not found"
+case "$depends" in
+    *libqt6widgets6*) ;;
+    *) fail "Depends does not name libqt6widgets6: $depends" ;;
+esac
+
+# The programs: present, executable, stripped, and they run.
+for program in zuv zuv-render; do
+    [ -f "$root/usr/bin/$program" ] && [ -x "$root/usr/bin/$program" ] ||
+        fail "usr/bin/$program missing or not executable"
+    if command -v readelf >/dev/null 2>&1; then
+        if readelf -S "$root/usr/bin/$program" | grep -q -e '\.symtab' -e '\.debug_'; then
+            fail "usr/bin/$program is not stripped"
+        fi
+    fi
+done
+[ "$("$root/usr/bin/zuv-render" --version)" = "zuv-render $version" ] ||
+    fail "zuv-render --version does not print 'zuv-render $version'"
+
+# The menu entry.
+desktop=$root/usr/share/applications/zuv.desktop
+[ -f "$desktop" ] || fail "usr/share/applications/zuv.desktop missing"
+if command -v desktop-file-validate >/dev/null 2>&1; then
+    report=$(desktop-file-validate "$desktop" 2>&1) || fail "zuv.desktop does not validate: $report"
+    [ -z "$report" ] || fail "zuv.desktop has validation notes: $report"
+else
+    echo "note: desktop-file-validate not installed, zuv.desktop only read" >&2
+fi
+for line in Type=Application Name=Zuv Exec=zuv Icon=zuv; do
+    grep -qx "$line" "$desktop" || fail "zuv.desktop has no line $line"
+done
+
+# One icon per size: a PNG whose header gives that size.
+for size in $sizes; do
+    icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/zuv.png
+    [ -f "$icon" ] || fail "no ${size}x${size} icon"
+    signature=$(od -An -tx1 -N8 "$icon" | tr -d ' \n')
+    [ "$signature" = 89504e470d0a1a0a ] || fail "${size}x${size} icon is not a PNG"
+    # The IHDR chunk's width and height, big-endian, at bytes 16 to 23.
+    set -- $(od -An -tu1 -j16 -N8 "$icon")
+    width=$(( ($1 << 24) | ($2 << 16) | ($3 << 8) | $4 ))
+    height=$(( ($5 << 24) | ($6 << 16) | ($7 << 8) | $8 ))
+    [ "$width" -eq "$size" ] && [ "$height" -eq "$size" ] ||
+        fail "${size}x${size} icon is ${width}x${height}"
+done
+
+# Manual pages, gzipped as Debian wants them; copyright and changelog.
+for page in man1/zuv-render.1.gz man6/zuv.6.gz; do
+    gzip -t "$root/usr/share/man/$page" 2>/dev/null || fail "usr/share/man/$page missing or not gzip"
+done
+grep -q '^License:' "$root/usr/share/doc/zuv/copyright" 2>/dev/null || fail "no copyright file with a License"
+gzip -t "$root/usr/share/doc/zuv/changelog.gz" 2>/dev/null || fail "no gzipped changelog"
+
+# md5sums covers every file and matches it; nothing of the build (headers, static libraries)
+# and nothing outside the expected folders is packaged.
+[ -f "$scratch/control/md5sums" ] || fail "no md5sums"
+(cd "$root" && md5sum --check --quiet --strict "$scratch/control/md5sums") || fail "md5sums does not match"
+files=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
+listed=$(sed 's/^[0-9a-f]*  //' "$scratch/control/md5sums" | sort)
+[ "$files" = "$listed" ] || fail "md5sums does not list exactly the packaged files"
+stray=$(echo "$files" | grep -v -e '^usr/bin/' -e '^usr/share/applications/' -e '^usr/share/icons/hicolor/' \
+    -e '^usr/share/man/' -e '^usr/share/doc/zuv/')
+[ -z "$stray" ] || fail "unexpected files in the package: $stray"
+
+# Lintian's errors are what keeps a package out of Debian; warnings are left to a person.
+if command -v lintian >/dev/null 2>&1; then
+    errors=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null | grep '^E:')
+    [ -z "$errors" ] || fail "lintian: $errors"
+else
+    echo "note: lintian not installed, its checks not run" >&2
+fi
+
+echo "OK: $deb"
