@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +23,15 @@ QStringList Lines(const QByteArray& text) {
     }
     if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
     return lines;
+}
+
+TEST_F(FormSettingsTest, WithoutAFolderGivenTheFileLiesBesideTheProgram) {
+    delete Form1;
+    TForm1::SetSettingsFolder(QString());
+    form = new TForm1;
+    EXPECT_EQ(QString::fromStdString(form->Fs1.IniFileName),
+              QCoreApplication::applicationDirPath() + "/mirtolan.ini");
+    form->Fs1.IniFileName = SettingsPath().toStdString();  // not beside the test program
 }
 
 TEST_F(FormSettingsTest, FirstRunWritesTheStartUpValuesOnClose) {
