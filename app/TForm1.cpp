@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
@@ -66,6 +67,7 @@ constexpr int kMemoMargin = 2;  // Qt's 4 would cut the sixth line
 constexpr QRect kPanelRect{96, 200, 401, 185};
 constexpr QRect kLabel5Rect{8, 8, 56, 16};
 constexpr QRect kCvarRect{64, 8, 81, 24};
+constexpr int kCvarItemHeight = 16;
 constexpr QRect kButton6Rect{232, 8, 75, 25};
 constexpr QRect kLabel6Rect{168, 40, 162, 16};
 constexpr QRect kLabel1Rect{8, 56, 50, 16};
@@ -229,6 +231,11 @@ void TForm1::BuildPanel() {
     Cvar->addItems({"1", "2", "3", "4"});
     Cvar->setInsertPolicy(QComboBox::NoInsert);
     Cvar->setEditText("1");
+    // The plain item delegate honours a size hint per item; the menu-like default does not.
+    Cvar->setItemDelegate(new QStyledItemDelegate(Cvar));
+    for (int i = 0; i < Cvar->count(); ++i) {
+        Cvar->setItemData(i, QSize(0, kCvarItemHeight), Qt::SizeHintRole);
+    }
     Button6 = MakeButton<QPushButton>(pnast, "О авторе", kButton6Rect);
     Label6 = MakeLabel(pnast, "Уменьшение доли цвета ", kLabel6Rect);
     Label1 = MakeLabel(pnast, "Размер", kLabel1Rect);

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -113,6 +114,10 @@ TEST_F(FormTest, ThePanelLaysOutItsControlsAsDesigned) {
         }
     }
     EXPECT_EQ(form->Cvar->count(), 4);
+    for (int i = 0; i < form->Cvar->count(); ++i) {
+        EXPECT_EQ(form->Cvar->itemText(i), QString::number(i + 1));
+        EXPECT_EQ(form->Cvar->view()->sizeHintForRow(i), 16);
+    }
     EXPECT_TRUE(form->Cvar->isEditable());
     EXPECT_EQ(form->pnast->palette().color(QPalette::Window), QColor(0, 255, 255));
     EXPECT_EQ(form->Avtor->palette().color(QPalette::Base), QColor(240, 251, 255));
