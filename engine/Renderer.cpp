@@ -17,7 +17,8 @@ namespace {
 constexpr std::size_t kRowGrain = 4;  // cached rows (each one or two raster rows) per piece
 
 unsigned ThreadCount(unsigned threads) {
-    return threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned wanted = threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+    return std::min(wanted, Renderer::kMaxThreads);
 }
 
 // The positive and the negative colour, one byte per multiplier.

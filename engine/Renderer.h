@@ -23,7 +23,10 @@ public:
     // A cache above this many bytes a pixel is built for one render only and not kept.
     static constexpr std::size_t kCacheBytesPerPixel = 8;
 
-    // threads == 0: one per core.
+    // A bound for absurd requests: threads beyond the cores only wait their turn.
+    static constexpr unsigned kMaxThreads = 256;
+
+    // threads == 0: one per core; at most kMaxThreads.
     explicit Renderer(unsigned threads = 0);
     ~Renderer();
     Renderer(const Renderer&) = delete;

@@ -282,6 +282,12 @@ TEST(RendererSweep, ThreadCounts) {
     }
 }
 
+TEST(RendererSweep, AbsurdThreadCountsAreBounded) {
+    zuv::Renderer renderer(1000000);
+    EXPECT_LE(renderer.Threads(), zuv::Renderer::kMaxThreads);
+    CheckFrame(renderer, 20, 700, State(2500.0, 50.0));
+}
+
 TEST(RendererSweep, EmptyRasterIsLeftAlone) {
     zuv::Renderer renderer(2);
     zuv::Raster empty(0, 10);
