@@ -30,6 +30,7 @@
 #include "LoadMultiplier.h"
 #include "PictureBox.h"
 #include "QuestionBox.h"
+#include "SettingsFilePath.h"
 #include "WholeNumber.h"
 
 TForm1* Form1 = nullptr;
@@ -464,9 +465,14 @@ void TForm1::FormCreate() {
     // Qt paints every widget through a back buffer already.
     DoubleBuffered = true;
     const QString& folder = SettingsFolderOverride();
-    const QString dir = folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
-    const QString path = QDir(dir).filePath(QString::fromUtf8(kSettingsFileName));
-    Fs1.IniFileName = QFile::encodeName(path).toStdString();
+    if (folder.isEmpty()) {
+        // Beside the program, unless its folder is not the user's to write (a packaged copy).
+        const QString program = QCoreApplication::applicationFilePath();
+        Fs1.IniFileName = zuv::ChooseSettingsFile(QFile::encodeName(program).toStdString());
+    } else {
+        const QString path = QDir(folder).filePath(QString::fromUtf8(kSettingsFileName));
+        Fs1.IniFileName = QFile::encodeName(path).toStdString();
+    }
 }
 
 void TForm1::FormShow() {
