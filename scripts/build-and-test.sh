@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds Zuv and runs every test: the ordinary build, then the same tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, short fuzz runs; the GUI tests on a private
-# Xvfb screen.
+# Builds Zuv and runs every test three ways: built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, as short fuzz runs, and in the ordinary build. The GUI tests run
+# on a private Xvfb screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh xvfb xauth clang libclang-rt-dev
