@@ -1,0 +1,570 @@
+// Hostile settings files, saves that cannot happen, and edits and sizes at their limits, all
+// through the real form and the real file.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <fcntl.h>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+
+#include "../settings/FakeControls.h"
+#include "CalcEdit.h"
+#include "FormStorage.h"
+#include "PictureBox.h"
+#include "RobustFixture.h"
+#include "SettingsWriteError.h"
+
+namespace {
+
+using namespace std::string_literals;
+using robust::KeptAroundWhatIsWritten;
+
+class RobustnessTest : public robust::RobustFixture {};
+
+void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+// Folder entries besides the settings file itself: a temporary file a save left behind.
+std::size_t EntriesIn(const std::string& folder) {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+    return count;
+}
+
+constexpr QRect kFullScreen{0, 0, 1024, 768};
+
+// ---------------------------------------------------------------------------------------
+// Damaged files: the program starts, shows sane values and keeps the user's lines
+
+enum class Opens { Square, Design, FullScreen };
+
+struct DamagedFile {
+    const char* name;
+    std::string content;
+    Opens opens;
+    int side;            // for Square
+    const char* ehAfter; // nullptr: not checked
+    long double kr;      // NaN: not checked
+};
+
+constexpr long double kAny = NAN;
+constexpr std::size_t kLongLine = 100 * 1000;
+
+std::vector<DamagedFile> DamagedFiles() {
+    const std::string longX(kLongLine, 'x');
+    const std::string longDigits(kLongLine, '1');
+    return {
+        {"NUL in lines", "[TForm1]\nCvar_Text=2\0x\nnote=a\0b\ngol_Value=7\0\nkr_Value=5\n"s, Opens::Square, 600, "600", 5},
+        {"NUL in the size", "[TForm1]\nEh_Text=65\0" "0\n"s, Opens::Design, 0, nullptr, 0},
+        {"100 kB foreign line", "[TForm1]\nnote=" + longX + "\nkr_Value=3\n", Opens::Square, 600, "600", 3},
+        {"100 kB variant text", "[TForm1]\nCvar_Text=" + longX + "\nkr_Value=3\n", Opens::Square, 600, "600", 3},
+        {"100 kB size", "[TForm1]\nEh_Text=" + longDigits + "\n", Opens::Design, 0, nullptr, 0},
+        // 2047 digits of ones: far too large a multiplier; the redraw and the show fail silently.
+        {"100 kB multiplier", "[TForm1]\nkr_Value=" + longDigits + "\n", Opens::Design, 0, "600", kAny},
+        {"100 kB line before the section", longX + "\n[TForm1]\nkr_Value=4\n", Opens::Square, 600, "600", 4},
+        {"broken section header", "[TForm1\nkr_Value=5\nEh_Text=650\n", Opens::Square, 600, "600", 0},
+        {"section header only half", "TForm1]\nkr_Value=5\n", Opens::Square, 600, "600", 0},
+        {"missing section header", "kr_Value=5\nEh_Text=650\n", Opens::Square, 600, "600", 0},
+        {"header in blanks and any case", "  [ tform1 ]  \nKR_VALUE=5\n  eh_text = 650 \n", Opens::Square, 650, "650", 5},
+        {"byte order mark", "\xEF\xBB\xBF[TForm1]\nkr_Value=5\n", Opens::Square, 600, "600", kAny},
+        {"keys without =", "[TForm1]\nkr_Value 5\nEh_Text\n=7\n=\n", Opens::Square, 600, "600", 0},
+        {"repeated keys and sections", "[TForm1]\nkr_Value=5\nkr_Value=6\n[TForm1]\nkr_Value=7\nEh_Text=650\n",
+         Opens::Square, 600, "600", 5},
+        {"CRLF, no last line end", "[TForm1]\r\nkr_Value=5\r\nnote=kept", Opens::Square, 600, "600", 5},
+        {"CR alone", "[TForm1]\rkr_Value=5\r", Opens::Square, 600, "600", 0},
+        {"empty file", "", Opens::Square, 600, "600", 0},
+        {"only line ends", "\n\n\r\n\n", Opens::Square, 600, "600", 0},
+        {"huge exponent", "[TForm1]\nkr_Value=1e99999\ngol_Value=-1e99999\n", Opens::Square, 600, "600", 0},
+        {"tiny number", "[TForm1]\nkr_Value=-1e-320\nzel_Value=1e-4950\n", Opens::Square, 600, "600", 0},
+        {"nan and inf", "[TForm1]\nkr_Value=nan\nzel_Value=inf\ngol_Value=-NaN\n", Opens::Square, 600, "600", 0},
+        {"hexadecimal multiplier", "[TForm1]\nkr_Value=0x7fffffff\n", Opens::Square, 600, "600", 0},
+        {"largest 64-bit multiplier", "[TForm1]\nkr_Value=9223372036854775807\n", Opens::Square, 600, "600",
+         9223372036854775807.0L},
+        {"multiplier past 64 bits", "[TForm1]\nkr_Value=9.3e18\nEh_Text=650\n", Opens::Design, 0, "650", 9.3e18L},
+        {"hexadecimal version", "[TForm1]\nFormVersion=0x7fffffff\nkr_Value=5\n", Opens::Square, 600, "600", 5},
+        {"version too large", "[TForm1]\nFormVersion=1e99999\nkr_Value=5\n", Opens::Square, 600, "600", 5},
+        {"version below zero", "[TForm1]\nFormVersion=-1\nkr_Value=5\n", Opens::Square, 600, "600", 0},
+        {"size -40", "[TForm1]\nEh_Text=-40\n", Opens::Square, 1, "1", 0},
+        {"size 0", "[TForm1]\nEh_Text=0\n", Opens::Square, 1, "1", 0},
+        {"size 1", "[TForm1]\nEh_Text=1\n", Opens::Square, 1, "1", 0},
+        {"size 100000", "[TForm1]\nEh_Text=100000\n", Opens::Square, 8192, "8192", 0},
+        {"size abc", "[TForm1]\nEh_Text=abc\n", Opens::Design, 0, "abc", 0},
+        {"size 0x7fffffff", "[TForm1]\nEh_Text=0x7fffffff\n", Opens::Square, 8192, "8192", 0},
+        {"size 0x80000000", "[TForm1]\nEh_Text=0x80000000\n", Opens::Square, 1, "1", 0},
+        {"size 1e99999", "[TForm1]\nEh_Text=1e99999\n", Opens::Design, 0, "1e99999", 0},
+        {"size past 32 bits", "[TForm1]\nEh_Text=2147483648\n", Opens::Design, 0, "2147483648", 0},
+        {"full screen, size -40", "[TForm1]\nEh_Text=-40\nCves_Checked=True\n", Opens::FullScreen, 0, "-40", 0},
+        {"full screen, size 0", "[TForm1]\nEh_Text=0\nCves_Checked=True\n", Opens::FullScreen, 0, "0", 0},
+        {"full screen, size 1", "[TForm1]\nEh_Text=1\nCves_Checked=True\n", Opens::FullScreen, 0, "1", 0},
+        {"full screen, size 100000", "[TForm1]\nEh_Text=100000\nCves_Checked=True\n", Opens::FullScreen, 0, "100000", 0},
+        {"full screen, size abc", "[TForm1]\nEh_Text=abc\nCves_Checked=TRUE\n", Opens::FullScreen, 0, "abc", 0},
+    };
+}
+
+TEST_F(RobustnessTest, DamagedSettingsFilesOpenSanelyAndKeepTheUsersLines) {
+    for (const DamagedFile& c : DamagedFiles()) {
+        SCOPED_TRACE(c.name);
+        NewFolder();
+        WriteSettings(c.content);
+        BuildForm();
+        ASSERT_TRUE(form->isVisible());
+        EXPECT_TRUE(SaneWindow());
+        switch (c.opens) {
+            case Opens::Square:
+                EXPECT_EQ(form->size(), QSize(c.side, c.side));
+                break;
+            case Opens::Design:
+                EXPECT_EQ(form->size(), robust::kDesignSize);
+                break;
+            case Opens::FullScreen:
+                EXPECT_EQ(form->geometry(), kFullScreen);
+                break;
+        }
+        if (c.ehAfter != nullptr) {
+            EXPECT_EQ(form->Eh->text().toStdString(), c.ehAfter);
+        }
+        if (!std::isnan(c.kr)) {
+            EXPECT_EQ(form->kr->Value(), c.kr);
+        }
+        // The edits read as numbers, whatever the file held.
+        for (CalcEdit* edit : {form->kr, form->zel, form->gol}) EXPECT_FALSE(std::isnan(edit->Value()));
+        EXPECT_TRUE(errors.empty()) << errors.front().text.toStdString();
+
+        if (c.opens == Opens::FullScreen) {
+            // Leaving full screen applies the kept size, within bounds; the window then is what Eh says.
+            Click(form->Cves);
+            EXPECT_TRUE(SaneWindow());
+        }
+        CloseAndDestroy();
+        EXPECT_TRUE(errors.empty());
+        const std::string saved = ReadSettings();
+        EXPECT_TRUE(KeptAroundWhatIsWritten(c.content, saved));
+
+        // What was saved opens again and is saved the same way.
+        BuildForm();
+        EXPECT_TRUE(SaneWindow());
+        CloseAndDestroy();
+        EXPECT_EQ(ReadSettings(), saved);
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
+TEST_F(RobustnessTest, RandomBytesOpenSanelyAndKeepTheUsersLines) {
+    constexpr int kFiles = 8;
+    constexpr std::size_t kBytes = 4096;
+    std::mt19937 random(7);
+    for (int n = 0; n < kFiles; ++n) {
+        std::string junk;
+        if (n % 2 == 1) junk = "[TForm1]\n";
+        for (std::size_t i = 0; i < kBytes; ++i) {
+            junk += static_cast<char>(random() % 256);
+            // Every so often a line end and a stored key, so the junk holds lines the store owns.
+            if (n % 2 == 1 && random() % 64 == 0) junk += "\n"s + robust::kStoredKeys[random() % 10] + "=";
+        }
+        SCOPED_TRACE(n);
+        NewFolder();
+        WriteSettings(junk);
+        BuildForm();
+        EXPECT_TRUE(SaneWindow());
+        EXPECT_TRUE(errors.empty());
+        CloseAndDestroy();
+        EXPECT_TRUE(errors.empty());
+        EXPECT_TRUE(KeptAroundWhatIsWritten(junk, ReadSettings()));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Files that are not to be read whole: defaults, and a save that refuses, naming the file
+
+// 200 MB, sparse, so the test costs no disk.
+TEST_F(RobustnessTest, HugeFileIsNeitherReadIntoMemoryNorDestroyed) {
+    constexpr off_t kHugeSize = off_t{200} << 20;
+    constexpr long kMaxGrowthKb = 150 * 1024;
+    const int fd = ::open(Path().c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    const char head[] = "[TForm1]\nkr_Value=5\n";
+    ASSERT_EQ(::write(fd, head, sizeof head - 1), static_cast<ssize_t>(sizeof head - 1));
+    ASSERT_EQ(::ftruncate(fd, kHugeSize), 0);
+    ::close(fd);
+
+    const long before = robust::VmRssKb();
+    BuildForm();
+    const long after = robust::VmRssKb();
+    std::printf("VmRSS before the form %ld kB, after it %ld kB\n", before, after);
+    EXPECT_LT(after - before, kMaxGrowthKb);
+    EXPECT_TRUE(SaneWindow());
+    EXPECT_EQ(form->size(), QSize(600, 600));
+    EXPECT_EQ(form->kr->Value(), 0);  // not read
+    EXPECT_TRUE(errors.empty());
+
+    form->close();
+    EXPECT_EQ(ReportsOfTheFile(), 1);
+    delete form;
+    form = nullptr;
+    EXPECT_EQ(ReportsOfTheFile(), 2);
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(std::filesystem::file_size(Path()), static_cast<std::uintmax_t>(kHugeSize));
+    EXPECT_EQ(ReadSettings().substr(0, sizeof head - 1), head);
+    EXPECT_EQ(EntriesIn(Folder()), 1u);
+}
+
+TEST_F(RobustnessTest, WhatIsNoFileIsKeptAndReportedAtCloseAndDestroy) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+    };
+    const Case cases[] = {
+        {"folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0); }},
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+        {"link to itself", [](const std::string& path) { ASSERT_EQ(::symlink(path.c_str(), path.c_str()), 0); }},
+        {"link to /dev/zero", [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewFolder();
+        c.make(Path());
+        struct stat made {};
+        ASSERT_EQ(::lstat(Path().c_str(), &made), 0);
+        BuildForm();
+        EXPECT_TRUE(SaneWindow());
+        EXPECT_EQ(form->size(), QSize(600, 600));
+        EXPECT_TRUE(errors.empty());
+        form->close();
+        EXPECT_EQ(ReportsOfTheFile(), 1);
+        delete form;
+        form = nullptr;
+        EXPECT_EQ(ReportsOfTheFile(), 2);
+        EXPECT_EQ(errors.size(), 2u);
+        struct stat still {};
+        ASSERT_EQ(::lstat(Path().c_str(), &still), 0);
+        EXPECT_EQ(still.st_mode, made.st_mode);
+        EXPECT_EQ(still.st_ino, made.st_ino);
+        EXPECT_EQ(EntriesIn(Folder()), 1u);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Saves that cannot happen, as a user without root's rights
+
+TEST_F(RobustnessTest, SaveThatMayNotHappenIsReportedTwiceAndChangesNothing) {
+    const std::string original = "; the user's own note\n[TForm1]\nkr_Value=5\nEh_Text=650\n[Other]\nx=1\n";
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        mode_t fileMode;
+        bool fileIsNobodys;
+        bool readable;  // by nobody
+    };
+    const Case cases[] = {
+        {"read-only file in a writable folder", 0777, 0444, true, true},
+        {"writable file in a read-only folder", 0555, 0666, false, true},
+        {"unreadable file", 0777, 0200, true, false},
+        {"folder that may not be entered", 0000, 0644, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewFolder();
+        WriteSettings(original);
+        ASSERT_EQ(::chmod(Path().c_str(), c.fileMode), 0);
+        if (c.fileIsNobodys && ::geteuid() == 0) {
+            ASSERT_EQ(::chown(Path().c_str(), zuv::test::kNobody, zuv::test::kNobody), 0);
+        }
+        ASSERT_EQ(::chmod(Folder().c_str(), c.folderMode), 0);
+        {
+            const robust::AsNobody nobody;
+            if (!nobody.Works()) GTEST_SKIP() << "cannot become nobody";
+            BuildForm();
+            EXPECT_TRUE(SaneWindow());
+            EXPECT_EQ(form->kr->Value(), c.readable ? 5 : 0);
+            EXPECT_EQ(form->size(), c.readable ? QSize(650, 650) : QSize(600, 600));
+            EXPECT_TRUE(errors.empty());
+            form->SetEditValue(form->gol, 17);  // something the save would have written
+            form->close();
+            EXPECT_FALSE(form->isVisible());  // the close goes on
+            EXPECT_EQ(ReportsOfTheFile(), 1);
+            delete form;
+            form = nullptr;
+            EXPECT_EQ(ReportsOfTheFile(), 2);
+            EXPECT_EQ(errors.size(), 2u);
+        }
+        ASSERT_EQ(::chmod(Folder().c_str(), 0755), 0);
+        EXPECT_EQ(ReadSettings(), original);
+        EXPECT_EQ(EntriesIn(Folder()), 1u);
+    }
+}
+
+// RLIMIT_FSIZE binds root as well; the writer blocks the SIGXFSZ that would end the program.
+TEST_F(RobustnessTest, FileSizeLimitAtTheCloseIsReportedTwiceAndTheProgramEnds) {
+    constexpr rlim_t kLimit = 100;  // the old file fits, the new one does not
+    const std::string original = "[TForm1]\nkr_Value=5\n; kept\n";
+    ASSERT_LT(original.size(), kLimit);
+    WriteSettings(original);
+    BuildForm();
+    ASSERT_EQ(form->kr->Value(), 5);
+
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const rlimit limited{kLimit, previous.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    form->close();
+    const int atClose = ReportsOfTheFile();
+    delete form;
+    form = nullptr;
+    const int atDestroy = ReportsOfTheFile();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &previous), 0);
+
+    EXPECT_EQ(atClose, 1);
+    EXPECT_EQ(atDestroy, 2);
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(ReadSettings(), original);
+    EXPECT_EQ(EntriesIn(Folder()), 1u);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_NE(sigismember(&pending, SIGXFSZ), 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Saves cut short and saves at the same moment, on the store alone (no window in a child)
+
+// A big file, so that a save takes long enough to be cut in the middle.
+std::string BigSettingsFile() {
+    constexpr std::size_t kFillerLines = 4000;
+    std::string file = "[TForm1]\nCvar_Text=start\n[Filler]\n";
+    for (std::size_t i = 0; i < kFillerLines; ++i) file += "line" + std::to_string(i) + "=" + std::string(40, 'f') + "\n";
+    return file;
+}
+
+// What one copy of the program writes over `original` with the variant text `variant`.
+std::string SavedWith(const std::string& original, const std::string& variant) {
+    const zuv::test::TempDir scratch;
+    const std::string path = scratch.File("mirtolan.ini");
+    zuv::test::WriteFile(path, original);
+    zuv::test::FakeControls controls;
+    zuv::FormStorage store(controls);
+    store.IniFileName = path;
+    store.RestoreSettings();
+    controls.texts["Cvar"] = variant;
+    store.SaveSettings();
+    return zuv::test::ReadFile(path);
+}
+
+TEST(RobustSave, KilledInTheMiddleOfASaveLeavesTheOldFileOrTheNewWhole) {
+    constexpr int kKills = 150;
+    constexpr int kMaxDelayUs = 8000;
+    const zuv::test::TempDir dir;
+    const std::string path = dir.File("mirtolan.ini");
+    const std::string original = BigSettingsFile();
+    const std::string variants[] = {std::string(1500, 'a'), std::string(1500, 'b')};
+    const std::string versions[] = {SavedWith(original, variants[0]), SavedWith(original, variants[1])};
+    zuv::test::WriteFile(path, original);
+
+    std::mt19937 random(11);
+    int oldSeen = 0;
+    int newSeen = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            zuv::test::FakeControls controls;
+            zuv::FormStorage store(controls);
+            store.IniFileName = path;
+            store.RestoreSettings();
+            for (unsigned round = 0;; ++round) {
+                controls.texts["Cvar"] = variants[round % 2];
+                store.SaveSettings();
+            }
+        }
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % kMaxDelayUs));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended on its own";
+        const std::string now = zuv::test::ReadFile(path);
+        const bool old = now == original;
+        const bool whole = now == versions[0] || now == versions[1];
+        ASSERT_TRUE(old || whole) << "after kill " << kill << ": a file of " << now.size() << " bytes";
+        oldSeen += old;
+        newSeen += whole;
+    }
+    std::printf("after %d kills: the first file %d times, a new one %d times, %zu temporary files left\n", kKills,
+                oldSeen, newSeen, EntriesIn(dir.Path()) - 1);
+    EXPECT_GT(newSeen, 0);
+}
+
+TEST(RobustSave, TwoCopiesClosingAtOnceLeaveOneWholeFile) {
+    constexpr int kRounds = 40;
+    const zuv::test::TempDir dir;
+    const std::string path = dir.File("mirtolan.ini");
+    const std::string original = BigSettingsFile();
+    const std::string variants[] = {"first copy", "second copy"};
+    const std::string versions[] = {SavedWith(original, variants[0]), SavedWith(original, variants[1])};
+    for (int round = 0; round < kRounds; ++round) {
+        zuv::test::WriteFile(path, original);
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t copies[2];
+        for (int copy = 0; copy < 2; ++copy) {
+            copies[copy] = ::fork();
+            if (copies[copy] == 0) {
+                ::close(go[1]);
+                zuv::test::FakeControls controls;
+                zuv::FormStorage store(controls);
+                store.IniFileName = path;
+                store.RestoreSettings();  // both read the old file when their windows open
+                controls.texts["Cvar"] = variants[copy];
+                char byte = 0;
+                if (::read(go[0], &byte, 1) != 0) ::_exit(3);  // the start: the pipe is closed
+                try {
+                    store.SaveSettings();
+                } catch (...) {
+                    ::_exit(1);
+                }
+                ::_exit(0);
+            }
+            ASSERT_GT(copies[copy], 0);
+        }
+        ::close(go[0]);
+        ::close(go[1]);  // both copies close their windows now
+        for (const pid_t pid : copies) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const std::string now = zuv::test::ReadFile(path);
+        ASSERT_TRUE(now == versions[0] || now == versions[1]) << "round " << round << ": " << now.size() << " bytes";
+        ASSERT_EQ(EntriesIn(dir.Path()), 1u);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The multiplier edits at their limits
+
+TEST_F(RobustnessTest, MegabytePasteIntoAMultiplierIsCutAndStartRefusesIt) {
+    constexpr int kMegabyte = 1 << 20;
+    BuildForm();
+    QLineEdit* line = form->kr->LineEdit();
+    line->setFocus(Qt::TabFocusReason);
+    QApplication::clipboard()->setText(QString(kMegabyte, u'7'));
+    QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->kr->Text(), QString(CalcEdit::MaxTextLength, u'7'));
+    // 64 sevens: the preview cannot load that multiplier, and says so once.
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "Invalid floating point operation.");
+
+    // Garbage is refused as a whole.
+    line->selectAll();
+    QApplication::clipboard()->setText(QString(kMegabyte, u'x'));
+    QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->kr->Text(), QString(CalcEdit::MaxTextLength, u'7'));
+
+    form->Cvar->setFocus(Qt::TabFocusReason);  // the edit's reformat fails its redraw once more
+    errors.clear();
+    Click(form->BitBtn1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "Invalid floating point operation.");
+    EXPECT_FALSE(form->Timer2->isActive());
+    EXPECT_TRUE(form->pnast->isVisible());
+
+    // Nothing is lost: the next run has the value, to the 18 digits the file keeps.
+    char eighteenDigits[64];
+    std::snprintf(eighteenDigits, sizeof eighteenDigits, "%.17Le", form->kr->Value());
+    CloseAndDestroy();
+    BuildForm();
+    EXPECT_EQ(form->kr->Value(), std::strtold(eighteenDigits, nullptr));
+}
+
+TEST_F(RobustnessTest, MultipliersAtTheEdgeOfSixtyFourBitsTypedThenStart) {
+    struct Case {
+        const char* typed;
+        bool starts;
+        std::int32_t share;  // when it starts
+    };
+    const Case cases[] = {
+        {"-0", true, 0},
+        {"9223372036854775807", true, -1},
+        {"-9223372036854775808", true, 0},
+        {"9223372036854775808", false, 0},
+        {"9.3e18", false, 0},
+        {"-9.3e18", false, 0},
+        {"1e4000", false, 0},
+        {"1e99999", false, 0},
+    };
+    BuildForm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit* line = form->kr->LineEdit();
+        line->setFocus(Qt::TabFocusReason);
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClicks(line, c.typed);
+        ASSERT_EQ(form->kr->Text().toStdString(), c.typed);
+        form->Cvar->setFocus(Qt::TabFocusReason);
+        errors.clear();
+        Click(form->BitBtn1);
+        if (c.starts) {
+            EXPECT_TRUE(errors.empty());
+            EXPECT_TRUE(form->Timer2->isActive());
+            EXPECT_EQ(form->State.ShareKr, c.share);
+            Click(form->Izuv);  // stop
+            EXPECT_FALSE(form->Timer2->isActive());
+        } else {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].text, "Invalid floating point operation.");
+            EXPECT_FALSE(form->Timer2->isActive());
+            EXPECT_FALSE(form->Timer1->isActive());
+            EXPECT_TRUE(form->pnast->isVisible());
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Sizes at their bounds
+
+TEST_F(RobustnessTest, SizeButtonsAtTheBoundsKeepTheWindowWhereEhSaysAndSave) {
+    struct Case {
+        const char* saved;
+        QPushButton* TForm1::*button;
+        int presses;
+        int side;
+    };
+    const Case cases[] = {
+        {"60", &TForm1::Button5, 3, 1},
+        {"8150", &TForm1::Button4, 2, 8192},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        NewFolder();
+        WriteSettings("[TForm1]\nEh_Text="s + c.saved + "\n");
+        BuildForm();
+        for (int i = 0; i < c.presses; ++i) {
+            Click(form->*c.button);
+            EXPECT_TRUE(SaneWindow());
+            EXPECT_EQ(form->Eh->text(), QString::number(form->height()));
+            EXPECT_EQ(form->Izuv->size(), form->size());
+            EXPECT_EQ(form->Izuv->Bitmap().Width(), form->width());
+            EXPECT_EQ(form->Izuv->Bitmap().Height(), form->height());
+        }
+        EXPECT_EQ(form->size(), QSize(c.side, c.side));
+        EXPECT_TRUE(errors.empty());
+        EXPECT_TRUE(form->Fs1.Active);
+        CloseAndDestroy();
+        EXPECT_NE(ReadSettings().find("Eh_Text=" + std::to_string(c.side) + "\n"), std::string::npos);
+    }
+}
+
+}  // namespace

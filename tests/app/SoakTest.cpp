@@ -1,0 +1,236 @@
+// Long runs of the real form: the animation with a drift at full screen for a set time, and a
+// long row of size changes, full-screen switches and start/stop cycles. ZUV_SOAK_SECONDS and
+// ZUV_SOAK_CYCLES make them longer for a local soak (scripts/soak.sh); the defaults keep CI quick.
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CalcEdit.h"
+#include "PictureBox.h"
+#include "RobustFixture.h"
+
+namespace {
+
+constexpr int kDefaultSeconds = 5;
+constexpr int kDefaultCycles = 1000;
+constexpr long kMaxGrowthKb = 2 * 1024;  // after warm-up
+constexpr int kWarmUpSamples = 2;
+constexpr int kFrameIntervalMs = 10;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer keeps freed blocks in quarantine (256 MB by default), so the resident set
+// grows with every allocation until the quarantine is full: there it says nothing about leaks,
+// which the leak checker at the exit reports instead.
+constexpr bool kResidentSetTellsLeaks = false;
+#else
+constexpr bool kResidentSetTellsLeaks = true;
+#endif
+
+int FromEnvironment(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0') return fallback;
+    const int value = std::atoi(text);
+    return value > 0 ? value : fallback;
+}
+
+// Runs the event loop for this long, as the program's own loop would.
+void RunFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void PrintSamples(const char* what, const std::vector<long>& samples) {
+    std::printf("%s VmRSS kB:", what);
+    for (const long kb : samples) std::printf(" %ld", kb);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// The growth of the resident set after the warm-up samples.
+long GrowthAfterWarmUp(const std::vector<long>& samples) {
+    if (samples.size() <= kWarmUpSamples) return 0;
+    const long base = samples[kWarmUpSamples - 1];
+    return *std::max_element(samples.begin() + kWarmUpSamples, samples.end()) - base;
+}
+
+// Watches the ticks of a timer: when each begins (the timer event, before any slot) and ends
+// (a slot connected after the form's own handler), so ticks can be counted, timed, and caught
+// should one ever begin inside another.
+class TickWatch : public QObject {
+public:
+    explicit TickWatch(QTimer* timer) {
+        timer->installEventFilter(this);
+        connect(timer, &QTimer::timeout, this, [this] { End(); });
+        clock_.start();
+    }
+    std::function<void()> onEnd;
+    int ticks = 0;
+    int nested = 0;
+    qint64 busyNs = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Timer) {
+            if (inTick_) ++nested;
+            inTick_ = true;
+            startNs_ = clock_.nsecsElapsed();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void End() {
+        if (!inTick_) return;
+        inTick_ = false;
+        ++ticks;
+        busyNs += clock_.nsecsElapsed() - startNs_;
+        if (onEnd) onEnd();
+    }
+
+    QElapsedTimer clock_;
+    qint64 startNs_ = 0;
+    bool inTick_ = false;
+};
+
+class SoakTest : public robust::RobustFixture {};
+
+TEST_F(SoakTest, FullScreenAnimationWithADriftRunsFlat) {
+    const int seconds = FromEnvironment("ZUV_SOAK_SECONDS", kDefaultSeconds);
+    BuildForm();
+    form->SetEditValue(form->kr, 250);
+    form->SetChecked(form->cizmk, true);
+    form->Cves->click();
+    ASSERT_EQ(form->geometry(), QRect(0, 0, 1024, 768));
+
+    TickWatch watch(form->Timer2);
+    double lastPhase = form->State.Phase;
+    int badSteps = 0;
+    watch.onEnd = [&] {
+        // One tick is one step of the phase: up by one, or thrown back into 1..50 past 50.
+        constexpr double kLimit = 50;
+        const double now = form->State.Phase;
+        const bool step = lastPhase + 1 <= kLimit ? now == lastPhase + 1 : (now >= 1 && now <= kLimit);
+        badSteps += !step;
+        lastPhase = now;
+    };
+    int driftTicks = 0;
+    QObject::connect(form->Timer1, &QTimer::timeout, form, [&] { ++driftTicks; });
+
+    form->BitBtn1->click();
+    ASSERT_TRUE(form->Timer2->isActive());
+    ASSERT_TRUE(form->Timer1->isActive());
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<long> samples;
+    for (int second = 0; second < seconds; ++second) {
+        RunFor(1000);
+        samples.push_back(robust::VmRssKb());
+    }
+    const qint64 elapsedMs = clock.elapsed();
+    emit form->Izuv->Clicked();  // the user's click on the picture stops it
+    EXPECT_FALSE(form->Timer2->isActive());
+
+    const double tickMs = watch.ticks > 0 ? static_cast<double>(watch.busyNs) / 1e6 / watch.ticks : 0;
+    std::printf("%d s at 1024 x 768: %d frames (%.2f ms each), %d drift ticks\n", seconds, watch.ticks, tickMs,
+                driftTicks);
+    PrintSamples("animation", samples);
+    std::printf("growth after warm-up %ld kB\n", GrowthAfterWarmUp(samples));
+
+    EXPECT_TRUE(errors.empty()) << errors.front().text.toStdString();
+    EXPECT_EQ(watch.nested, 0);
+    EXPECT_EQ(badSteps, 0);
+    // Missed ticks are not made up for, so there are never more frames than the clock allows;
+    // and the loop idles no longer than a frame takes, so at least half of what it allows.
+    EXPECT_LE(watch.ticks, elapsedMs / kFrameIntervalMs + 1);
+    const double allowed = static_cast<double>(elapsedMs) / std::max<double>(kFrameIntervalMs, tickMs);
+    EXPECT_GE(watch.ticks, allowed / 2);
+    EXPECT_GE(driftTicks, seconds - 1);
+    if (kResidentSetTellsLeaks) {
+        EXPECT_LE(GrowthAfterWarmUp(samples), kMaxGrowthKb);
+    }
+}
+
+TEST_F(SoakTest, SizeChangesFullScreenAndStartStopInARow) {
+    const int cycles = FromEnvironment("ZUV_SOAK_CYCLES", kDefaultCycles);
+    constexpr int kSampleEvery = 100;
+    // A full-screen switch redraws 1024 x 768 three times and costs as much as six other steps;
+    // every tenth cycle keeps the sanitizer build of a thousand cycles within its time.
+    constexpr int kFullScreenEvery = 10;
+    const int fullScreenCycles = (cycles + kFullScreenEvery - 1) / kFullScreenEvery;
+    WriteSettings("[TForm1]\nEh_Text=200\n");  // small, so a cycle stays quick
+    BuildForm();
+    ASSERT_EQ(form->size(), QSize(200, 200));
+
+    int wrong = 0;
+    const auto check = [&](const char* step, int cycle) {
+        const bool full = form->Cves->isChecked();
+        const QSize expected = full ? QSize(1024, 768) : QSize(form->Eh->text().toInt(), form->Eh->text().toInt());
+        const bool ok = form->size() == expected && form->Izuv->size() == form->size() &&
+                        form->Izuv->Bitmap().Width() == form->width() &&
+                        form->Izuv->Bitmap().Height() == form->height() && form->Fs1.Active;
+        if (!ok && wrong++ < 5) {
+            ADD_FAILURE() << "cycle " << cycle << " after " << step << ": window " << form->width() << " x "
+                          << form->height() << ", Eh " << form->Eh->text().toStdString();
+        }
+    };
+    std::vector<long> samples{robust::VmRssKb()};
+    QElapsedTimer clock;
+    clock.start();
+    // Each step as the user's click would run it, the event loop turning in between: without
+    // that, the events the steps post pile up and the memory grows for that reason alone.
+    enum Step { kPlus, kMinus, kFullOn, kFullOff, kStart, kSteps };
+    qint64 stepNs[kSteps] = {};
+    QElapsedTimer stepClock;
+    stepClock.start();
+    const auto step = [&](QAbstractButton* button, Step which) {
+        const qint64 begin = stepClock.nsecsElapsed();
+        button->click();
+        QCoreApplication::processEvents();
+        stepNs[which] += stepClock.nsecsElapsed() - begin;
+    };
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        step(form->Button4, kPlus);
+        check("+", cycle);
+        step(form->Button5, kMinus);
+        check("-", cycle);
+        if (cycle % kFullScreenEvery == 0) {
+            step(form->Cves, kFullOn);
+            check("full screen on", cycle);
+            step(form->Cves, kFullOff);
+            check("full screen off", cycle);
+        }
+        step(form->BitBtn1, kStart);
+        if (!form->Timer2->isActive()) ++wrong;
+        emit form->Izuv->Clicked();
+        QCoreApplication::processEvents();
+        if (form->Timer2->isActive() || !form->pnast->isVisible()) ++wrong;
+        if ((cycle + 1) % kSampleEvery == 0) samples.push_back(robust::VmRssKb());
+    }
+    std::printf("%d cycles in %lld ms\n", cycles, static_cast<long long>(clock.elapsed()));
+    std::printf("ms per step: + %.2f, - %.2f, full screen on %.2f, off %.2f, start %.2f\n",
+                stepNs[kPlus] / 1e6 / cycles, stepNs[kMinus] / 1e6 / cycles, stepNs[kFullOn] / 1e6 / fullScreenCycles,
+                stepNs[kFullOff] / 1e6 / fullScreenCycles, stepNs[kStart] / 1e6 / cycles);
+    PrintSamples("cycles, every 100", samples);
+    if (kResidentSetTellsLeaks) {
+        EXPECT_LE(GrowthAfterWarmUp(samples), kMaxGrowthKb);
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(form->size(), QSize(200, 200));
+    EXPECT_TRUE(errors.empty()) << errors.front().text.toStdString();
+    CloseAndDestroy();
+    EXPECT_NE(ReadSettings().find("Eh_Text=200\n"), std::string::npos);
+}
+
+}  // namespace
