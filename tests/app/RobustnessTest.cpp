@@ -365,31 +365,47 @@ std::string SavedWith(const std::string& original, const std::string& variant) {
 
 TEST(RobustSave, KilledInTheMiddleOfASaveLeavesTheOldFileOrTheNewWhole) {
     constexpr int kKills = 150;
-    constexpr int kMaxDelayUs = 8000;
+    constexpr int kSavesToSpan = 3;  // the kills fall anywhere in the first three saves
     const zuv::test::TempDir dir;
     const std::string path = dir.File("mirtolan.ini");
     const std::string original = BigSettingsFile();
     const std::string variants[] = {std::string(1500, 'a'), std::string(1500, 'b')};
+    const auto started = std::chrono::steady_clock::now();
     const std::string versions[] = {SavedWith(original, variants[0]), SavedWith(original, variants[1])};
+    // How long a save takes here (the sanitizer build is several times slower).
+    const auto saveUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::steady_clock::now() - started).count() / 2 + 1;
     zuv::test::WriteFile(path, original);
 
     std::mt19937 random(11);
     int oldSeen = 0;
     int newSeen = 0;
     for (int kill = 0; kill < kKills; ++kill) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t pid = ::fork();
         if (pid == 0) {
+            ::close(ready[0]);
             zuv::test::FakeControls controls;
             zuv::FormStorage store(controls);
             store.IniFileName = path;
             store.RestoreSettings();
-            for (unsigned round = 0;; ++round) {
-                controls.texts["Cvar"] = variants[round % 2];
-                store.SaveSettings();
+            ::close(ready[1]);  // the saves begin now
+            try {
+                for (unsigned round = 0;; ++round) {
+                    controls.texts["Cvar"] = variants[round % 2];
+                    store.SaveSettings();
+                }
+            } catch (...) {
+                ::_exit(1);
             }
         }
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % kMaxDelayUs));
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 0);
+        ::close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (kSavesToSpan * saveUs)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int kDefaultSeconds = 5;
-constexpr int kDefaultCycles = 1000;
 constexpr long kMaxGrowthKb = 2 * 1024;  // after warm-up
 constexpr int kWarmUpSamples = 2;
 constexpr int kFrameIntervalMs = 10;
@@ -33,8 +32,12 @@ constexpr int kFrameIntervalMs = 10;
 // grows with every allocation until the quarantine is full: there it says nothing about leaks,
 // which the leak checker at the exit reports instead.
 constexpr bool kResidentSetTellsLeaks = false;
+// A thousand cycles took 15 s there (15 ms a cycle, against 8 ms without it), too near the
+// time a case may take in CI, so the sanitizer build runs half as many by default.
+constexpr int kDefaultCycles = 500;
 #else
 constexpr bool kResidentSetTellsLeaks = true;
+constexpr int kDefaultCycles = 1000;
 #endif
 
 int FromEnvironment(const char* name, int fallback) {
@@ -190,7 +193,7 @@ TEST_F(SoakTest, SizeChangesFullScreenAndStartStopInARow) {
     clock.start();
     // Each step as the user's click would run it, the event loop turning in between: without
     // that, the events the steps post pile up and the memory grows for that reason alone.
-    enum Step { kPlus, kMinus, kFullOn, kFullOff, kStart, kSteps };
+    enum Step { kPlus, kMinus, kFullOn, kFullOff, kStart, kStop, kSteps };
     qint64 stepNs[kSteps] = {};
     QElapsedTimer stepClock;
     stepClock.start();
@@ -213,15 +216,17 @@ TEST_F(SoakTest, SizeChangesFullScreenAndStartStopInARow) {
         }
         step(form->BitBtn1, kStart);
         if (!form->Timer2->isActive()) ++wrong;
-        emit form->Izuv->Clicked();
+        const qint64 stopBegin = stepClock.nsecsElapsed();
+        emit form->Izuv->Clicked();  // the click on the picture
         QCoreApplication::processEvents();
+        stepNs[kStop] += stepClock.nsecsElapsed() - stopBegin;
         if (form->Timer2->isActive() || !form->pnast->isVisible()) ++wrong;
         if ((cycle + 1) % kSampleEvery == 0) samples.push_back(robust::VmRssKb());
     }
     std::printf("%d cycles in %lld ms\n", cycles, static_cast<long long>(clock.elapsed()));
-    std::printf("ms per step: + %.2f, - %.2f, full screen on %.2f, off %.2f, start %.2f\n",
+    std::printf("ms per step: + %.2f, - %.2f, full screen on %.2f, off %.2f, start %.2f, stop %.2f\n",
                 stepNs[kPlus] / 1e6 / cycles, stepNs[kMinus] / 1e6 / cycles, stepNs[kFullOn] / 1e6 / fullScreenCycles,
-                stepNs[kFullOff] / 1e6 / fullScreenCycles, stepNs[kStart] / 1e6 / cycles);
+                stepNs[kFullOff] / 1e6 / fullScreenCycles, stepNs[kStart] / 1e6 / cycles, stepNs[kStop] / 1e6 / cycles);
     PrintSamples("cycles, every 100", samples);
     if (kResidentSetTellsLeaks) {
         EXPECT_LE(GrowthAfterWarmUp(samples), kMaxGrowthKb);
