@@ -102,6 +102,27 @@ TEST_F(FormSettingsTest, RestoredChangeRadioTurnsAZeroIntoTenWhichIsSaved) {
     EXPECT_TRUE(Lines(SettingsFile()).contains("cizmk_Checked=True"));
 }
 
+TEST_F(FormSettingsTest, TwoRestoredChangeRadiosLeaveTheLaterOneChosen) {
+    // A hand-edited file: the store restores cizmg, then cizmk, then cizmz.
+    struct Case {
+        const char* file;
+        QRadioButton* TForm1::*chosen;
+        long double kr, zel, gol;
+    } cases[] = {
+        {"[TForm1]\ngol_Value=0\ncizmg_Checked=True\ncizmk_Checked=True\n", &TForm1::cizmk, 10, 1, 10},
+        {"[TForm1]\ncizmk_Checked=True\ncizmz_Checked=True\n", &TForm1::cizmz, 10, 1, 250},
+        {"[TForm1]\ncizmz_Checked=True\ncizmg_Checked=True\n", &TForm1::cizmz, 0, 1, 250},
+    };
+    for (const Case& c : cases) {
+        Build(c.file);
+        EXPECT_TRUE((form->*c.chosen)->isChecked()) << c.file;
+        EXPECT_FALSE(form->Rb1->isChecked()) << c.file;
+        EXPECT_EQ(form->kr->Value(), c.kr) << c.file;
+        EXPECT_EQ(form->zel->Value(), c.zel) << c.file;
+        EXPECT_EQ(form->gol->Value(), c.gol) << c.file;
+    }
+}
+
 TEST_F(FormSettingsTest, SizeChangeDoesNotReadTheFileAgain) {
     Build("[TForm1]\ngol_Value=7\nCvar_Text=3\n");
     ASSERT_EQ(form->gol->Value(), 7);
