@@ -4,7 +4,8 @@
 # on a private Xvfb screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh xvfb xauth clang libclang-rt-dev
+# locales-all: the settings tests read numbers under a locale whose decimal separator is ",".
+bash scripts/install-deps.sh xvfb xauth clang libclang-rt-dev locales-all
 jobs=$(nproc)
 
 # A screen of our own, 1024 x 768, stopped whatever way the run ends.
