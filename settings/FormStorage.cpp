@@ -21,15 +21,6 @@ struct StoredEntry {
     ValueForm form;
 };
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // "control.Property"; nullopt for an entry without "." or with a property no control stores.
 std::optional<StoredEntry> ParseEntry(const std::string& entry) {
     struct Property {
@@ -43,7 +34,7 @@ std::optional<StoredEntry> ParseEntry(const std::string& entry) {
     const std::string control = ValueText::Trim(std::string_view(entry).substr(0, dot));
     const std::string property = ValueText::Trim(std::string_view(entry).substr(dot + 1));
     for (const Property& known : kProperties)
-        if (EqualsNoCase(property, known.name))
+        if (ValueText::EqualsNoCase(property, known.name))
             return StoredEntry{control, control + "_" + known.name, known.form};
     return std::nullopt;
 }

@@ -14,15 +14,6 @@ namespace zuv {
 
 namespace {
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 std::string_view TrimView(std::string_view text) {
@@ -144,7 +135,7 @@ IniFile IniFile::Load(const std::string& path, std::size_t maxBytes) {
 std::optional<std::size_t> IniFile::FindSection(std::string_view section) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const auto name = SectionName(Content(lines_[i]));
-        if (name && EqualsNoCase(*name, section)) return i;
+        if (name && ValueText::EqualsNoCase(*name, section)) return i;
     }
     return std::nullopt;
 }
@@ -159,7 +150,7 @@ std::optional<std::size_t> IniFile::FindKey(std::size_t header, std::string_view
     const std::size_t end = SectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
         const auto name = KeyName(Content(lines_[i]));
-        if (name && EqualsNoCase(*name, key)) return i;
+        if (name && ValueText::EqualsNoCase(*name, key)) return i;
     }
     return std::nullopt;
 }

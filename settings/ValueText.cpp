@@ -30,13 +30,6 @@ int HexDigitValue(char c) {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
-
 // The number texts are read in the "C" locale once their separator is known, so the result does
 // not depend on which locale happens to be current.
 locale_t CNumericLocale() {
@@ -45,6 +38,13 @@ locale_t CNumericLocale() {
 }
 
 }  // namespace
+
+bool ValueText::EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
 
 std::string ValueText::Trim(std::string_view text) {
     std::size_t begin = 0;
