@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <random>
 #include <sys/resource.h>
@@ -420,6 +421,24 @@ TEST(RobustSave, KilledInTheMiddleOfASaveLeavesTheOldFileOrTheNewWhole) {
     std::printf("after %d kills: the first file %d times, a new one %d times, %zu temporary files left\n", kKills,
                 oldSeen, newSeen, EntriesIn(dir.Path()) - 1);
     EXPECT_GT(newSeen, 0);
+}
+
+// KNOWN FAULT, disabled until the settings writer is fixed: a save cut short (the program
+// killed, the machine off) leaves its temporary ".mirtolan.ini.XXXXXX" beside the file, and no
+// later save removes it, so they pile up (the kills above leave dozens). A save could
+// remove those old enough to belong to no save still running.
+TEST_F(RobustnessTest, DISABLED_StaleTemporaryFileOfASaveCutShortIsRemovedByTheNextSave) {
+    constexpr int kHourAgo = -3600;
+    WriteSettings("[TForm1]\nkr_Value=5\n");
+    const std::string stale = Folder() + "/.mirtolan.ini.Ab12Cd";
+    zuv::test::WriteFile(stale, "[TForm1]\nkr_Va");
+    const timespec times[2] = {{::time(nullptr) + kHourAgo, 0}, {::time(nullptr) + kHourAgo, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
+    BuildForm();
+    CloseAndDestroy();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_EQ(EntriesIn(Folder()), 1u);
 }
 
 TEST(RobustSave, TwoCopiesClosingAtOnceLeaveOneWholeFile) {
