@@ -259,6 +259,35 @@ TEST_F(RobustnessTest, WhatIsNoFileIsKeptAndReportedAtCloseAndDestroy) {
     }
 }
 
+// KNOWN FAULT, disabled until the store is fixed: a file just below the size a start reads
+// (1 MiB) grows past it with the keys a save adds; the save goes through without a word, and
+// from the next start on the file is refused as too large: every value is lost and every close
+// reports an error. The save should refuse, naming the file, what no later start would read.
+TEST_F(RobustnessTest, DISABLED_SaveNeverWritesAFileTooLargeForTheNextStart) {
+    constexpr std::size_t kReadBound = std::size_t{1} << 20;
+    constexpr std::size_t kRoomLeft = 50;  // less than the stored keys take
+    std::string original = "; ";
+    original += std::string(kReadBound - kRoomLeft - original.size() - 1, 'n') + "\n";
+    WriteSettings(original);
+    BuildForm();
+    form->SetEditValue(form->kr, 5);
+    form->close();
+    if (errors.empty()) {
+        delete form;
+        form = nullptr;
+        // Saved: then the next start must have the value.
+        BuildForm();
+        EXPECT_EQ(form->kr->Value(), 5) << "the saved file is " << std::filesystem::file_size(Path()) << " bytes";
+        EXPECT_TRUE(errors.empty());
+    } else {
+        // Refused: then the user is told which file, and it is as it was.
+        EXPECT_EQ(ReportsOfTheFile(), 1);
+        delete form;
+        form = nullptr;
+        EXPECT_EQ(ReadSettings(), original);
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Saves that cannot happen, as a user without root's rights
 
