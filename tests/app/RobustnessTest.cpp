@@ -288,6 +288,23 @@ TEST_F(RobustnessTest, DISABLED_SaveNeverWritesAFileTooLargeForTheNextStart) {
     }
 }
 
+// KNOWN FAULT, disabled until the settings writer is fixed: a settings file that is a link to
+// a file not made yet (a user keeping it among other dotfiles) is replaced by a plain file at
+// the first save, so the link is lost and the file never reaches where it points.
+TEST_F(RobustnessTest, DISABLED_LinkToAFileNotMadeYetStaysALinkAndTheFileIsMadeWhereItPoints) {
+    const std::string target = Folder() + "/kept-elsewhere.ini";
+    ASSERT_EQ(::symlink("kept-elsewhere.ini", Path().c_str()), 0);
+    BuildForm();
+    form->SetEditValue(form->kr, 5);
+    CloseAndDestroy();
+    EXPECT_TRUE(errors.empty());
+    struct stat link {};
+    ASSERT_EQ(::lstat(Path().c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    ASSERT_TRUE(std::filesystem::exists(target));
+    EXPECT_NE(zuv::test::ReadFile(target).find("kr_Value=5\n"), std::string::npos);
+}
+
 // ---------------------------------------------------------------------------------------
 // Saves that cannot happen, as a user without root's rights
 
