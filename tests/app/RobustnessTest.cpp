@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -353,6 +354,46 @@ TEST_F(RobustnessTest, SaveThatMayNotHappenIsReportedTwiceAndChangesNothing) {
         EXPECT_EQ(ReadSettings(), original);
         EXPECT_EQ(EntriesIn(Folder()), 1u);
     }
+}
+
+// The real boxes, each answered when it is up: the one at the close, and the one inside the
+// destruction, while the drift timer goes on ticking in the box's loop; the program ends.
+TEST_F(RobustnessTest, RealErrorBoxesAtCloseAndDestroyAndTheProgramEnds) {
+    constexpr int kPollMs = 20;
+    constexpr int kDriftTicksWanted = 2;
+    BuildForm();
+    form->SetChecked(form->cizmk, true);  // kr becomes 10
+    form->BitBtn1->click();
+    ASSERT_TRUE(form->Timer1->isActive());
+    emit form->Izuv->Clicked();  // stops; the save question is answered No
+    ASSERT_FALSE(form->Timer2->isActive());
+    const std::string path = Folder() + "/missing/mirtolan.ini";
+    form->Fs1.IniFileName = path;
+    int driftTicks = 0;
+    QObject::connect(form->Timer1, &QTimer::timeout, [&] { ++driftTicks; });
+
+    ErrorBox::SetPresenter({});
+    std::vector<QString> texts;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        // Answered once the drift has ticked inside it, so a tick in the box's loop is seen too.
+        if (box == nullptr || driftTicks < kDriftTicksWanted * static_cast<int>(texts.size() + 1)) return;
+        texts.push_back(box->text());
+        box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(kPollMs);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(texts.size(), 1u);
+    delete form;
+    form = nullptr;
+    EXPECT_EQ(Form1, nullptr);
+    ASSERT_EQ(texts.size(), 2u);
+    const QString expected = QString::fromStdString("Unable to write to " + path + ".");
+    EXPECT_EQ(texts[0], expected);
+    EXPECT_EQ(texts[1], expected);
+    EXPECT_GE(driftTicks, 2 * kDriftTicksWanted);
 }
 
 // RLIMIT_FSIZE binds root as well; the writer blocks the SIGXFSZ that would end the program.
