@@ -176,7 +176,9 @@ TEST_F(RobustnessTest, RandomBytesOpenSanelyAndKeepTheUsersLines) {
         for (std::size_t i = 0; i < kBytes; ++i) {
             junk += static_cast<char>(random() % 256);
             // Every so often a line end and a stored key, so the junk holds lines the store owns.
-            if (n % 2 == 1 && random() % 64 == 0) junk += "\n"s + robust::kStoredKeys[random() % 10] + "=";
+            if (n % 2 == 1 && random() % 64 == 0) {
+                junk += "\n"s + robust::kStoredKeys[random() % std::size(robust::kStoredKeys)] + "=";
+            }
         }
         SCOPED_TRACE(n);
         NewFolder();
@@ -432,8 +434,11 @@ TEST_F(RobustnessTest, FileSizeLimitAtTheCloseIsReportedTwiceAndTheProgramEnds) 
 // A big file, so that a save takes long enough to be cut in the middle.
 std::string BigSettingsFile() {
     constexpr std::size_t kFillerLines = 4000;
+    constexpr std::size_t kFillerValueLength = 40;  // some 200 kB in all
     std::string file = "[TForm1]\nCvar_Text=start\n[Filler]\n";
-    for (std::size_t i = 0; i < kFillerLines; ++i) file += "line" + std::to_string(i) + "=" + std::string(40, 'f') + "\n";
+    for (std::size_t i = 0; i < kFillerLines; ++i) {
+        file += "line" + std::to_string(i) + "=" + std::string(kFillerValueLength, 'f') + "\n";
+    }
     return file;
 }
 

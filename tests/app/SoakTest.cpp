@@ -26,6 +26,7 @@ constexpr int kDefaultSeconds = 5;
 constexpr long kMaxGrowthKb = 2 * 1024;  // after warm-up
 constexpr int kWarmUpSamples = 2;
 constexpr int kFrameIntervalMs = 10;
+constexpr int kSampleIntervalMs = 1000;
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer keeps freed blocks in quarantine (256 MB by default), so the resident set
@@ -138,7 +139,7 @@ TEST_F(SoakTest, FullScreenAnimationWithADriftRunsFlat) {
     clock.start();
     std::vector<long> samples;
     for (int second = 0; second < seconds; ++second) {
-        RunFor(1000);
+        RunFor(kSampleIntervalMs);
         samples.push_back(robust::VmRssKb());
     }
     const qint64 elapsedMs = clock.elapsed();
