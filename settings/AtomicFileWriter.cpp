@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -81,6 +82,31 @@ private:
     bool wasPending_ = false;
 };
 
+// A save cut short (the program killed, the machine off) leaves its temporary file behind.
+// One this old belongs to no save still running (a save takes milliseconds), so a save that
+// succeeds removes it.
+constexpr time_t kStaleTemporarySeconds = 600;
+constexpr std::size_t kTemporarySuffixLength = 6;  // mkostemp's XXXXXX
+
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const std::string prefix = "." + name + ".";
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string entryName = entry->d_name;
+        if (entryName.size() != prefix.size() + kTemporarySuffixLength ||
+            entryName.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string path = folder + "/" + entryName;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            now - info.st_mtime > kStaleTemporarySeconds)
+            ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
 bool WriteAll(int fd, std::string_view content) {
     const FileSizeSignalGuard guard;
     std::size_t done = 0;
@@ -108,6 +134,14 @@ std::string AtomicFileWriter::ResolveTarget(const std::string& path) {
             std::string resolved(real);
             std::free(real);
             return resolved;
+        }
+        // A link to a file not made yet: the file is made where the link points, and the
+        // link stays. (One level; a link through further dangling links is not followed.)
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length > 0 && static_cast<std::size_t>(length) < target.size()) {
+            target.resize(static_cast<std::size_t>(length));
+            return target.front() == '/' ? target : FolderOf(path) + "/" + target;
         }
     }
     return path;
@@ -159,6 +193,7 @@ void AtomicFileWriter::Replace(const std::string& path, std::string_view content
     if (::fsync(fd.Get()) != 0) fail("cannot flush the temporary file");
     if (::close(fd.Release()) != 0) fail("cannot close the temporary file");
     if (::rename(temporary.c_str(), target.c_str()) != 0) fail("cannot rename the temporary file");
+    RemoveStaleTemporaries(FolderOf(target), NameOf(target));
 
     // The rename itself is on disk only once the folder is flushed; failing here loses nothing
     // that a crash right after a successful flush would not.

@@ -140,7 +140,13 @@ bool FormStorage::WriteFile() {
         if (entry->form == ValueForm::Text) text = ValueText::QuoteForWriting(text);
         file.Write(IniSection, entry->key, text);
     }
-    AtomicFileWriter::Replace(IniFileName, file.Text());
+    const std::string text = file.Text();
+    // A file the next start refuses to read would lose every value: refuse it here instead.
+    if (text.size() > IniFile::kMaxFileBytes) {
+        throw SettingsWriteError(IniFileName, "the file would grow past " + std::to_string(IniFile::kMaxFileBytes) +
+                                                  " bytes, more than a start reads");
+    }
+    AtomicFileWriter::Replace(IniFileName, text);
     saveDone_ = true;
     return true;
 }

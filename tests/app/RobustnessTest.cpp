@@ -262,11 +262,10 @@ TEST_F(RobustnessTest, WhatIsNoFileIsKeptAndReportedAtCloseAndDestroy) {
     }
 }
 
-// KNOWN FAULT, disabled until the store is fixed: a file just below the size a start reads
-// (1 MiB) grows past it with the keys a save adds; the save goes through without a word, and
-// from the next start on the file is refused as too large: every value is lost and every close
-// reports an error. The save should refuse, naming the file, what no later start would read.
-TEST_F(RobustnessTest, DISABLED_SaveNeverWritesAFileTooLargeForTheNextStart) {
+// A file just below the size a start reads (1 MiB) would grow past it with the keys a save
+// adds, and from the next start on be refused as too large, every value lost. The save refuses,
+// naming the file, what no later start would read.
+TEST_F(RobustnessTest, SaveNeverWritesAFileTooLargeForTheNextStart) {
     constexpr std::size_t kReadBound = std::size_t{1} << 20;
     constexpr std::size_t kRoomLeft = 50;  // less than the stored keys take
     std::string original = "; ";
@@ -291,10 +290,9 @@ TEST_F(RobustnessTest, DISABLED_SaveNeverWritesAFileTooLargeForTheNextStart) {
     }
 }
 
-// KNOWN FAULT, disabled until the settings writer is fixed: a settings file that is a link to
-// a file not made yet (a user keeping it among other dotfiles) is replaced by a plain file at
-// the first save, so the link is lost and the file never reaches where it points.
-TEST_F(RobustnessTest, DISABLED_LinkToAFileNotMadeYetStaysALinkAndTheFileIsMadeWhereItPoints) {
+// A settings file that is a link to a file not made yet (a user keeping it among other
+// dotfiles) stays a link: the first save makes the file where it points.
+TEST_F(RobustnessTest, LinkToAFileNotMadeYetStaysALinkAndTheFileIsMadeWhereItPoints) {
     const std::string target = Folder() + "/kept-elsewhere.ini";
     ASSERT_EQ(::symlink("kept-elsewhere.ini", Path().c_str()), 0);
     BuildForm();
@@ -515,11 +513,10 @@ TEST(RobustSave, KilledInTheMiddleOfASaveLeavesTheOldFileOrTheNewWhole) {
     EXPECT_GT(newSeen, 0);
 }
 
-// KNOWN FAULT, disabled until the settings writer is fixed: a save cut short (the program
-// killed, the machine off) leaves its temporary ".mirtolan.ini.XXXXXX" beside the file, and no
-// later save removes it, so they pile up (the kills above leave dozens). A save could
-// remove those old enough to belong to no save still running.
-TEST_F(RobustnessTest, DISABLED_StaleTemporaryFileOfASaveCutShortIsRemovedByTheNextSave) {
+// A save cut short (the program killed, the machine off) leaves its temporary
+// ".mirtolan.ini.XXXXXX" beside the file; the kills above leave dozens. The next save removes
+// those old enough to belong to no save still running.
+TEST_F(RobustnessTest, StaleTemporaryFileOfASaveCutShortIsRemovedByTheNextSave) {
     constexpr int kHourAgo = -3600;
     WriteSettings("[TForm1]\nkr_Value=5\n");
     const std::string stale = Folder() + "/.mirtolan.ini.Ab12Cd";
