@@ -410,6 +410,7 @@ void TForm1::RunShowSequence() {
         move(screen.x() + left, screen.y() + top);
     }
     position_ = TPosition::poDesigned;
+    startingUp_ = false;
     show();
 }
 
@@ -485,6 +486,13 @@ void TForm1::FormShow() {
     Form1->SetWidth(WholeNumber::Parse(Eh->text()));
     // A saved size beyond what the window can take: Eh tells the size the window really has.
     if (Form1->Height() != height) Eh->setText(QString::number(Form1->Height()));
+    // At start-up picture and panel follow the saved size as they do after "+" and "-", so a
+    // window opened at 800 x 800 has no 600 x 600 picture in its corner.
+    if (startingUp_ && Form1->Izuv->size() != Form1->size()) {
+        FitPicture();
+        CentrePanel();
+        Astart.Execute();
+    }
 }
 
 void TForm1::AstartExecute() {

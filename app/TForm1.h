@@ -153,6 +153,7 @@ private:
 
     TPosition position_ = TPosition::poScreenCenter;
     int astartRuns_ = 0;
+    bool startingUp_ = true;  // until the first show sequence has run
     int settingFromCode_ = 0;
     std::exception_ptr pending_;
 };

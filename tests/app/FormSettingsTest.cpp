@@ -51,13 +51,17 @@ TEST_F(FormSettingsTest, SavedSizeAtStartUp) {
         const char* eh;
         QRect window;
         const char* ehAfter;
+        QSize picture;
+        QPoint panel;
     };
     const Case cases[] = {
-        {"650", {187, 59, 650, 650}, "650"},
-        {"abc", {216, 97, 592, 573}, "abc"},  // no whole number: the design size, no message
-        {"0", {511, 383, 1, 1}, "1"},
-        {"-40", {511, 383, 1, 1}, "1"},
-        {"100000", {0, 0, 8192, 8192}, "8192"},
+        {"650", {187, 59, 650, 650}, "650", {650, 650}, {124, 232}},
+        {"600", {212, 84, 600, 600}, "600", {600, 600}, {96, 200}},
+        // No whole number: the show stops before the size, so the design size, and no message.
+        {"abc", {216, 97, 592, 573}, "abc", {600, 600}, {96, 200}},
+        {"0", {511, 383, 1, 1}, "1", {1, 1}, {-200, -92}},
+        {"-40", {511, 383, 1, 1}, "1", {1, 1}, {-200, -92}},
+        {"100000", {0, 0, 8192, 8192}, "8192", {8192, 8192}, {3895, 4003}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.eh);
@@ -65,9 +69,11 @@ TEST_F(FormSettingsTest, SavedSizeAtStartUp) {
         Build(file.c_str());
         EXPECT_EQ(form->geometry(), c.window);
         EXPECT_EQ(form->Eh->text(), c.ehAfter);
-        // The start-up size leaves picture and panel where they were designed.
-        EXPECT_EQ(form->Izuv->size(), QSize(600, 600));
-        EXPECT_EQ(form->pnast->pos(), QPoint(96, 200));
+        // Picture and panel follow the start-up size, as after a size button.
+        EXPECT_EQ(form->Izuv->size(), c.picture);
+        EXPECT_EQ(form->Izuv->Bitmap().Width(), c.picture.width());
+        EXPECT_EQ(form->Izuv->Bitmap().Height(), c.picture.height());
+        EXPECT_EQ(form->pnast->pos(), c.panel);
         EXPECT_TRUE(ShowsStill(0, 1, 250));
         EXPECT_FALSE(form->State.SizeLocked);
         EXPECT_TRUE(errors.empty());
