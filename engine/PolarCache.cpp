@@ -12,6 +12,7 @@ namespace zuv {
 namespace {
 
 constexpr std::size_t kBuildGrain = 8;  // rows per piece of work
+constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
 
 std::size_t ThetaStride(std::int32_t width) { return static_cast<std::size_t>(width) + 2 * PolarCache::kPad; }
 std::size_t RadiusStride(std::int32_t width) {
@@ -20,14 +21,23 @@ std::size_t RadiusStride(std::int32_t width) {
 
 }  // namespace
 
+bool PolarCache::RadiusInRegisters(std::int32_t width, std::int32_t height) {
+    // |dx| <= cx and |dy| <= cy; both below 2^31, so the sum fits 64 bits.
+    const auto cx = static_cast<std::uint64_t>(width > 0 ? width / 2 : 0);
+    const auto cy = static_cast<std::uint64_t>(height > 0 ? height / 2 : 0);
+    return cx * cx + cy * cy <= kExactIntegers;
+}
+
 std::size_t PolarCache::BytesFor(std::int32_t width, std::int32_t height) {
     if (width <= 0 || height <= 0) return 0;
     const std::size_t rows = static_cast<std::size_t>(height / 2) + 1;
-    return rows * (ThetaStride(width) + RadiusStride(width)) * sizeof(double);
+    const std::size_t radii = RadiusInRegisters(width, height) ? 0 : RadiusStride(width) * sizeof(double);
+    return rows * (ThetaStride(width) * (sizeof(double) + sizeof(float)) + radii);
 }
 
 void PolarCache::Clear() {
     theta_.reset();
+    thetaFloat_.reset();
     radius_.reset();
     width_ = height_ = cx_ = cy_ = 0;
     thetaStride_ = radiusStride_ = 0;
@@ -43,10 +53,11 @@ void PolarCache::Build(std::int32_t width, std::int32_t height, ThreadPool& pool
     const std::int32_t cy = field.Cy();
     const std::size_t rows = static_cast<std::size_t>(cy) + 1;
     const std::size_t thetaStride = ThetaStride(width);
-    const std::size_t radiusStride = RadiusStride(width);
+    const std::size_t radiusStride = RadiusInRegisters(width, height) ? 0 : RadiusStride(width);
     // Left uninitialised: every element is written below.
     std::unique_ptr<double[]> theta(new double[rows * thetaStride]);
-    std::unique_ptr<double[]> radius(new double[rows * radiusStride]);
+    std::unique_ptr<float[]> thetaFloat(new float[rows * thetaStride]);
+    std::unique_ptr<double[]> radius(radiusStride != 0 ? new double[rows * radiusStride] : nullptr);
 
     std::atomic<bool> mirrorExact{true};
     pool.Run(rows, kBuildGrain, [&](std::size_t begin, std::size_t end, unsigned) {
@@ -65,6 +76,9 @@ void PolarCache::Build(std::int32_t width, std::int32_t height, ThreadPool& pool
                 }
             }
             for (std::size_t i = 0; i < kPad; ++i) t[kPad + static_cast<std::size_t>(width) + i] = 0.0;
+            float* f = thetaFloat.get() + j * thetaStride;
+            for (std::size_t i = 0; i < thetaStride; ++i) f[i] = static_cast<float>(t[i]);
+            if (radiusStride == 0) continue;
             double* r = radius.get() + j * radiusStride;
             for (std::size_t adx = 0; adx < radiusStride; ++adx) {
                 r[adx] = PolarField::Radius(static_cast<std::int64_t>(adx), dy);
@@ -80,6 +94,7 @@ void PolarCache::Build(std::int32_t width, std::int32_t height, ThreadPool& pool
     thetaStride_ = thetaStride;
     radiusStride_ = radiusStride;
     theta_ = std::move(theta);
+    thetaFloat_ = std::move(thetaFloat);
     radius_ = std::move(radius);
     mirrorExact_ = mirrorExact.load();
 }

@@ -8,17 +8,25 @@ namespace zuv {
 
 class ThreadPool;
 
-// The angles and radii of one raster size, worked out once so that a frame needs no atan2 and
-// no sqrt. Both are kept for the centre row and the rows below it only:
+// The angles (and, for rasters too wide to work them out exactly in doubles, the radii) of one
+// raster size, worked out once so that a frame needs no atan2. They are kept for the centre
+// row and the rows below it only:
 // - the row dy = -j mirrors dy = +j, atan2(-y, x) == -atan2(y, x) (checked for every pixel
 //   while building; where it fails the caller works out the upper rows itself);
-// - the radius depends on |dx| and |dy| alone, so a row keeps it for |dx| = 0 ... cx.
-// That is about 6 bytes a pixel: 8 * (cy + 1) * (width + 2 kPad) for the angles and
-// 8 * (cy + 1) * (cx + 1 + kPad) for the radii.
+// - each angle is kept twice: as a double, and rounded to a float for a first, cheaper pass
+//   that reads half the bytes and falls back to the double where it cannot decide;
+// - the radius depends on |dx| and |dy| alone, so a row keeps it for |dx| = 0 ... cx; it is
+//   needed only where cx^2 + cy^2 passes 2^53, which no raster of more than 5 rows reaches.
+// That is about 6 bytes a pixel: 12 * (cy + 1) * (width + 2 kPad) for the angles, plus
+// 8 * (cy + 1) * (cx + 1 + kPad) for the radii where they are kept.
 class PolarCache {
 public:
-    // Doubles of slack around every row, so that vector loads never leave a row.
+    // Elements of slack around every row, so that vector loads never leave a row.
     static constexpr std::size_t kPad = 8;
+
+    // Whether sqrt(double(dx*dx + dy*dy)) over this raster is the radius PolarField gives:
+    // every sum is an integer of at most 2^53, so the doubles hold it exactly.
+    static bool RadiusInRegisters(std::int32_t width, std::int32_t height);
 
     // Bytes that Build would take for this size.
     static std::size_t BytesFor(std::int32_t width, std::int32_t height);
@@ -41,8 +49,11 @@ public:
     // atan2(j, x - cx) for column x, readable for x = -kPad ... width + kPad - 1 (0 outside
     // the raster).
     const double* Theta(std::size_t j) const { return theta_.get() + j * thetaStride_ + kPad; }
-    // The radius of (|dx|, j) at index |dx|, readable for |dx| = 0 ... cx + kPad.
-    const double* Radius(std::size_t j) const { return radius_.get() + j * radiusStride_; }
+    // The same angles rounded to float, readable over the same columns.
+    const float* ThetaFloat(std::size_t j) const { return thetaFloat_.get() + j * thetaStride_ + kPad; }
+    // The radius of (|dx|, j) at index |dx|, readable for |dx| = 0 ... cx + kPad; null where
+    // RadiusInRegisters holds and the kernel works it out itself.
+    const double* Radius(std::size_t j) const { return radius_ ? radius_.get() + j * radiusStride_ : nullptr; }
 
     // Whether the rows above the centre may use the negated angles of the rows below.
     bool MirrorExact() const { return mirrorExact_; }
@@ -59,6 +70,7 @@ private:
     std::size_t thetaStride_ = 0;
     std::size_t radiusStride_ = 0;
     std::unique_ptr<double[]> theta_;
+    std::unique_ptr<float[]> thetaFloat_;
     std::unique_ptr<double[]> radius_;
     bool mirrorExact_ = true;
 };

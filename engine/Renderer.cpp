@@ -109,7 +109,9 @@ bool Renderer::Render(Raster& raster, RowJob job) {
         for (std::size_t j = begin; j < end; ++j) {
             const auto dy = static_cast<std::int32_t>(j);
             row.theta = cache.Theta(j);
+            row.thetaFloat = cache.ThetaFloat(j);
             row.radius = cache.Radius(j);
+            row.dy = dy;
             row.out = cy + dy < height ? raster.Row(cy + dy) : nullptr;
             row.mirror = dy != 0 && mirror ? raster.Row(cy - dy) : nullptr;
             RowKernel::Render(row);
@@ -120,6 +122,7 @@ bool Renderer::Render(Raster& raster, RowJob job) {
                 angles[x] = PolarField::Angle(std::int64_t{x} - job.cx, -std::int64_t{dy});
             }
             row.theta = angles;
+            row.thetaFloat = nullptr;
             row.out = raster.Row(cy - dy);
             row.mirror = nullptr;
             RowKernel::Render(row);

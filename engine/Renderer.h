@@ -16,7 +16,7 @@ struct RowJob;
 // The renderer the program and the tools call. It gives byte for byte the pictures of
 // ReferenceRenderer; how it gets there (caches, vector code, threads) is its own affair.
 //
-// It keeps the angles and radii of the last raster size (PolarCache, about 6 bytes a pixel),
+// It keeps the angles of the last raster size (PolarCache, about 6 bytes a pixel),
 // rebuilt when the size changes; nothing else is carried from one render to the next.
 class Renderer {
 public:

@@ -13,9 +13,14 @@ struct RowJob {
     static constexpr std::int32_t kGroup = 64;  // pixels whose sign bits are gathered at once
 
     const double* theta = nullptr;   // angle of column x at theta[x], x = -kPad ... width + kPad - 1
-    const double* radius = nullptr;  // radius at |dx| = 0 ... cx + kPad
+    // The same angles rounded to float, for a first pass that reads half the bytes; or null.
+    const float* thetaFloat = nullptr;
+    // The radius at |dx| = 0 ... cx + kPad, or null: then it is worked out from dx and dy,
+    // which the caller allows only where PolarCache::RadiusInRegisters holds.
+    const double* radius = nullptr;
     std::int32_t width = 0;
     std::int32_t cx = 0;
+    std::int32_t dy = 0;  // the row's distance from the centre row
     bool still = false;  // s = 0.25 r + 5 theta; otherwise s = (theta - phase) * mult + 0.25 r
     double phase = 0.0;
     double mult = 0.0;

@@ -233,6 +233,37 @@ TEST(RendererSweep, TicksOfEveryVariant) {
     });
 }
 
+// Rasters large enough to keep their cache, where most pixels are settled by a first pass on
+// float angles and the rest fall back to the doubles: multipliers up to the end of that pass
+// and past it, where nearly every pixel is close to a boundary, and phases that make the
+// product Phase * Mult large.
+TEST(RendererSweep, FloatPassAndItsFallback) {
+    const double kLimitMults[] = {2500.0, -2500.0, 1e4, 2.0e4, 2.5e4, 2.6e4, 2.7e4, 1e5, 1e7, 0x1p30, 0x1p40,
+                                  std::sqrt(7.0) * 999, 1e-300, 0.0};
+    const double kFloatPhases[] = {50.0, 1e6, 0x1p40};
+    const Size kLargeSizes[] = {{200, 150}, {130, 257}, {64, 64}};
+    OnEveryPath([&] {
+        zuv::Renderer renderer(2);
+        for (const Size& size : kLargeSizes) {
+            for (const double mult : kLimitMults) {
+                for (const double phase : kFloatPhases) CheckFrame(renderer, size.width, size.height, State(mult, phase));
+            }
+            CheckStill(renderer, size.width, size.height, 0, 250, 1);
+            CheckStill(renderer, size.width, size.height, -7, 1, 128);
+        }
+    });
+}
+
+// Wide enough that dx^2 + dy^2 passes 2^24 in the outer rows only: those rows leave the float
+// pass, the inner ones keep it.
+TEST(RendererSweep, RowsBeyondTheFloatPassRadius) {
+    OnEveryPath([] {
+        zuv::Renderer renderer(2);
+        CheckFrame(renderer, 8190, 200, State(2500.0, 50.0));
+        CheckStill(renderer, 8190, 200, 0, 250, 1);
+    });
+}
+
 TEST(RendererSweep, ResizingRebuildsTheCache) {
     zuv::Renderer renderer(2);
     const Size sizes[] = {{120, 90}, {91, 120}, {120, 90}, {5, 5}, {120, 90}, {120, 91}};
