@@ -8,13 +8,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh xvfb xauth clang libclang-rt-dev locales-all
 jobs=$(nproc)
 
-# A screen of our own, 1024 x 768, stopped whatever way the run ends.
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+# A screen of our own, stopped whatever way the run ends.
+source scripts/start-xvfb.sh
+start_xvfb
 
 # Sanitizer build: any report fails the run. Leaks inside system libraries that Qt loads
 # (fontconfig, X) are theirs, not ours, and are suppressed by name.

@@ -19,13 +19,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUV_WERROR=ON -DZUV_B
   -DZUV_SANITIZE="$sanitize" >/dev/null
 cmake --build "$build" -j "$jobs" --target app_tests
 
-# A screen of our own, 1024 x 768, stopped whatever way the run ends.
-display=:$((200 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+# A screen of our own, stopped whatever way the run ends.
+source scripts/start-xvfb.sh
+start_xvfb
 
 echo "soak: ${ZUV_SOAK_SECONDS} s of animation, ${ZUV_SOAK_CYCLES} size cycles, build $build"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_strndup=0 \
