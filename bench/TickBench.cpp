@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFrame>
 #include <QTemporaryDir>
 
 #include "PictureBox.h"
@@ -11,6 +12,12 @@
 namespace {
 
 void BM_Tick(benchmark::State& state) {
+    // The window at the size asked, the panel hidden as Start leaves it while the animation runs.
+    Form1->pnast->hide();
+    Form1->SetHeight(static_cast<int>(state.range(1)));
+    Form1->SetWidth(static_cast<int>(state.range(0)));
+    Form1->FitPicture();
+    Form1->Timer2Timer();  // the first frame at a new size builds the renderer's caches
     for (auto _ : state) Form1->Timer2Timer();
     const zuv::Raster& raster = Form1->Izuv->Bitmap();
     state.SetItemsProcessed(state.iterations() * raster.Width() * raster.Height());
@@ -18,7 +25,13 @@ void BM_Tick(benchmark::State& state) {
     state.counters["h"] = raster.Height();
     state.counters["threads"] = Form1->PatternRenderer.Threads();
 }
-BENCHMARK(BM_Tick)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Tick)
+    ->ArgNames({"w", "h"})
+    ->Args({600, 600})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
