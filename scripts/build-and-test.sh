@@ -4,8 +4,9 @@
 # on a private Xvfb screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# locales-all: the settings tests read numbers under a locale whose decimal separator is ",".
-bash scripts/install-deps.sh xvfb xauth clang libclang-rt-dev locales-all
+# locales-all: the settings tests read numbers under a locale whose decimal separator is ",";
+# dpkg-dev, desktop-file-utils and lintian: the package test builds and checks the .deb.
+bash scripts/install-deps.sh xvfb xauth clang libclang-rt-dev locales-all dpkg-dev desktop-file-utils lintian
 jobs=$(nproc)
 
 # A screen of our own, stopped whatever way the run ends.
