@@ -5,6 +5,10 @@
 #include <new>
 #include <thread>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "PolarField.h"
 #include "ReferenceRenderer.h"
 #include "RowKernel.h"
@@ -16,8 +20,21 @@ namespace {
 
 constexpr std::size_t kRowGrain = 4;  // cached rows (each one or two raster rows) per piece
 
+// The cores this process may run on: under taskset or a container's cpuset that is fewer than
+// the machine has, and a thread per machine core would only queue for them.
+unsigned UsableCores() {
+#ifdef __linux__
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&cores));
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 unsigned ThreadCount(unsigned threads) {
-    const unsigned wanted = threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned wanted = threads != 0 ? threads : UsableCores();
     return std::min(wanted, Renderer::kMaxThreads);
 }
 

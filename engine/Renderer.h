@@ -26,7 +26,7 @@ public:
     // A bound for absurd requests: threads beyond the cores only wait their turn.
     static constexpr unsigned kMaxThreads = 256;
 
-    // threads == 0: one per core; at most kMaxThreads.
+    // threads == 0: one per core the process may run on; at most kMaxThreads.
     explicit Renderer(unsigned threads = 0);
     ~Renderer();
     Renderer(const Renderer&) = delete;

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <atomic>
 #include <set>
 #include <vector>
+
+#include "Renderer.h"
 
 namespace {
 
@@ -62,3 +68,22 @@ TEST(ThreadPool, WorkersReallyShareTheJob) {
 }
 
 }  // namespace
+
+#ifdef __linux__
+// A renderer asked for "all cores" takes the cores the process may use, not the machine's:
+// under taskset or a cpuset, threads beyond those would only wait for them.
+TEST(RendererThreads, AllCoresMeansTheCoresThisProcessMayUse) {
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &saved)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const unsigned threads = zuv::Renderer(0).Threads();
+    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+    EXPECT_EQ(threads, 1u);
+    EXPECT_EQ(zuv::Renderer(3).Threads(), 3u);  // an explicit count stands
+}
+#endif
