@@ -184,7 +184,10 @@ void IniFile::Write(std::string_view section, std::string_view key, std::string_
     const auto header = FindSection(section);
     if (!header) {
         if (!lines_.empty() && lines_.back().end == LineEnd::None) lines_.back().end = newEnd;
-        lines_.push_back(AddContent("[" + std::string(section) + "]", newEnd));
+        std::string headerText(1, '[');
+        headerText.append(section);
+        headerText += ']';
+        lines_.push_back(AddContent(headerText, newEnd));
         lines_.push_back(AddContent(content, newEnd));
         return;
     }

@@ -55,8 +55,12 @@ std::string ValueText::Trim(std::string_view text) {
 }
 
 std::string ValueText::QuoteForWriting(std::string_view text) {
-    if (!text.empty() && IsQuote(text.front()) && text.back() == text.front())
-        return "\"" + std::string(text) + "\"";
+    if (!text.empty() && IsQuote(text.front()) && text.back() == text.front()) {
+        std::string quoted(1, '"');
+        quoted.append(text);
+        quoted += '"';
+        return quoted;
+    }
     return std::string(text);
 }
 
@@ -104,12 +108,18 @@ std::string ValueText::FormatNumber(long double value) {
                         digits.substr(static_cast<std::size_t>(integerDigits));
             }
         } else {
-            text += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+            text += "0.";
+            text.append(static_cast<std::size_t>(-exponent - 1), '0');
+            text += digits;
         }
     } else {
         text += digits.substr(0, 1);
-        if (count > 1) text += "." + digits.substr(1);
-        text += "E" + std::to_string(exponent);  // to_string gives "-" for negative, nothing else
+        if (count > 1) {
+            text += '.';
+            text.append(digits, 1);
+        }
+        text += 'E';
+        text += std::to_string(exponent);  // to_string gives "-" for negative, nothing else
     }
     return text;
 }

@@ -72,10 +72,13 @@ std::string FramePattern::Format(long long number) const {
     std::string field;
     if (digits.size() + sign < width) {
         const std::size_t fill = width - digits.size() - sign;
-        field = zeroPad_ ? (negative ? "-" : "") + std::string(fill, '0') + digits
-                         : std::string(fill, ' ') + (negative ? "-" : "") + digits;
+        if (!zeroPad_) field.append(fill, ' ');
+        if (negative) field += '-';
+        if (zeroPad_) field.append(fill, '0');
+        field += digits;
     } else {
-        field = (negative ? "-" : "") + digits;
+        if (negative) field += '-';
+        field += digits;
     }
     return prefix_ + field + suffix_;
 }
