@@ -236,6 +236,17 @@ protected:
         form = nullptr;
     }
 
+    // Closes and destroys the form when its save cannot happen: the close reports the file,
+    // the destruction tries once more and reports it again, and nothing else is reported.
+    void CloseAndDestroyReportingTheFileTwice() {
+        form->close();
+        EXPECT_EQ(ReportsOfTheFile(), 1);
+        delete form;
+        form = nullptr;
+        EXPECT_EQ(ReportsOfTheFile(), 2);
+        EXPECT_EQ(errors.size(), 2u);
+    }
+
     // The error texts caught so far that report this file.
     int ReportsOfTheFile() const {
         const QString expected = QString::fromStdString("Unable to write to " + Path() + ".");

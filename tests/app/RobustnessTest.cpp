@@ -216,12 +216,7 @@ TEST_F(RobustnessTest, HugeFileIsNeitherReadIntoMemoryNorDestroyed) {
     EXPECT_EQ(form->kr->Value(), 0);  // not read
     EXPECT_TRUE(errors.empty());
 
-    form->close();
-    EXPECT_EQ(ReportsOfTheFile(), 1);
-    delete form;
-    form = nullptr;
-    EXPECT_EQ(ReportsOfTheFile(), 2);
-    EXPECT_EQ(errors.size(), 2u);
+    CloseAndDestroyReportingTheFileTwice();
     EXPECT_EQ(std::filesystem::file_size(Path()), static_cast<std::uintmax_t>(kHugeSize));
     EXPECT_EQ(ReadSettings().substr(0, sizeof head - 1), head);
     EXPECT_EQ(EntriesIn(Folder()), 1u);
@@ -248,12 +243,7 @@ TEST_F(RobustnessTest, WhatIsNoFileIsKeptAndReportedAtCloseAndDestroy) {
         EXPECT_TRUE(SaneWindow());
         EXPECT_EQ(form->size(), QSize(600, 600));
         EXPECT_TRUE(errors.empty());
-        form->close();
-        EXPECT_EQ(ReportsOfTheFile(), 1);
-        delete form;
-        form = nullptr;
-        EXPECT_EQ(ReportsOfTheFile(), 2);
-        EXPECT_EQ(errors.size(), 2u);
+        CloseAndDestroyReportingTheFileTwice();
         struct stat still {};
         ASSERT_EQ(::lstat(Path().c_str(), &still), 0);
         EXPECT_EQ(still.st_mode, made.st_mode);
