@@ -1,8 +1,11 @@
 #include "PolarCache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <mutex>
 
 #include "PolarField.h"
 #include "ThreadPool.h"
@@ -13,8 +16,17 @@ namespace {
 
 constexpr std::size_t kBuildGrain = 8;  // rows per piece of work
 constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
+constexpr double kPi = 0x1.921fb54442d18p+1;  // the double nearest pi
+// atan2(j, -d) - RN(pi - atan2(j, d)) is exact (both lie in [pi/2, pi]); the rounding of the
+// difference and kPi's distance from pi add at most 2^-52 each.
+constexpr double kLeftRounding = 0x1p-51;
+constexpr std::size_t kFloatRowMultiple = 64;  // the float pass reads whole groups of 64 values
 
 std::size_t ThetaStride(std::int32_t width) { return static_cast<std::size_t>(width) + 2 * PolarCache::kPad; }
+std::size_t FloatStride(std::int32_t width) {
+    const std::size_t values = static_cast<std::size_t>(width / 2) + 1;
+    return (values + kFloatRowMultiple - 1) / kFloatRowMultiple * kFloatRowMultiple;
+}
 std::size_t RadiusStride(std::int32_t width) {
     return static_cast<std::size_t>(width / 2) + 1 + PolarCache::kPad;
 }
@@ -32,7 +44,7 @@ std::size_t PolarCache::BytesFor(std::int32_t width, std::int32_t height) {
     if (width <= 0 || height <= 0) return 0;
     const std::size_t rows = static_cast<std::size_t>(height / 2) + 1;
     const std::size_t radii = RadiusInRegisters(width, height) ? 0 : RadiusStride(width) * sizeof(double);
-    return rows * (ThetaStride(width) * (sizeof(double) + sizeof(float)) + radii);
+    return rows * (ThetaStride(width) * sizeof(double) + FloatStride(width) * sizeof(float) + radii);
 }
 
 void PolarCache::Clear() {
@@ -40,7 +52,8 @@ void PolarCache::Clear() {
     thetaFloat_.reset();
     radius_.reset();
     width_ = height_ = cx_ = cy_ = 0;
-    thetaStride_ = radiusStride_ = 0;
+    thetaStride_ = floatStride_ = radiusStride_ = 0;
+    leftError_ = 0.0;
     mirrorExact_ = true;
 }
 
@@ -53,15 +66,19 @@ void PolarCache::Build(std::int32_t width, std::int32_t height, ThreadPool& pool
     const std::int32_t cy = field.Cy();
     const std::size_t rows = static_cast<std::size_t>(cy) + 1;
     const std::size_t thetaStride = ThetaStride(width);
+    const std::size_t floatStride = FloatStride(width);
     const std::size_t radiusStride = RadiusInRegisters(width, height) ? 0 : RadiusStride(width);
     // Left uninitialised: every element is written below.
     std::unique_ptr<double[]> theta(new double[rows * thetaStride]);
-    std::unique_ptr<float[]> thetaFloat(new float[rows * thetaStride]);
+    std::unique_ptr<float[]> thetaFloat(new float[rows * floatStride]);
     std::unique_ptr<double[]> radius(radiusStride != 0 ? new double[rows * radiusStride] : nullptr);
 
     std::atomic<bool> mirrorExact{true};
+    std::mutex leftErrorMutex;
+    double leftError = 0.0;
     pool.Run(rows, kBuildGrain, [&](std::size_t begin, std::size_t end, unsigned) {
         bool exact = true;
+        double left = 0.0;
         for (std::size_t j = begin; j < end; ++j) {
             const auto dy = static_cast<std::int64_t>(j);
             double* t = theta.get() + j * thetaStride;
@@ -76,8 +93,17 @@ void PolarCache::Build(std::int32_t width, std::int32_t height, ThreadPool& pool
                 }
             }
             for (std::size_t i = 0; i < kPad; ++i) t[kPad + static_cast<std::size_t>(width) + i] = 0.0;
-            float* f = thetaFloat.get() + j * thetaStride;
-            for (std::size_t i = 0; i < thetaStride; ++i) f[i] = static_cast<float>(t[i]);
+            float* f = thetaFloat.get() + j * floatStride;
+            for (std::int32_t d = 0; d <= cx; ++d) {
+                // An even width has no pixel at cx + cx: that angle is worked out here.
+                const double right = cx + d < width ? t[kPad + static_cast<std::size_t>(cx + d)]
+                                                    : PolarField::Angle(d, dy);
+                f[d] = static_cast<float>(right);
+                if (d == 0) continue;
+                const double mirrored = t[kPad + static_cast<std::size_t>(cx - d)];
+                left = std::max(left, std::fabs(mirrored - (kPi - right)));
+            }
+            std::fill(f + cx + 1, f + floatStride, 0.0f);
             if (radiusStride == 0) continue;
             double* r = radius.get() + j * radiusStride;
             for (std::size_t adx = 0; adx < radiusStride; ++adx) {
@@ -85,6 +111,8 @@ void PolarCache::Build(std::int32_t width, std::int32_t height, ThreadPool& pool
             }
         }
         if (!exact) mirrorExact.store(false, std::memory_order_relaxed);
+        const std::lock_guard<std::mutex> lock(leftErrorMutex);
+        leftError = std::max(leftError, left);
     });
 
     width_ = width;
@@ -92,10 +120,12 @@ void PolarCache::Build(std::int32_t width, std::int32_t height, ThreadPool& pool
     cx_ = cx;
     cy_ = cy;
     thetaStride_ = thetaStride;
+    floatStride_ = floatStride;
     radiusStride_ = radiusStride;
     theta_ = std::move(theta);
     thetaFloat_ = std::move(thetaFloat);
     radius_ = std::move(radius);
+    leftError_ = leftError + kLeftRounding;
     mirrorExact_ = mirrorExact.load();
 }
 

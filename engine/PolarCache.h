@@ -13,12 +13,14 @@ class ThreadPool;
 // row and the rows below it only:
 // - the row dy = -j mirrors dy = +j, atan2(-y, x) == -atan2(y, x) (checked for every pixel
 //   while building; where it fails the caller works out the upper rows itself);
-// - each angle is kept twice: as a double, and rounded to a float for a first, cheaper pass
-//   that reads half the bytes and falls back to the double where it cannot decide;
+// - each angle is kept as a double; and for a first, cheaper pass atan2(j, d), d = 0 ... cx,
+//   is kept rounded to a float: the left half's angles are pi less those, to within
+//   LeftError, which the build measures;
 // - the radius depends on |dx| and |dy| alone, so a row keeps it for |dx| = 0 ... cx; it is
 //   needed only where cx^2 + cy^2 passes 2^53, which no raster of more than 5 rows reaches.
-// That is about 6 bytes a pixel: 12 * (cy + 1) * (width + 2 kPad) for the angles, plus
-// 8 * (cy + 1) * (cx + 1 + kPad) for the radii where they are kept.
+// That is about 5 bytes a pixel: 8 * (cy + 1) * (width + 2 kPad) for the angles, 4 * (cy + 1)
+// * (cx + 1, rounded up to a multiple of 64) for the floats, plus 8 * (cy + 1) * (cx + 1 +
+// kPad) for the radii where they are kept.
 class PolarCache {
 public:
     // Elements of slack around every row, so that vector loads never leave a row.
@@ -49,8 +51,11 @@ public:
     // atan2(j, x - cx) for column x, readable for x = -kPad ... width + kPad - 1 (0 outside
     // the raster).
     const double* Theta(std::size_t j) const { return theta_.get() + j * thetaStride_ + kPad; }
-    // The same angles rounded to float, readable over the same columns.
-    const float* ThetaFloat(std::size_t j) const { return thetaFloat_.get() + j * thetaStride_ + kPad; }
+    // atan2(j, d) rounded to float for d = 0 ... cx, readable up to the next multiple of 64
+    // (0 beyond cx).
+    const float* ThetaFloat(std::size_t j) const { return thetaFloat_.get() + j * floatStride_; }
+    // A bound of |atan2(j, -d) - (pi - atan2(j, d))| over every cached row and d = 1 ... cx.
+    double LeftError() const { return leftError_; }
     // The radius of (|dx|, j) at index |dx|, readable for |dx| = 0 ... cx + kPad; null where
     // RadiusInRegisters holds and the kernel works it out itself.
     const double* Radius(std::size_t j) const { return radius_ ? radius_.get() + j * radiusStride_ : nullptr; }
@@ -68,10 +73,12 @@ private:
     std::int32_t cx_ = 0;
     std::int32_t cy_ = 0;
     std::size_t thetaStride_ = 0;
+    std::size_t floatStride_ = 0;
     std::size_t radiusStride_ = 0;
     std::unique_ptr<double[]> theta_;
     std::unique_ptr<float[]> thetaFloat_;
     std::unique_ptr<double[]> radius_;
+    double leftError_ = 0.0;
     bool mirrorExact_ = true;
 };
 

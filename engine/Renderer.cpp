@@ -127,6 +127,7 @@ bool Renderer::Render(Raster& raster, RowJob job) {
             const auto dy = static_cast<std::int32_t>(j);
             row.theta = cache.Theta(j);
             row.thetaFloat = cache.ThetaFloat(j);
+            row.leftError = cache.LeftError();
             row.radius = cache.Radius(j);
             row.dy = dy;
             row.out = cy + dy < height ? raster.Row(cy + dy) : nullptr;

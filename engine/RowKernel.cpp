@@ -72,60 +72,79 @@ constexpr std::size_t kMaxLanes = HWY_MAX_BYTES / sizeof(double);
 constexpr std::ptrdiff_t kGroup = RowJob::kGroup;
 
 #if HWY_TARGET == HWY_AVX2
-// A first pass in floats, twice the lanes of a double vector, that settles almost every pixel
-// and leaves the rest to the doubles. It need not round as the reference does, only stay
-// within a known distance E of the double s the reference takes the sine of (or of s less
-// a multiple of 2 pi, which has the same sine). With A = Mult (A = 5 and no phase for the
-// still picture) and q = RN(Phase Mult) - 2 pi n reduced in doubles to |q| < 4.5, it forms
-//   s'' = RN(theta_f A_f + RN(0.25 r_f - q_f)),  all in floats, with fused multiply-adds.
-// Against s - 2 pi n = (theta - Phase) Mult + 0.25 r + (the reference's roundings):
-// - theta_f, A_f, q_f are the nearest floats: |theta - theta_f| <= 2^-24 pi, |A - A_f| <=
-//   2^-24 |A|, |q - q_f| <= 2^-24 4.5; so theta_f A_f is off theta A by 2^-24 6.3 |A|;
-// - r_f is the float root of dx^2 + dy^2, exact in floats below 2^24: off r by 2^-24 r;
-// - two float roundings, of |w| <= R + 4.5 and |s''| <= 3.15 |A| + R + 4.5, with R the
-//   row's bound of 0.25 r;
-// - RN(Phase Mult) rounds by 2^-53 S, the reference's s by 2^-51 S (S the raster's bound of
-//   |s|), q by 2^-49; a tiny A that underflows to A_f, and products that go subnormal, by
-//   far less than kTinyError.
-// Together E <= 2^-24 (10 |A| + 3 R + 16) + 2^-49 S + kTinyError.
-// The reduction k = round(s'' / pi), t = s'' - k P1 (P1 the float nearest pi, |pi - P1| <
-// 2^-23) rounds once, by less than 2^-24 2, and adds |k| 2^-23: T = 2^-22 + K 2^-23, K the
-// bound of |k|. Where |t| > E + T the true s - 2 pi n - k pi has the sign of t and stays below
-// 1.6 + 2 (E + T) < pi in magnitude, so sin(s) has the sign of (-1)^k t.
-// Beyond kFloatLimit of E too many vectors would take both passes: Mult 2500 at 3840 x 2160
-// has E = 0.0016, which leaves about 0.1% of pixels open, one vector pair in 60.
+// A first pass in floats that settles almost every pixel and leaves the rest to the doubles.
+// It takes the four pixels (+-d, +-dy) about the centre at once: they share the radius, and
+// their angles all follow from theta = atan2(dy, d) in [0, pi/2], which the cache keeps as a
+// float for d >= 0 only. The mirrored rows have -theta exactly (PolarCache::MirrorExact); the
+// left half has pi - theta + delta, |delta| <= the cache's LeftError, measured while building.
+// The pass need not round as the reference does, only stay within a known distance E of the
+// double s the reference takes the sine of (or of s less a multiple of 2 pi, which has the
+// same sine). With A = Mult (A = 5 and no phase for the still picture), the four pixels are
+//   (theta - P) A, (-theta - P) A, (-theta - (P - pi)) A + delta A, (theta - (P + pi)) A - delta A
+// plus 0.25 r each. Each offset q = RN(RN(P') A) - 2 pi n, P' = P, P - pi or P + pi, is reduced
+// in doubles to |q| < 3.2. The pass works in units of pi / 2^15, so that the integer nearest
+//   y = RN(+-theta_f A'_f + RN(r_f c_f - q'_f)),  A' = A 2^15 / pi, c = 2^15 / (4 pi), q' = q 2^15 / pi
+// (floats, fused multiply-adds) holds floor(s / pi) in its bits from 15 up: the sine is
+// negative where that is odd, bit 15. Against the reference's s less 2 pi n, in units of s:
+// - theta_f, A'_f, c_f, q'_f are the nearest floats: |theta - theta_f| <= 2^-24 pi/2, A'_f and
+//   c_f are off by 2^-24 of themselves, q'_f by 2^-24 3.2; so theta_f A'_f is off by 2^-24
+//   3.15 |A| and r_f c_f by 2^-24 2 R, r_f being the float root of dx^2 + dy^2 (exact in
+//   floats below 2^24, off r by 2^-24 r), with R the row's bound of 0.25 r;
+// - two float roundings, of |w| <= R + 3.2 and |y| <= 1.6 |A| + R + 3.2;
+// - the doubles: P' rounds by 2^-53 (|P| + pi) and RN(pi) is off pi by 2^-53, so RN(P') A by
+//   2^-52 (|P| + 4) |A|; with the product's rounding and the reduction that is below 2^-50 S;
+//   the reference's own roundings add 2^-51 S (S the raster's bound of |s|, at least
+//   (|P| + 4) |A|); a tiny A that underflows to A_f, and products that go subnormal, add far
+//   less than kTinyError; delta adds |delta| |A|.
+// Together E <= 2^-24 (5 |A| + 4 R + 16) + 2^-49 S + LeftError |A| + kTinyError. In units,
+// with the rounding to an integer, the integer is off the exact quotient by less than B =
+// E 2^15 / pi + 1.5. Where its low 15 bits lie in (B, 2^15 - B), so does the exact quotient:
+// no multiple of pi is nearer s than E, and bit 15 is the sign.
+// |y| must stay below 2^31: kFloatMaxS bounds |s|. Beyond kFloatLimit of E too many lanes would
+// be left open. Mult 2500 at 3840 x 2160 has E = 0.00088, which leaves about one pixel in
+// 1800 to the doubles.
 constexpr double kFloatRounding = 0x1p-24;
-constexpr double kFloatPerMult = 10.0;
-constexpr double kFloatPerRadial = 3.0;
+constexpr double kFloatPerMult = 5.0;
+constexpr double kFloatPerRadial = 4.0;
 constexpr double kFloatConstant = 16.0;
 constexpr double kFloatPerS = 0x1p-49;
 constexpr double kTinyError = 0x1p-40;
-constexpr double kFloatReduction = 0x1p-22;
-constexpr double kFloatPerK = 0x1p-23;
-constexpr double kFloatSMax = 3.2;  // |s''| <= 3.2 |A| + R + 8
+constexpr double kFloatSMax = 1.6;  // |s| <= 1.6 |A| + R + 8 before the reduction to units
 constexpr double kFloatSConstant = 8.0;
+constexpr double kFloatMaxS = 0x1p17;  // below 2^16 pi
 constexpr double kFloatLimit = 0x1p-6;
+constexpr int kUnitBits = 15;
+constexpr double kUnitsPerPi = 0x1p15;
+constexpr double kUnitRounding = 1.5;  // the integer's own rounding and the ceiling
 // Integer sums dx^2 + dy^2 up to this are exact in floats.
 constexpr double kFloatExactIntegers = 0x1p24;
-constexpr float kInvPiF = 0x1.45f306p-2f;
-constexpr float kP1F = 0x1.921fb6p+1f;
-constexpr float kRoundingMagicF = 0x1.8p23f;
 constexpr double kTwoP1 = 2.0 * kP1;
 constexpr double kTwoP2 = 2.0 * kP2;
 
+// The quadrants, in the order of FloatPass::offset.
+enum Quadrant { kRight, kRightMirror, kLeft, kLeftMirror, kQuadrants };
+
 struct FloatPass {
     bool usable = false;
-    double bound = 0.0;   // E + T
-    double factor = 0.0;  // A
-    double offset = 0.0;  // q
+    std::int32_t bound = 0;  // B, in units
+    double factor = 0.0;     // A
+    double offset[kQuadrants] = {};  // q of each quadrant
 };
+
+// RN(phase A) less the nearest multiple of 2 pi.
+HWY_INLINE double ReducedOffset(double phase, double a) {
+    const double q = phase * a;
+    const double turns = std::nearbyint(q * (0.5 * kInvPi));
+    return std::fma(-turns, kTwoP2, std::fma(-turns, kTwoP1, q));
+}
 
 // Whether the float pass may take this row, and its constants.
 HWY_INLINE FloatPass FloatPassFor(const RowJob& job) {
     FloatPass pass;
     const double cx = job.cx;
     const double dy = job.dy;
-    if (!job.thetaFloat || !(job.argumentBound < kReductionLimit) || cx * cx + dy * dy >= kFloatExactIntegers) {
+    if (!job.thetaFloat || !(job.argumentBound < kReductionLimit) ||
+        cx * cx + dy * dy >= kFloatExactIntegers) {
         return pass;
     }
     pass.factor = job.still ? kStillAngleFactor : job.mult;
@@ -133,15 +152,14 @@ HWY_INLINE FloatPass FloatPassFor(const RowJob& job) {
     const double radial = kRadiusFactor * (cx + dy + 1.0);
     const double error =
         kFloatRounding * (kFloatPerMult * a + kFloatPerRadial * radial + kFloatConstant) * kKMargin +
-        kFloatPerS * job.argumentBound + kTinyError;
-    const double maxK = ((kFloatSMax * a + radial + kFloatSConstant) * kInvPi + 1.0) * kKMargin;
-    pass.bound = (error + kFloatReduction + maxK * kFloatPerK) * kKMargin;
-    if (!(error <= kFloatLimit)) return pass;
-    if (!job.still) {
-        const double q = job.phase * job.mult;
-        const double turns = std::nearbyint(q * (0.5 * kInvPi));
-        pass.offset = std::fma(-turns, kTwoP2, std::fma(-turns, kTwoP1, q));
-    }
+        kFloatPerS * job.argumentBound + job.leftError * a * kKMargin + kTinyError;
+    if (!(error <= kFloatLimit) || !(kFloatSMax * a + radial + kFloatSConstant < kFloatMaxS)) return pass;
+    pass.bound = static_cast<std::int32_t>(std::ceil(error * kUnitsPerPi * kInvPi * kKMargin + kUnitRounding));
+    const double phase = job.still ? 0.0 : job.phase;
+    pass.offset[kRight] = ReducedOffset(phase, pass.factor);
+    pass.offset[kRightMirror] = pass.offset[kRight];
+    pass.offset[kLeft] = ReducedOffset(phase - kP1, pass.factor);
+    pass.offset[kLeftMirror] = ReducedOffset(phase + kP1, pass.factor);
     pass.usable = true;
     return pass;
 }
@@ -157,7 +175,10 @@ struct Constants {
     hn::Vec<D> iota, dy2;  // for the radius worked out in registers
 #if HWY_TARGET == HWY_AVX2
     using F = hn::Repartition<float, D>;
-    hn::Vec<F> fInvPi, fMagic, fP1, fFactor, fOffset, fQuarter, fIota, fDy2, fBound;
+    using I = hn::Repartition<std::int32_t, D>;
+    hn::Vec<F> fFactor, fRadius, fIota, fDy2;  // A', c
+    hn::Vec<F> fOffset[kQuadrants];           // -q' of each quadrant
+    hn::Vec<I> iBound, iFraction, iSettled;   // B, 2^15 - 1, 2 B
 #endif
 #if HWY_TARGET != HWY_AVX2
     hn::Vec<D> c1, c2, c3;
@@ -189,15 +210,17 @@ HWY_INLINE Constants<D> MakeConstants(D d, const RowJob& job) {
 #else
     const hn::Repartition<float, D> df;
     const FloatPass pass = FloatPassFor(job);
-    c.fInvPi = hn::Set(df, kInvPiF);
-    c.fMagic = hn::Set(df, kRoundingMagicF);
-    c.fP1 = hn::Set(df, kP1F);
-    c.fFactor = hn::Set(df, static_cast<float>(pass.factor));
-    c.fOffset = hn::Set(df, static_cast<float>(-pass.offset));
-    c.fQuarter = hn::Set(df, static_cast<float>(kRadiusFactor));
+    const hn::Repartition<std::int32_t, D> di;
+    c.fFactor = hn::Set(df, static_cast<float>(pass.factor * (kUnitsPerPi * kInvPi)));
+    c.fRadius = hn::Set(df, static_cast<float>(kRadiusFactor * kUnitsPerPi * kInvPi));
+    for (int q = 0; q < kQuadrants; ++q) {
+        c.fOffset[q] = hn::Set(df, static_cast<float>(-pass.offset[q] * (kUnitsPerPi * kInvPi)));
+    }
     c.fIota = hn::Iota(df, 0.0f);
     c.fDy2 = hn::Set(df, static_cast<float>(dy * dy));
-    c.fBound = hn::Set(df, static_cast<float>(pass.bound));
+    c.iBound = hn::Set(di, pass.bound);
+    c.iFraction = hn::Set(di, (std::int32_t{1} << kUnitBits) - 1);
+    c.iSettled = hn::Set(di, 2 * pass.bound);
 #endif
     return c;
 }
@@ -258,24 +281,24 @@ HWY_INLINE void Signs(D d, const Constants<D>& c, hn::Vec<D> s, hn::Vec<D> rowBo
 }
 
 #if HWY_TARGET == HWY_AVX2
-// Signs in the float pass: bit i of the result for a negative sine in lane i, where the
-// mask says the lane is settled. Zero sines never are.
-template <class D>
-HWY_INLINE hn::Mask<hn::Repartition<float, D>> FloatSigns(const Constants<D>& c, hn::Vec<hn::Repartition<float, D>> s,
-                                                         std::uint64_t* negative) {
+// Signs in the float pass from y in units: bit i of *negative for a negative sine in lane i
+// (kReverse: bit 7 - i). Returns the low bits of the integer moved up by B, which are above
+// 2 B where the lane is settled. Zero sines never are.
+template <bool kReverse, class D>
+HWY_INLINE hn::Vec<hn::Repartition<std::int32_t, D>> UnitSigns(const Constants<D>& c,
+                                                              hn::Vec<hn::Repartition<float, D>> y,
+                                                              std::uint64_t* negative) {
     const hn::Repartition<float, D> df;
-    const hn::RebindToSigned<decltype(df)> di;
-    using VF = hn::Vec<decltype(df)>;
-    const VF kb = hn::MulAdd(s, c.fInvPi, c.fMagic);
-    const VF k = hn::Sub(kb, c.fMagic);
-    const VF t = hn::NegMulAdd(k, c.fP1, s);
-    const VF u = hn::BitCast(df, hn::Xor(hn::BitCast(di, t), hn::ShiftLeft<31>(hn::BitCast(di, kb))));
+    const hn::Repartition<std::int32_t, D> di;
+    // The plain conversion: |y| < 2^31 here, so NearestInt's fix-up for overflow would only
+    // cost four more operations a vector.
+    const hn::Vec<decltype(di)> units{_mm256_cvtps_epi32(y.raw)};
+    // Bit 15 goes to the sign bit, where a float mask keeps it.
+    const auto odd = hn::BitCast(df, hn::ShiftLeft<31 - kUnitBits>(units));
     std::uint8_t bits[8] = {};
-    // An AVX2 mask is the vector itself and its bits are read from the sign bits: u < 0
-    // without the comparison (-0 cannot be settled, |t| being above the bound).
-    hn::StoreMaskBits(df, hn::MaskFromVec(u), bits);
+    hn::StoreMaskBits(df, hn::MaskFromVec(kReverse ? hn::Reverse(df, odd) : odd), bits);
     *negative = bits[0];
-    return hn::Gt(hn::Abs(t), c.fBound);
+    return hn::And(hn::Add(units, c.iBound), c.iFraction);
 }
 #endif
 
@@ -387,9 +410,8 @@ HWY_INLINE void DoubleVector(D d, const Constants<D>& c, const RowJob& job, std:
 // The sign bits of one group of up to 64 pixels of the row and, with kMirror, of its mirror.
 // Without kCareful, returns false where some lane was left open, and the words are then
 // incomplete: the group is done again with kCareful. That keeps the check out of the loop.
-// kFloat: each run of float lanes is tried first in floats, and done again in doubles only
-// where that leaves a lane open. kTable: the radii are read, else worked out.
-template <bool kStill, bool kBounded, bool kMirror, bool kCareful, bool kFloat, bool kTable, class D>
+// kTable: the radii are read, else worked out.
+template <bool kStill, bool kBounded, bool kMirror, bool kCareful, bool kTable, class D>
 HWY_INLINE bool GroupSigns(D d, const Constants<D>& c, const RowJob& job, std::ptrdiff_t group,
                            std::uint64_t (&words)[4]) {
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(hn::Lanes(d));
@@ -397,38 +419,6 @@ HWY_INLINE bool GroupSigns(D d, const Constants<D>& c, const RowJob& job, std::p
     words[0] = words[1] = words[2] = words[3] = 0;
     auto decidedAll = hn::FirstN(d, hn::Lanes(d));
     const std::ptrdiff_t groupEnd = group + kGroup < width ? group + kGroup : width;
-#if HWY_TARGET == HWY_AVX2
-    if constexpr (kFloat && !kCareful) {
-        const hn::Repartition<float, D> df;
-        using VF = hn::Vec<decltype(df)>;
-        const std::ptrdiff_t nf = static_cast<std::ptrdiff_t>(hn::Lanes(df));
-        const float* HWY_RESTRICT thetaFloat = job.thetaFloat;
-        for (std::ptrdiff_t x = group; x < groupEnd; x += nf) {
-            const auto shift = static_cast<unsigned>(x - group);
-            const VF dx = hn::Add(c.fIota, hn::Set(df, static_cast<float>(x - job.cx)));
-            const VF radius = hn::Sqrt(hn::MulAdd(dx, dx, c.fDy2));
-            const VF shared = hn::MulAdd(c.fQuarter, radius, c.fOffset);
-            const VF angle = hn::LoadU(df, thetaFloat + x);
-            std::uint64_t negative;
-            std::uint64_t mirrorNegative = 0;
-            auto settled = FloatSigns(c, hn::MulAdd(angle, c.fFactor, shared), &negative);
-            if (kMirror) {
-                settled = hn::And(settled, FloatSigns(c, hn::NegMulAdd(angle, c.fFactor, shared), &mirrorNegative));
-            }
-            if (HWY_LIKELY(hn::AllTrue(df, settled))) {
-                words[0] |= negative << shift;
-                words[2] |= mirrorNegative << shift;
-                continue;
-            }
-            for (std::ptrdiff_t part = x; part < x + nf && part < groupEnd; part += n) {
-                DoubleVector<kStill, kBounded, kMirror, false, kTable>(d, c, job, part,
-                                                                      static_cast<unsigned>(part - group), words,
-                                                                      &decidedAll);
-            }
-        }
-        return hn::AllTrue(d, decidedAll);
-    }
-#endif
     for (std::ptrdiff_t x = group; x < groupEnd; x += n) {
         DoubleVector<kStill, kBounded, kMirror, kCareful, kTable>(d, c, job, x, static_cast<unsigned>(x - group),
                                                                   words, &decidedAll);
@@ -437,13 +427,12 @@ HWY_INLINE bool GroupSigns(D d, const Constants<D>& c, const RowJob& job, std::p
 }
 
 // The row and, with kMirror, its mirror image, in groups of 64 pixels.
-template <bool kStill, bool kBounded, bool kMirror, bool kFloat, bool kTable>
+template <bool kStill, bool kBounded, bool kMirror, bool kTable>
 void RenderRows(const RowJob& job) {
     using D = hn::ScalableTag<double>;
     const D d;
     constexpr std::ptrdiff_t kMaxN = static_cast<std::ptrdiff_t>(kMaxLanes);
     static_assert(kMaxLanes <= PolarCache::kPad, "rows have slack for one vector");
-    static_assert(2 * kMaxLanes <= PolarCache::kPad, "rows have slack for one float vector");
     static_assert(kGroup % (2 * kMaxN) == 0 && kMaxN <= 8, "whole vectors fill a group");
     static_assert(kGroup % RowKernel::kPatternPixels == 0, "whole patterns fill a group");
     const Constants<D> c = MakeConstants(d, job);
@@ -454,29 +443,238 @@ void RenderRows(const RowJob& job) {
 
     for (std::ptrdiff_t group = 0; group < width; group += kGroup) {
         std::uint64_t words[4];
-        const bool decided = GroupSigns<kStill, kBounded, kMirror, false, kFloat, kTable>(d, c, job, group, words);
+        const bool decided = GroupSigns<kStill, kBounded, kMirror, false, kTable>(d, c, job, group, words);
         if (HWY_UNLIKELY(!decided)) {
-            GroupSigns<kStill, kBounded, kMirror, true, false, kTable>(d, c, job, group, words);
+            GroupSigns<kStill, kBounded, kMirror, true, kTable>(d, c, job, group, words);
         }
         if (out) LayOutGroup(patterns, words[0], words[1], out, group, width);
         if (kMirror) LayOutGroup(patterns, words[2], words[3], mirror, group, width);
     }
 }
 
-template <bool kStill, bool kBounded, bool kMirror, bool kFloat>
+#if HWY_TARGET == HWY_AVX2
+// Lays out count <= 64 pixels from first on, bit i of negative for pixel first + i. Each 8 are
+// one 24-byte entry of the pattern table, copied as 32 bytes where the spare 8 land on pixels
+// that are written later; with kExactEnd none land past the run, otherwise none past the row.
+template <bool kExactEnd>
+HWY_INLINE void LayOutRun(const std::uint8_t* HWY_RESTRICT patterns, std::uint64_t negative,
+                          std::uint8_t* HWY_RESTRICT out, std::ptrdiff_t first, std::ptrdiff_t count,
+                          std::ptrdiff_t width) {
+    constexpr std::ptrdiff_t kPixels = RowKernel::kPatternPixels;
+    constexpr std::ptrdiff_t kRoom = (RowKernel::kPatternStride + 2) / 3;  // pixels a copy covers
+    constexpr std::size_t kEntryBytes = 3 * RowKernel::kPatternPixels;
+    const hn::CappedTag<std::uint8_t, RowKernel::kPatternStride> d8;
+    const hn::CappedTag<std::uint8_t, 16> d16;
+    const auto entry = [&](std::ptrdiff_t i) {
+        return patterns + RowKernel::kPatternStride * ((negative >> (kPixels * i)) & (RowKernel::kPatterns - 1));
+    };
+    if (HWY_LIKELY(count == kGroup && (kExactEnd || first + kGroup - kPixels + kRoom <= width))) {
+#pragma GCC unroll 8
+        for (std::ptrdiff_t i = 0; i < kGroup / kPixels - 1; ++i) {
+            hn::StoreU(hn::LoadU(d8, entry(i)), d8, out + 3 * (first + kPixels * i));
+        }
+        std::uint8_t* to = out + 3 * (first + kGroup - kPixels);
+        const std::uint8_t* last = entry(kGroup / kPixels - 1);
+        if (kExactEnd) {
+            hn::StoreU(hn::LoadU(d16, last), d16, to);
+            std::memcpy(to + 16, last + 16, kEntryBytes - 16);
+        } else {
+            hn::StoreU(hn::LoadU(d8, last), d8, to);
+        }
+        return;
+    }
+    const std::ptrdiff_t end = first + count;
+    const std::ptrdiff_t limit = kExactEnd ? end : width;
+    for (std::ptrdiff_t x = first; x < end; x += kPixels) {
+        const std::uint8_t* from = entry((x - first) / kPixels);
+        if (x + kRoom <= limit) {
+            std::memcpy(out + 3 * x, from, RowKernel::kPatternStride);
+        } else {
+            const std::ptrdiff_t n = end - x < kPixels ? end - x : kPixels;
+            std::memcpy(out + 3 * x, from, static_cast<std::size_t>(3 * n));
+        }
+    }
+}
+#endif
+
+#if HWY_TARGET == HWY_AVX2
+// A pixel the float pass left open, for the doubles.
+struct OpenPixel {
+    std::int32_t x;
+    bool mirror;
+};
+
+// Works the open pixels out from the double angles, as the reference does, four at a time,
+// and writes their colours over what the float pass laid out.
+template <bool kStill, class D>
+HWY_NOINLINE void SettleOpen(D d, const Constants<D>& c, const RowJob& job, const OpenPixel* open,
+                             std::size_t count) {
+    constexpr std::size_t kAllNegative = RowKernel::kPatterns - 1;
+    const std::size_t n = hn::Lanes(d);
+    const double dy = job.dy;
+    for (std::size_t first = 0; first < count; first += n) {
+        double theta[kMaxLanes];
+        double radius[kMaxLanes];
+        for (std::size_t i = 0; i < n; ++i) {
+            const OpenPixel& p = open[first + i < count ? first + i : first];
+            const double angle = job.theta[p.x];
+            theta[i] = p.mirror ? -angle : angle;
+            const double dx = static_cast<double>(p.x - job.cx);
+            radius[i] = std::sqrt(dx * dx + dy * dy);  // whole numbers below 2^24: exact
+        }
+        const hn::Vec<D> radial = hn::Mul(c.radiusFactor, hn::LoadU(d, radius));
+        std::uint64_t negative;
+        std::uint64_t zero;
+        auto decided = hn::FirstN(d, n);
+        Signs<true, true>(d, c, Argument<kStill>(c, hn::LoadU(d, theta), radial), c.rowBound, &negative, &zero,
+                          &decided);
+        for (std::size_t i = 0; i < n && first + i < count; ++i) {
+            const OpenPixel& p = open[first + i];
+            std::uint8_t* row = p.mirror ? job.mirror : job.out;
+            if (!row) continue;  // the row below the raster, worked out for its mirror
+            std::uint8_t* pixel = row + 3 * static_cast<std::size_t>(p.x);
+            if ((zero >> i) & 1) {
+                std::memset(pixel, 0, 3);
+            } else {
+                const std::size_t entry = (negative >> i) & 1 ? kAllNegative : 0;
+                std::memcpy(pixel, job.patterns + RowKernel::kPatternStride * entry, 3);
+            }
+        }
+    }
+}
+
+// The sign bits of 8 values of d from d0 on, for each quadrant, and the fractions that tell
+// which lanes are settled (UnitSigns).
+template <bool kMirror, class D>
+HWY_INLINE void QuadrantSigns(const Constants<D>& c, const float* HWY_RESTRICT thetaFloat, std::ptrdiff_t d0,
+                              std::uint64_t (&negative)[kQuadrants],
+                              hn::Vec<hn::Repartition<std::int32_t, D>> (&fraction)[kQuadrants]) {
+    const hn::Repartition<float, D> df;
+    using VF = hn::Vec<decltype(df)>;
+    const VF dx = hn::Add(c.fIota, hn::Set(df, static_cast<float>(d0)));
+    const VF radius = hn::Sqrt(hn::MulAdd(dx, dx, c.fDy2));
+    const VF angle = hn::LoadU(df, thetaFloat + d0);
+    const VF right = hn::MulAdd(c.fRadius, radius, c.fOffset[kRight]);
+    fraction[kRight] = UnitSigns<false>(c, hn::MulAdd(angle, c.fFactor, right), &negative[kRight]);
+    fraction[kLeft] = UnitSigns<true>(
+        c, hn::NegMulAdd(angle, c.fFactor, hn::MulAdd(c.fRadius, radius, c.fOffset[kLeft])), &negative[kLeft]);
+    if (kMirror) {
+        fraction[kRightMirror] = UnitSigns<false>(c, hn::NegMulAdd(angle, c.fFactor, right), &negative[kRightMirror]);
+        fraction[kLeftMirror] = UnitSigns<true>(
+            c, hn::MulAdd(angle, c.fFactor, hn::MulAdd(c.fRadius, radius, c.fOffset[kLeftMirror])),
+            &negative[kLeftMirror]);
+    }
+}
+
+// The pixels of the row among 8 values of d from d0 on that the float pass leaves open, with
+// their double angles fetched ahead; returns how many.
+template <bool kMirror, class D>
+HWY_NOINLINE std::size_t CollectOpen(const Constants<D>& c, const RowJob& job, std::ptrdiff_t d0, OpenPixel* open) {
+    const hn::Repartition<float, D> df;
+    const std::ptrdiff_t cx = job.cx;
+    const std::ptrdiff_t rightEnd = job.width - cx;
+    std::uint64_t negative[kQuadrants] = {};
+    hn::Vec<hn::Repartition<std::int32_t, D>> fraction[kQuadrants];
+    QuadrantSigns<kMirror>(c, job.thetaFloat, d0, negative, fraction);
+    std::size_t count = 0;
+    for (int q = 0; q < kQuadrants; ++q) {
+        if (!kMirror && (q == kRightMirror || q == kLeftMirror)) continue;
+        const bool isLeft = q == kLeft || q == kLeftMirror;
+        std::uint8_t known[8] = {};
+        hn::StoreMaskBits(df, hn::RebindMask(df, hn::Gt(fraction[q], c.iSettled)), known);
+        for (std::size_t i = 0; i < hn::Lanes(df); ++i) {
+            const std::ptrdiff_t d = d0 + static_cast<std::ptrdiff_t>(i);
+            if ((known[0] >> i) & 1 || (isLeft ? d == 0 || d > cx : d >= rightEnd)) continue;
+            const auto x = static_cast<std::int32_t>(isLeft ? cx - d : cx + d);
+            __builtin_prefetch(job.theta + x);
+            open[count++] = {x, q == kRightMirror || q == kLeftMirror};
+        }
+    }
+    return count;
+}
+
+// The row (pixels cx + d) and its mirror image, both halves, 64 values of d at a time, all in
+// the float pass. Each run is laid out as soon as it is worked out, while the stores of the
+// last one drain; the lanes left open are settled in doubles and written over afterwards.
+template <bool kStill, bool kMirror, class D>
+void RenderFloatRows(D d, const Constants<D>& c, const RowJob& job) {
+    const hn::Repartition<std::int32_t, D> di;
+    constexpr std::ptrdiff_t kLanes = HWY_MAX_BYTES / sizeof(float);  // whole AVX2 vectors
+    constexpr std::size_t kOpenCapacity = 512;
+    constexpr std::size_t kOpenPerGroup = kQuadrants * kGroup;
+    static_assert(kGroup % kLanes == 0 && kOpenCapacity >= 2 * kOpenPerGroup, "groups fill whole vectors");
+    const std::ptrdiff_t width = job.width;
+    const std::ptrdiff_t cx = job.cx;
+    const std::ptrdiff_t rightEnd = width - cx;  // the right half has d < rightEnd, the left d <= cx
+    const float* HWY_RESTRICT thetaFloat = job.thetaFloat;
+    OpenPixel open[kOpenCapacity];
+    std::size_t openCount = 0;
+
+    for (std::ptrdiff_t d0 = 0; d0 <= cx; d0 += kGroup) {
+        // Bit i of the right words is pixel cx + d0 + i; bit i of the left ones cx - d0 - 63 + i.
+        std::uint64_t bits[kQuadrants] = {};
+        for (std::ptrdiff_t v = 0; v < kGroup; v += kLanes) {
+            std::uint64_t negative[kQuadrants] = {};
+            hn::Vec<hn::Repartition<std::int32_t, D>> fraction[kQuadrants];
+            QuadrantSigns<kMirror>(c, thetaFloat, d0 + v, negative, fraction);
+            const auto right = static_cast<unsigned>(v);
+            const auto left = static_cast<unsigned>(kGroup - kLanes - v);
+            bits[kRight] |= negative[kRight] << right;
+            bits[kLeft] |= negative[kLeft] << left;
+            auto nearest = hn::Min(fraction[kRight], fraction[kLeft]);
+            if (kMirror) {
+                bits[kRightMirror] |= negative[kRightMirror] << right;
+                bits[kLeftMirror] |= negative[kLeftMirror] << left;
+                nearest = hn::Min(nearest, hn::Min(fraction[kRightMirror], fraction[kLeftMirror]));
+            }
+            if (HWY_UNLIKELY(!hn::AllTrue(di, hn::Gt(nearest, c.iSettled)))) {
+                openCount += CollectOpen<kMirror>(c, job, d0 + v, open + openCount);
+            }
+        }
+        // The right run goes out in order of x, each run's spare bytes landing on the next;
+        // the left one grows towards x = 0, so it ends exactly, before the run laid out last.
+        // Its d = 0 is the right's pixel.
+        const std::ptrdiff_t rightCount = rightEnd - d0 < kGroup ? rightEnd - d0 : kGroup;
+        const std::ptrdiff_t leftHigh = d0 + kGroup - 1 < cx ? d0 + kGroup - 1 : cx;
+        const std::ptrdiff_t leftLow = d0 > 0 ? d0 : 1;
+        const std::ptrdiff_t leftFirst = cx - leftHigh;
+        const auto leftShift = static_cast<unsigned>(d0 + kGroup - 1 - leftHigh);
+        const std::ptrdiff_t leftCount = leftHigh - leftLow + 1;
+        if (job.out) {
+            if (rightCount > 0) LayOutRun<false>(job.patterns, bits[kRight], job.out, cx + d0, rightCount, width);
+            if (leftCount > 0) LayOutRun<true>(job.patterns, bits[kLeft] >> leftShift, job.out, leftFirst, leftCount, width);
+        }
+        if (kMirror) {
+            if (rightCount > 0) LayOutRun<false>(job.patterns, bits[kRightMirror], job.mirror, cx + d0, rightCount, width);
+            if (leftCount > 0) {
+                LayOutRun<true>(job.patterns, bits[kLeftMirror] >> leftShift, job.mirror, leftFirst, leftCount, width);
+            }
+        }
+        if (openCount > kOpenCapacity - kOpenPerGroup) {
+            SettleOpen<kStill>(d, c, job, open, openCount);
+            openCount = 0;
+        }
+    }
+    SettleOpen<kStill>(d, c, job, open, openCount);
+}
+#endif
+
+template <bool kStill, bool kBounded, bool kMirror>
 void RenderRowsWithRadii(const RowJob& job) {
-    job.radius ? RenderRows<kStill, kBounded, kMirror, kFloat, true>(job)
-               : RenderRows<kStill, kBounded, kMirror, kFloat, false>(job);
+    job.radius ? RenderRows<kStill, kBounded, kMirror, true>(job) : RenderRows<kStill, kBounded, kMirror, false>(job);
 }
 
 template <bool kStill, bool kMirror>
 void RenderRowsOf(const RowJob& job) {
     // NaN and infinite bounds fail the test and take the lane-by-lane checks.
-    if (!(job.argumentBound < kReductionLimit)) return RenderRowsWithRadii<kStill, false, kMirror, false>(job);
+    if (!(job.argumentBound < kReductionLimit)) return RenderRowsWithRadii<kStill, false, kMirror>(job);
 #if HWY_TARGET == HWY_AVX2
-    if (FloatPassFor(job).usable) return RenderRowsWithRadii<kStill, true, kMirror, true>(job);
+    if (FloatPassFor(job).usable) {
+        const hn::ScalableTag<double> d;
+        return RenderFloatRows<kStill, kMirror>(d, MakeConstants(d, job), job);
+    }
 #endif
-    RenderRowsWithRadii<kStill, true, kMirror, false>(job);
+    RenderRowsWithRadii<kStill, true, kMirror>(job);
 }
 
 void RenderRow(const RowJob& job) {

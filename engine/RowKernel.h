@@ -13,8 +13,11 @@ struct RowJob {
     static constexpr std::int32_t kGroup = 64;  // pixels whose sign bits are gathered at once
 
     const double* theta = nullptr;   // angle of column x at theta[x], x = -kPad ... width + kPad - 1
-    // The same angles rounded to float, for a first pass that reads half the bytes; or null.
+    // atan2(dy, d) for d = 0 ... cx rounded to float, readable up to the next multiple of kGroup,
+    // for a first pass that takes the four pixels (+-d, +-dy) at once; or null.
     const float* thetaFloat = nullptr;
+    // A bound of |atan2(dy, -d) - (pi - atan2(dy, d))| over the row, for that pass.
+    double leftError = 0.0;
     // The radius at |dx| = 0 ... cx + kPad, or null: then it is worked out from dx and dy,
     // which the caller allows only where PolarCache::RadiusInRegisters holds.
     const double* radius = nullptr;
