@@ -1,9 +1,11 @@
 // Run the two-core figures pinned, e.g. `taskset -c 0,1 zuv_bench --benchmark_filter=/2$`.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "PatternState.h"
 #include "PolarCache.h"
@@ -161,13 +163,17 @@ void Sizes(benchmark::internal::Benchmark* b) {
         for (const int threads : {1, 2, 0}) b->Args({size.first, size.second, threads});
     }
     b->ArgNames({"w", "h", "threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
+    // On a shared virtual machine the neighbours' load comes and goes: the fastest of the
+    // repetitions is the one least disturbed, and the median shows how much they were.
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 BENCHMARK(BM_Fill)->Apply(Sizes);
 BENCHMARK(BM_ReferenceFrame)->Apply(Sizes);
 BENCHMARK(BM_FastFrame)->Apply(Sizes);
 BENCHMARK(BM_ReferenceStill)->Args({600, 600, 1})->Args({1920, 1080, 1})->ArgNames({"w", "h", "threads"})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 BENCHMARK(BM_FastStill)->Apply(Sizes);
 BENCHMARK(BM_CacheBuild)->Apply(Sizes);
 BENCHMARK(BM_ResizeWithStill)->Apply(Sizes);

@@ -2,6 +2,9 @@
 // the real form, painted offscreen. Run with QT_QPA_PLATFORM=offscreen (set here if unset).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
 #include <QFrame>
 #include <QTemporaryDir>
@@ -31,7 +34,9 @@ BENCHMARK(BM_Tick)
     ->Args({1920, 1080})
     ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    // The fastest repetition is the one the machine's neighbours disturbed least.
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 }  // namespace
 

@@ -650,6 +650,8 @@ void RenderFloatRows(D d, const Constants<D>& c, const RowJob& job) {
                 LayOutRun<true>(job.patterns, bits[kLeftMirror] >> leftShift, job.mirror, leftFirst, leftCount, width);
             }
         }
+        // A guard: within kFloatLimit at most one lane in a hundred is open, and a pair of rows
+        // inside the pass's radius (cx < 4096) has at most 16384 lanes, so about 170 of them.
         if (openCount > kOpenCapacity - kOpenPerGroup) {
             SettleOpen<kStill>(d, c, job, open, openCount);
             openCount = 0;
