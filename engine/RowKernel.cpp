@@ -101,8 +101,8 @@ constexpr std::ptrdiff_t kGroup = RowJob::kGroup;
 // E 2^15 / pi + 1.5. Where its low 15 bits lie in (B, 2^15 - B), so does the exact quotient:
 // no multiple of pi is nearer s than E, and bit 15 is the sign.
 // |y| must stay below 2^31: kFloatMaxS bounds |s|. Beyond kFloatLimit of E too many lanes would
-// be left open. Mult 2500 at 3840 x 2160 has E = 0.00088, which leaves about one pixel in
-// 1800 to the doubles.
+// be left open. Mult 2500 at 3840 x 2160 has E = 0.00093 in the outer rows, B = 12: about one
+// lane in 1400 is left to the doubles.
 constexpr double kFloatRounding = 0x1p-24;
 constexpr double kFloatPerMult = 5.0;
 constexpr double kFloatPerRadial = 4.0;
