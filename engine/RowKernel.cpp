@@ -207,10 +207,17 @@ HWY_INLINE Constants<D> MakeConstants(D d, const RowJob& job) {
     c.c1 = hn::Set(d, kC1);
     c.c2 = hn::Set(d, kC2);
     c.c3 = hn::Set(d, kC3);
-#else
+#endif
+    return c;
+}
+
+#if HWY_TARGET == HWY_AVX2
+// The float pass's constants, for a row it may take.
+template <class D>
+HWY_INLINE void SetFloatConstants(Constants<D>& c, const RowJob& job, const FloatPass& pass) {
     const hn::Repartition<float, D> df;
-    const FloatPass pass = FloatPassFor(job);
     const hn::Repartition<std::int32_t, D> di;
+    const auto dy = static_cast<double>(job.dy);
     c.fFactor = hn::Set(df, static_cast<float>(pass.factor * (kUnitsPerPi * kInvPi)));
     c.fRadius = hn::Set(df, static_cast<float>(kRadiusFactor * kUnitsPerPi * kInvPi));
     for (int q = 0; q < kQuadrants; ++q) {
@@ -221,9 +228,8 @@ HWY_INLINE Constants<D> MakeConstants(D d, const RowJob& job) {
     c.iBound = hn::Set(di, pass.bound);
     c.iFraction = hn::Set(di, (std::int32_t{1} << kUnitBits) - 1);
     c.iSettled = hn::Set(di, 2 * pass.bound);
-#endif
-    return c;
 }
+#endif
 
 // One vector of arguments: bit i of *negative for a negative sine in lane i, of *zero for a
 // zero one. kBounded: the raster's bound of |s| is below the reduction limit. kCareful: lanes
@@ -671,9 +677,12 @@ void RenderRowsOf(const RowJob& job) {
     // NaN and infinite bounds fail the test and take the lane-by-lane checks.
     if (!(job.argumentBound < kReductionLimit)) return RenderRowsWithRadii<kStill, false, kMirror>(job);
 #if HWY_TARGET == HWY_AVX2
-    if (FloatPassFor(job).usable) {
+    const FloatPass pass = FloatPassFor(job);
+    if (pass.usable) {
         const hn::ScalableTag<double> d;
-        return RenderFloatRows<kStill, kMirror>(d, MakeConstants(d, job), job);
+        auto c = MakeConstants(d, job);
+        SetFloatConstants(c, job, pass);
+        return RenderFloatRows<kStill, kMirror>(d, c, job);
     }
 #endif
     RenderRowsWithRadii<kStill, true, kMirror>(job);
