@@ -128,7 +128,7 @@ struct FloatPass {
     bool usable = false;
     std::int32_t bound = 0;  // B, in units
     double factor = 0.0;     // A
-    double offset[kQuadrants] = {};  // q of each quadrant
+    double offset[kQuadrants] = {};  // q of each quadrant; the right half and its mirror share one
 };
 
 // RN(phase A) less the nearest multiple of 2 pi.
@@ -323,50 +323,62 @@ HWY_INLINE hn::Vec<D> MirrorArgument(const Constants<D>& c, hn::Vec<D> theta, hn
     return hn::Sub(radial, hn::Mul(hn::Add(theta, c.phase), c.mult));
 }
 
-// The pixels of a group that ends the row: each 8 are one 24-byte entry of the pattern
-// table, copied as 32 bytes where the row has room and exactly at its end.
-HWY_NOINLINE void LayOutPart(const std::uint8_t* HWY_RESTRICT patterns, std::uint64_t negative,
-                             std::uint8_t* HWY_RESTRICT out, std::ptrdiff_t group, std::ptrdiff_t width) {
+// Lays out count <= 64 pixels from first on, bit i of negative for pixel first + i. Each 8 are
+// one 24-byte entry of the pattern table, copied as 32 bytes where the spare 8 land on pixels
+// that are written later; with kExactEnd none land past the run, otherwise none past the row.
+template <bool kExactEnd>
+HWY_INLINE void LayOutRun(const std::uint8_t* HWY_RESTRICT patterns, std::uint64_t negative,
+                          std::uint8_t* HWY_RESTRICT out, std::ptrdiff_t first, std::ptrdiff_t count,
+                          std::ptrdiff_t width) {
     constexpr std::ptrdiff_t kPixels = RowKernel::kPatternPixels;
     constexpr std::ptrdiff_t kRoom = (RowKernel::kPatternStride + 2) / 3;  // pixels a copy covers
-    const std::ptrdiff_t end = group + kGroup < width ? group + kGroup : width;
-    for (std::ptrdiff_t x = group; x < end; x += kPixels) {
-        const std::uint8_t* entry =
-            patterns + RowKernel::kPatternStride * ((negative >> (x - group)) & (RowKernel::kPatterns - 1));
-        if (x + kRoom <= width) {
-            std::memcpy(out + 3 * x, entry, RowKernel::kPatternStride);
+    constexpr std::size_t kEntryBytes = 3 * RowKernel::kPatternPixels;
+    // Whole vectors: a library copy of 32 bytes goes out as two 16-byte stores on AVX2.
+    const hn::CappedTag<std::uint8_t, RowKernel::kPatternStride> d8;
+    const std::size_t step = hn::Lanes(d8);
+    const auto entry = [&](std::ptrdiff_t i) {
+        return patterns + RowKernel::kPatternStride * ((negative >> (kPixels * i)) & (RowKernel::kPatterns - 1));
+    };
+    if (HWY_LIKELY(count == kGroup && (kExactEnd || first + kGroup - kPixels + kRoom <= width))) {
+        // A whole run with room for its copies, the common case: no checks, no loop.
+#pragma GCC unroll 8
+        for (std::ptrdiff_t i = 0; i < kGroup / kPixels - 1; ++i) {
+            const std::uint8_t* from = entry(i);
+            std::uint8_t* to = out + 3 * (first + kPixels * i);
+            for (std::size_t b = 0; b < RowKernel::kPatternStride; b += step) {
+                hn::StoreU(hn::LoadU(d8, from + b), d8, to + b);
+            }
+        }
+        std::uint8_t* to = out + 3 * (first + kGroup - kPixels);
+        const std::uint8_t* last = entry(kGroup / kPixels - 1);
+        if (kExactEnd) {
+            std::memcpy(to, last, kEntryBytes);
         } else {
-            const std::ptrdiff_t count = end - x < kPixels ? end - x : kPixels;
-            std::memcpy(out + 3 * x, entry, static_cast<std::size_t>(3 * count));
+            for (std::size_t b = 0; b < RowKernel::kPatternStride; b += step) {
+                hn::StoreU(hn::LoadU(d8, last + b), d8, to + b);
+            }
+        }
+        return;
+    }
+    const std::ptrdiff_t end = first + count;
+    const std::ptrdiff_t limit = kExactEnd ? end : width;
+    for (std::ptrdiff_t x = first; x < end; x += kPixels) {
+        const std::uint8_t* from = entry((x - first) / kPixels);
+        if (x + kRoom <= limit) {
+            std::memcpy(out + 3 * x, from, RowKernel::kPatternStride);
+        } else {
+            const std::ptrdiff_t n = end - x < kPixels ? end - x : kPixels;
+            std::memcpy(out + 3 * x, from, static_cast<std::size_t>(3 * n));
         }
     }
 }
 
-// Lays out up to 64 pixels from their sign bits: each 8 pixels are one 24-byte entry of the
-// pattern table, copied as 32 bytes (the spare 8 land on pixels that the next copy writes).
-// Zero sines are black.
+// Lays out the group of up to 64 pixels from x = group on from their sign bits; zero sines
+// are black.
 HWY_INLINE void LayOutGroup(const std::uint8_t* HWY_RESTRICT patterns, std::uint64_t negative,
                             std::uint64_t zero, std::uint8_t* HWY_RESTRICT out, std::ptrdiff_t group,
                             std::ptrdiff_t width) {
-    constexpr std::ptrdiff_t kPixels = RowKernel::kPatternPixels;
-    constexpr std::ptrdiff_t kRoom = (RowKernel::kPatternStride + 2) / 3;  // pixels a copy covers
-    if (HWY_LIKELY(group + kGroup - kPixels + kRoom <= width)) {
-        // A whole group with room for every copy, the common case: no checks, no loop.
-        // Whole vectors: a library copy of 32 bytes goes out as two 16-byte stores on AVX2.
-        const hn::CappedTag<std::uint8_t, RowKernel::kPatternStride> d8;
-        const std::size_t step = hn::Lanes(d8);
-#pragma GCC unroll 8
-        for (std::ptrdiff_t i = 0; i < kGroup / kPixels; ++i) {
-            const std::uint8_t* entry =
-                patterns + RowKernel::kPatternStride * ((negative >> (kPixels * i)) & (RowKernel::kPatterns - 1));
-            std::uint8_t* to = out + 3 * (group + kPixels * i);
-            for (std::size_t b = 0; b < RowKernel::kPatternStride; b += step) {
-                hn::StoreU(hn::LoadU(d8, entry + b), d8, to + b);
-            }
-        }
-    } else {
-        LayOutPart(patterns, negative, out, group, width);
-    }
+    LayOutRun<false>(patterns, negative, out, group, group + kGroup < width ? kGroup : width - group, width);
     for (; zero != 0; zero &= zero - 1) {
         const std::ptrdiff_t x = group + std::countr_zero(zero);
         if (x < width) std::memset(out + 3 * x, 0, 3);
@@ -457,51 +469,6 @@ void RenderRows(const RowJob& job) {
         if (kMirror) LayOutGroup(patterns, words[2], words[3], mirror, group, width);
     }
 }
-
-#if HWY_TARGET == HWY_AVX2
-// Lays out count <= 64 pixels from first on, bit i of negative for pixel first + i. Each 8 are
-// one 24-byte entry of the pattern table, copied as 32 bytes where the spare 8 land on pixels
-// that are written later; with kExactEnd none land past the run, otherwise none past the row.
-template <bool kExactEnd>
-HWY_INLINE void LayOutRun(const std::uint8_t* HWY_RESTRICT patterns, std::uint64_t negative,
-                          std::uint8_t* HWY_RESTRICT out, std::ptrdiff_t first, std::ptrdiff_t count,
-                          std::ptrdiff_t width) {
-    constexpr std::ptrdiff_t kPixels = RowKernel::kPatternPixels;
-    constexpr std::ptrdiff_t kRoom = (RowKernel::kPatternStride + 2) / 3;  // pixels a copy covers
-    constexpr std::size_t kEntryBytes = 3 * RowKernel::kPatternPixels;
-    const hn::CappedTag<std::uint8_t, RowKernel::kPatternStride> d8;
-    const hn::CappedTag<std::uint8_t, 16> d16;
-    const auto entry = [&](std::ptrdiff_t i) {
-        return patterns + RowKernel::kPatternStride * ((negative >> (kPixels * i)) & (RowKernel::kPatterns - 1));
-    };
-    if (HWY_LIKELY(count == kGroup && (kExactEnd || first + kGroup - kPixels + kRoom <= width))) {
-#pragma GCC unroll 8
-        for (std::ptrdiff_t i = 0; i < kGroup / kPixels - 1; ++i) {
-            hn::StoreU(hn::LoadU(d8, entry(i)), d8, out + 3 * (first + kPixels * i));
-        }
-        std::uint8_t* to = out + 3 * (first + kGroup - kPixels);
-        const std::uint8_t* last = entry(kGroup / kPixels - 1);
-        if (kExactEnd) {
-            hn::StoreU(hn::LoadU(d16, last), d16, to);
-            std::memcpy(to + 16, last + 16, kEntryBytes - 16);
-        } else {
-            hn::StoreU(hn::LoadU(d8, last), d8, to);
-        }
-        return;
-    }
-    const std::ptrdiff_t end = first + count;
-    const std::ptrdiff_t limit = kExactEnd ? end : width;
-    for (std::ptrdiff_t x = first; x < end; x += kPixels) {
-        const std::uint8_t* from = entry((x - first) / kPixels);
-        if (x + kRoom <= limit) {
-            std::memcpy(out + 3 * x, from, RowKernel::kPatternStride);
-        } else {
-            const std::ptrdiff_t n = end - x < kPixels ? end - x : kPixels;
-            std::memcpy(out + 3 * x, from, static_cast<std::size_t>(3 * n));
-        }
-    }
-}
-#endif
 
 #if HWY_TARGET == HWY_AVX2
 // A pixel the float pass left open, for the doubles.
