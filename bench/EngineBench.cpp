@@ -1,12 +1,12 @@
-// Run the two-core figures pinned, e.g. `taskset -c 0,1 zuv_bench --benchmark_filter=/2$`.
+// Run the two-core figures pinned, e.g. `taskset -c 0,1 zuv_bench --benchmark_filter='/threads:2/'`.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <thread>
-#include <vector>
 
+#include "Fastest.h"
 #include "PatternState.h"
 #include "PolarCache.h"
 #include "PolarField.h"
@@ -163,9 +163,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
         for (const int threads : {1, 2, 0}) b->Args({size.first, size.second, threads});
     }
     b->ArgNames({"w", "h", "threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
-    // On a shared virtual machine the neighbours' load comes and goes: the fastest of the
-    // repetitions is the one least disturbed, and the median shows how much they were.
-    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    b->ComputeStatistics("min", zuv::bench::Fastest);
 }
 
 BENCHMARK(BM_Fill)->Apply(Sizes);
@@ -173,7 +171,7 @@ BENCHMARK(BM_ReferenceFrame)->Apply(Sizes);
 BENCHMARK(BM_FastFrame)->Apply(Sizes);
 BENCHMARK(BM_ReferenceStill)->Args({600, 600, 1})->Args({1920, 1080, 1})->ArgNames({"w", "h", "threads"})
     ->Unit(benchmark::kMillisecond)->UseRealTime()
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    ->ComputeStatistics("min", zuv::bench::Fastest);
 BENCHMARK(BM_FastStill)->Apply(Sizes);
 BENCHMARK(BM_CacheBuild)->Apply(Sizes);
 BENCHMARK(BM_ResizeWithStill)->Apply(Sizes);

@@ -2,13 +2,11 @@
 // the real form, painted offscreen. Run with QT_QPA_PLATFORM=offscreen (set here if unset).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <vector>
-
 #include <QApplication>
 #include <QFrame>
 #include <QTemporaryDir>
 
+#include "Fastest.h"
 #include "PictureBox.h"
 #include "TForm1.h"
 
@@ -35,8 +33,7 @@ BENCHMARK(BM_Tick)
     ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    // The fastest repetition is the one the machine's neighbours disturbed least.
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    ->ComputeStatistics("min", zuv::bench::Fastest);
 
 }  // namespace
 
