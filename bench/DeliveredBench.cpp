@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "DamageCounter.h"
-#include "Fastest.h"
 #include "ProcessStats.h"
 #include "Spawn.h"
 #include "WindowPixels.h"
@@ -201,8 +200,7 @@ BENCHMARK(BM_Delivered)
     ->Args({3840, 2160, 1})
     ->Iterations(1)
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", zuv::bench::Fastest);
+    ->Unit(benchmark::kMillisecond);
 
 std::string JoinCores(const std::vector<int>& cores) {
     std::string text;

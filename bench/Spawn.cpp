@@ -42,11 +42,14 @@ pid_t Spawn(const SpawnOptions& options) {
     const std::vector<char*> env = Pointers(envStrings);
     const cpu_set_t cores = ToSet(options.cores);
     const bool pin = !options.cores.empty();
+    const int nowhere = options.silent ? ::open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
 
     const pid_t pid = ::fork();
+    if (pid < 0 && nowhere >= 0) ::close(nowhere);
     if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     if (pid == 0) {
         if (pin && ::sched_setaffinity(0, sizeof cores, &cores) != 0) ::_exit(127);
+        if (nowhere >= 0 && (::dup2(nowhere, STDOUT_FILENO) < 0 || ::dup2(nowhere, STDERR_FILENO) < 0)) ::_exit(127);
         if (options.keepOpen >= 0) {
             const int flags = ::fcntl(options.keepOpen, F_GETFD);
             ::fcntl(options.keepOpen, F_SETFD, flags & ~FD_CLOEXEC);
@@ -54,6 +57,7 @@ pid_t Spawn(const SpawnOptions& options) {
         ::execvpe(argv[0], argv.data(), env.data());
         ::_exit(127);
     }
+    if (nowhere >= 0) ::close(nowhere);
     return pid;
 }
 

@@ -15,6 +15,7 @@ struct SpawnOptions {
     std::vector<std::string> environment;  // "NAME=value" each; the whole environment
     std::vector<int> cores;                // empty: the parent's own set
     int keepOpen = -1;                     // a descriptor the child inherits, or -1
+    bool silent = false;                   // output and errors to /dev/null
 };
 
 // Throws std::runtime_error when the process cannot be created; a failed exec ends the child

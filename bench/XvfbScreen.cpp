@@ -18,6 +18,7 @@ XvfbScreen::XvfbScreen(int width, int height) {
     options.argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"};
     options.environment = EnvironmentWith({});
     options.keepOpen = fds[1];
+    options.silent = true;  // it reports each display number it finds taken
     try {
         pid_ = Spawn(options);
     } catch (...) {
