@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "DamageCounter.h"
+#include "FindRaisedFrame.h"
 #include "ProcessStats.h"
 #include "Spawn.h"
 #include "WindowPixels.h"
@@ -46,8 +47,9 @@ Options& Settings() {
     return options;
 }
 
-// Where the controls lie: the settings panel is centred in the window, and the two controls
-// sit at fixed places inside it (the middle of the check box's mark, the middle of the button).
+// Where the controls lie: the settings panel is found on the screen by its raised frame, and
+// the two controls sit at fixed places inside it (the middle of the check box's mark, the
+// middle of the button). A panel not found there is taken to be centred in the window.
 struct Point {
     int x;
     int y;
@@ -57,9 +59,14 @@ constexpr int kPanelHeight = 185;
 constexpr Point kFullScreenBox{16, 144};
 constexpr Point kStartButton{197, 164};
 
-Point OnPanel(const zuv::bench::WindowGeometry& window, Point control) {
-    const int left = static_cast<int>(std::trunc(window.width / 2.0 - kPanelWidth / 2.0));
-    const int top = static_cast<int>(std::trunc(window.height / 2.0 - kPanelHeight / 2.0));
+Point OnPanel(const zuv::bench::XUser& user, xcb_window_t window, Point control) {
+    const zuv::bench::WindowPixels shot = zuv::bench::GrabWindowPixels(user.Connection(), window);
+    if (const auto panel = zuv::bench::FindRaisedFrame(shot, kPanelWidth, kPanelHeight))
+        return {panel->x + control.x, panel->y + control.y};
+    std::cerr << "the settings panel was not found on the screen; taking it to be centred\n";
+    const zuv::bench::WindowGeometry g = user.Geometry(window);
+    const int left = static_cast<int>(std::trunc(g.width / 2.0 - kPanelWidth / 2.0));
+    const int top = static_cast<int>(std::trunc(g.height / 2.0 - kPanelHeight / 2.0));
     return {left + control.x, top + control.y};
 }
 
@@ -123,7 +130,7 @@ Delivered Run(int screenWidth, int screenHeight, bool fullScreen) {
     damage.WaitQuiet(kQuiet, kSettleTimeout);
 
     if (fullScreen) {
-        const Point box = OnPanel(user.Geometry(window), kFullScreenBox);
+        const Point box = OnPanel(user, window, kFullScreenBox);
         user.Click(window, box.x, box.y);
         const auto deadline = steady_clock::now() + kSettleTimeout;
         while (user.Geometry(window).width != screenWidth || user.Geometry(window).height != screenHeight) {
@@ -134,7 +141,7 @@ Delivered Run(int screenWidth, int screenHeight, bool fullScreen) {
     }
     Delivered result;
     result.window = user.Geometry(window);
-    const Point start = OnPanel(result.window, kStartButton);
+    const Point start = OnPanel(user, window, kStartButton);
     user.Click(window, start.x, start.y);
 
     const auto seconds = [](double s) { return std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(s)); };

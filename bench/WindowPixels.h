@@ -2,7 +2,8 @@
 
 // What a window shows on the X server, read back with GetImage: its pixels as B,G,R bytes, row
 // after row with no padding (the layout of zuv::Raster's default kBgr24), so a test can compare
-// the screen with a picture rendered in memory. Only servers whose 24-bit visuals store 32 bits
+// the screen with a picture rendered in memory. The window must be mapped and wholly on its
+// screen (GetImage refuses any other). Only servers whose 24-bit visuals store 32 bits
 // a pixel, least significant byte first (Xvfb, Xorg on x86), are read; any other gives an empty
 // result. Header only: link xcb (pkg-config xcb).
 //
