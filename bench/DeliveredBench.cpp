@@ -82,22 +82,26 @@ public:
         char pattern[] = "/tmp/zuv-delivered-XXXXXX";
         if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a temporary folder");
         folder_ = pattern;
-        const fs::path copy = folder_ / fs::path(program).filename();
-        fs::copy_file(program, copy);
-        fs::create_directories(folder_ / "runtime");
-        fs::permissions(folder_ / "runtime", fs::perms::owner_all);
-        zuv::bench::SpawnOptions options;
-        options.argv = {copy.string()};
-        options.environment = zuv::bench::EnvironmentWith(
-            {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + folder_.string(),
-             "XDG_CONFIG_HOME=" + (folder_ / "config").string(), "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string()});
-        options.cores = cores;
-        pid_ = zuv::bench::Spawn(options);
+        try {
+            const fs::path copy = folder_ / fs::path(program).filename();
+            fs::copy_file(program, copy);
+            fs::create_directories(folder_ / "runtime");
+            fs::permissions(folder_ / "runtime", fs::perms::owner_all);
+            zuv::bench::SpawnOptions options;
+            options.argv = {copy.string()};
+            options.environment = zuv::bench::EnvironmentWith(
+                {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + folder_.string(),
+                 "XDG_CONFIG_HOME=" + (folder_ / "config").string(), "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string()});
+            options.cores = cores;
+            pid_ = zuv::bench::Spawn(options);
+        } catch (...) {
+            RemoveFolder();
+            throw;
+        }
     }
     ~ProgramCopy() {
         zuv::bench::Stop(pid_);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
+        RemoveFolder();
     }
     ProgramCopy(const ProgramCopy&) = delete;
     ProgramCopy& operator=(const ProgramCopy&) = delete;
@@ -105,6 +109,11 @@ public:
     pid_t Pid() const { return pid_; }
 
 private:
+    void RemoveFolder() {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
     fs::path folder_;
     pid_t pid_ = -1;
 };
