@@ -14,7 +14,6 @@ struct PatternState {
     std::int32_t DriftKr = 0;   // last values the colour drift gave the shares
     std::int32_t DriftGol = 0;
     std::int32_t DriftZel = 0;
-    bool SizeLocked = false;  // a size button or full screen set the size
 };
 
 }  // namespace zuv

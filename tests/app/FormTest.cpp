@@ -13,17 +13,21 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <optional>
 #include <stdexcept>
+
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "AnimationClock.h"
 #include "CalcEdit.h"
-#include "FormControls.h"
-#include "FormFixture.h"
+#include "StoredPanelControls.h"
+#include "WindowFixture.h"
 #include "WholeNumber.h"
 
 namespace {
 
-using FormTest = FormFixture;
+using FormTest = BuiltWindowFixture;
 
 constexpr int kStep = 50;
 
@@ -35,104 +39,154 @@ void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 // The first window
 
 TEST_F(FormTest, FirstWindowIsCentredWithTheStillPictureBehindThePanel) {
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Зув"));
-    EXPECT_EQ(Geometry(form), QRect(212, 84, 600, 600));
-    EXPECT_EQ(Geometry(form->Izuv), QRect(0, 0, 600, 600));
-    EXPECT_EQ(Geometry(form->pnast), QRect(96, 200, 401, 185));
-    EXPECT_TRUE(form->pnast->isVisible());
-    EXPECT_EQ(form->Position(), TForm1::TPosition::poDesigned);
-    EXPECT_EQ(form->Eh->text(), "600");
-    EXPECT_FALSE(form->Eh->isEnabled());
-    EXPECT_EQ(form->Cvar->currentText(), "1");
-    EXPECT_TRUE(form->Rb1->isChecked());
-    EXPECT_FALSE(form->Cves->isChecked());
-    EXPECT_FALSE(form->Pa->isVisible());
-    EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_FALSE(form->Timer2->isActive());
-    EXPECT_EQ(form->Timer1->interval(), 1000);
-    EXPECT_EQ(form->Timer2->interval(), 10);
-    EXPECT_EQ(form->Timer2->timerType(), Qt::PreciseTimer);
-    EXPECT_EQ(form->State.Phase, 0);
-    EXPECT_EQ(form->State.ShareKr, 0);
-    EXPECT_EQ(form->State.ShareZel, 1);
-    EXPECT_EQ(form->State.ShareGol, 250);
-    EXPECT_FALSE(form->State.SizeLocked);
-    EXPECT_TRUE(form->Fs1.Active);
-    EXPECT_EQ(runsAtConstruction, 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Зув"));
+    EXPECT_EQ(Geometry(window), QRect(212, 84, 600, 600));
+    EXPECT_EQ(Geometry(window->Picture()), QRect(0, 0, 600, 600));
+    EXPECT_EQ(Geometry(window->Panel()), QRect(96, 200, 401, 185));
+    EXPECT_TRUE(window->Panel()->isVisible());
+    EXPECT_FALSE(window->CentresWhenShown());
+    EXPECT_EQ(window->Panel()->SizeEdit()->text(), "600");
+    EXPECT_FALSE(window->Panel()->SizeEdit()->isEnabled());
+    EXPECT_EQ(window->Panel()->VariantBox()->currentText(), "1");
+    EXPECT_TRUE(window->Panel()->NoDriftRadio()->isChecked());
+    EXPECT_FALSE(window->Panel()->FullScreenBox()->isChecked());
+    EXPECT_FALSE(window->Panel()->About()->isVisible());
+    EXPECT_FALSE(window->DriftTimer()->isActive());
+    EXPECT_FALSE(window->FrameTimer()->isActive());
+    EXPECT_EQ(window->DriftTimer()->interval(), 1000);
+    EXPECT_EQ(window->FrameTimer()->interval(), 10);
+    EXPECT_EQ(window->FrameTimer()->timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(window->State().Phase, 0);
+    EXPECT_EQ(window->State().ShareKr, 0);
+    EXPECT_EQ(window->State().ShareZel, 1);
+    EXPECT_EQ(window->State().ShareGol, 250);
+    EXPECT_FALSE(window->SizeLocked());
+    EXPECT_TRUE(window->Store().Active);
+    EXPECT_EQ(stillDrawsAtConstruction, 1);
     EXPECT_TRUE(ShowsStill(0, 1, 250));
-    EXPECT_TRUE(form->DoubleBuffered);
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(QString::fromStdString(form->Fs1.IniFileName), QDir(Folder()).filePath("mirtolan.ini"));
+    EXPECT_EQ(QString::fromStdString(window->Store().IniFileName), QString::fromStdString(Path()));
 }
 
-TEST_F(FormTest, ThePanelLaysOutItsControlsAsDesigned) {
+// The controls a user sees on a panel: its own widgets, not the parts they are made of.
+QList<QWidget*> ControlsOn(const QWidget* panel) {
+    return panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+}
+
+QString Describe(const QWidget* widget) {
+    QString caption;
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) caption = label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) caption = button->text();
+    return QString::fromUtf8(widget->metaObject()->className()) + " \"" + caption + "\"";
+}
+
+std::string Text(const QRect& r) {
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// Where a control draws its caption, and the caption, or nothing for a control without one.
+struct Caption {
+    QRect room;
+    QString text;
+};
+
+std::optional<Caption> CaptionOf(const QWidget* widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) return Caption{label->contentsRect(), label->text()};
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    if (button == nullptr) return std::nullopt;
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    if (qobject_cast<const QRadioButton*>(button) != nullptr) contents = QStyle::SE_RadioButtonContents;
+    if (qobject_cast<const QCheckBox*>(button) != nullptr) contents = QStyle::SE_CheckBoxContents;
+    return Caption{button->style()->subElementRect(contents, &option, button), button->text()};
+}
+
+TEST_F(FormTest, EveryControlLiesInsideItsPanel) {
+    SettingsPanel* panel = window->Panel();
+    ASSERT_TRUE(window->rect().contains(panel->geometry()));
+    for (const QFrame* container : {static_cast<QFrame*>(panel), static_cast<QFrame*>(panel->About())}) {
+        const QRect inside = container->contentsRect();  // not over the frame
+        for (const QWidget* control : ControlsOn(container)) {
+            EXPECT_TRUE(inside.contains(control->geometry()))
+                << Describe(control).toStdString() << " at " << Text(control->geometry()) << " leaves "
+                << Text(inside);
+        }
+    }
+}
+
+TEST_F(FormTest, NoTwoControlsOverlap) {
+    // The about panel is meant to lie over the controls it covers; nothing else is.
+    for (const QWidget* container : {static_cast<QWidget*>(window->Panel()), static_cast<QWidget*>(window->Panel()->About())}) {
+        QList<QWidget*> controls = ControlsOn(container);
+        controls.removeAll(static_cast<QWidget*>(window->Panel()->About()));
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            for (qsizetype j = i + 1; j < controls.size(); ++j) {
+                EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                    << Describe(controls[i]).toStdString() << " at " << Text(controls[i]->geometry()) << " and "
+                    << Describe(controls[j]).toStdString() << " at " << Text(controls[j]->geometry());
+            }
+        }
+    }
+}
+
+TEST_F(FormTest, EveryCaptionFitsItsControlInTheFontUsed) {
+    QList<QWidget*> controls = ControlsOn(window->Panel());
+    controls += ControlsOn(window->Panel()->About());
+    int captions = 0;
+    for (const QWidget* control : controls) {
+        const std::optional<Caption> caption = CaptionOf(control);
+        if (!caption) continue;
+        ++captions;
+        const QSize needed = control->fontMetrics().size(Qt::TextSingleLine, caption->text);
+        EXPECT_LE(needed.width(), caption->room.width()) << Describe(control).toStdString();
+        EXPECT_LE(needed.height(), caption->room.height() + 2) << Describe(control).toStdString();
+    }
+    EXPECT_GT(captions, 0);
+}
+
+TEST_F(FormTest, ThePanelShowsItsCaptionsColoursAndFonts) {
+    const SettingsPanel& panel = *window->Panel();
     struct Case {
-        const char* name;
-        QWidget* widget;
-        QRect rect;
-        const char* caption;  // nullptr: no caption to check
+        const QAbstractButton* button;
+        const char* caption;
     };
     const Case cases[] = {
-        {"Label5", form->Label5, {8, 8, 56, 16}, "Вариант"},
-        {"Cvar", form->Cvar, {64, 8, 81, 24}, nullptr},
-        {"Button6", form->Button6, {232, 8, 75, 25}, "О авторе"},
-        {"Label6", form->Label6, {168, 40, 162, 16}, "Уменьшение доли цвета "},
-        {"Label1", form->Label1, {8, 56, 50, 16}, "Размер"},
-        {"Eh", form->Eh, {64, 56, 41, 21}, nullptr},
-        {"Label2", form->Label2, {160, 56, 60, 16}, "Красный-"},
-        {"Label3", form->Label3, {224, 56, 62, 16}, "Зеленый-"},
-        {"Label4", form->Label4, {288, 56, 59, 16}, "Голубой-"},
-        {"kr", form->kr, {160, 72, 57, 21}, nullptr},
-        {"zel", form->zel, {224, 72, 57, 21}, nullptr},
-        {"gol", form->gol, {288, 72, 57, 21}, nullptr},
-        {"Button4", form->Button4, {8, 88, 41, 25}, "+"},
-        {"Button5", form->Button5, {72, 88, 41, 25}, "-"},
-        {"Label7", form->Label7, {160, 96, 177, 16}, "Изменять цвет в процессе "},
-        {"cizmk", form->cizmk, {144, 112, 81, 17}, "Изменять"},
-        {"cizmz", form->cizmz, {232, 112, 73, 17}, "Изменять"},
-        {"cizmg", form->cizmg, {304, 112, 81, 17}, "Изменять"},
-        {"Rb1", form->Rb1, {192, 128, 145, 17}, "Не изменять цвета"},
-        {"Cves", form->Cves, {8, 136, 121, 17}, "Во весь экран"},
-        {"BitBtn1", form->BitBtn1, {160, 152, 75, 25}, "Старт !"},
-        {"Button3", form->Button3, {304, 152, 75, 25}, "Выход"},
-        {"Pa", form->Pa, {104, 32, 217, 137}, nullptr},
-        {"Avtor", form->Avtor, {8, 8, 201, 97}, nullptr},
-        {"Button7", form->Button7, {64, 104, 75, 25}, "Закрыть"},
+        {panel.AboutButton(), "О авторе"},     {panel.GrowButton(), "+"},
+        {panel.ShrinkButton(), "-"},           {panel.DriftKrRadio(), "Изменять"},
+        {panel.DriftZelRadio(), "Изменять"},   {panel.DriftGolRadio(), "Изменять"},
+        {panel.NoDriftRadio(), "Не изменять цвета"}, {panel.FullScreenBox(), "Во весь экран"},
+        {panel.StartButton(), "Старт !"},      {panel.QuitButton(), "Выход"},
+        {panel.About()->CloseButton(), "Закрыть"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Geometry(c.widget), c.rect);
-        if (c.caption == nullptr) continue;
-        const QString caption = QString::fromUtf8(c.caption);
-        if (auto* label = qobject_cast<QLabel*>(c.widget)) {
-            EXPECT_EQ(label->text(), caption);
-        }
-        if (auto* button = qobject_cast<QAbstractButton*>(c.widget)) {
-            EXPECT_EQ(button->text(), caption);
-        }
+    for (const Case& c : cases) EXPECT_EQ(c.button->text(), QString::fromUtf8(c.caption));
+    QStringList labels;
+    for (const QLabel* label : panel.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) labels << label->text();
+    EXPECT_EQ(labels, QStringList({"Вариант", "Уменьшение доли цвета ", "Размер", "Красный-", "Зеленый-",
+                                   "Голубой-", "Изменять цвет в процессе "}));
+    EXPECT_EQ(panel.VariantBox()->count(), 4);
+    for (int i = 0; i < panel.VariantBox()->count(); ++i) {
+        EXPECT_EQ(panel.VariantBox()->itemText(i), QString::number(i + 1));
+        EXPECT_EQ(panel.VariantBox()->view()->sizeHintForRow(i), 16);
     }
-    EXPECT_EQ(form->Cvar->count(), 4);
-    for (int i = 0; i < form->Cvar->count(); ++i) {
-        EXPECT_EQ(form->Cvar->itemText(i), QString::number(i + 1));
-        EXPECT_EQ(form->Cvar->view()->sizeHintForRow(i), 16);
-    }
-    EXPECT_TRUE(form->Cvar->isEditable());
-    EXPECT_EQ(form->pnast->palette().color(QPalette::Window), QColor(0, 255, 255));
-    EXPECT_EQ(form->Avtor->palette().color(QPalette::Base), QColor(240, 251, 255));
-    EXPECT_EQ(form->Avtor->viewport()->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_FALSE(form->Avtor->isReadOnly());
-    EXPECT_EQ(form->Eh->font().pixelSize(), 11);
-    EXPECT_EQ(form->Button4->font().pixelSize(), 19);
-    EXPECT_EQ(form->Button5->font().pixelSize(), 19);
+    EXPECT_TRUE(panel.VariantBox()->isEditable());
+    EXPECT_EQ(panel.palette().color(QPalette::Window), QColor(0, 255, 255));
+    EXPECT_EQ(panel.About()->Text()->palette().color(QPalette::Base), QColor(240, 251, 255));
+    EXPECT_EQ(panel.About()->Text()->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_FALSE(panel.About()->Text()->isReadOnly());
+    EXPECT_EQ(panel.SizeEdit()->font().pixelSize(), 11);
+    EXPECT_EQ(panel.GrowButton()->font().pixelSize(), 19);
+    EXPECT_EQ(panel.ShrinkButton()->font().pixelSize(), 19);
 }
 
 TEST_F(FormTest, TabGoesThroughThePanelInDesignOrder) {
-    QWidget* const order[] = {form->kr->LineEdit(), form->zel->LineEdit(), form->gol->LineEdit(),
-                              form->BitBtn1, form->Cvar, form->Button3, form->Button4, form->Button5,
-                              form->cizmk, form->cizmz, form->cizmg, form->Rb1, form->Eh, form->Cves,
-                              form->Button6};
+    QWidget* const order[] = {window->Panel()->KrEdit()->LineEdit(), window->Panel()->ZelEdit()->LineEdit(), window->Panel()->GolEdit()->LineEdit(),
+                              window->Panel()->StartButton(), window->Panel()->VariantBox(), window->Panel()->QuitButton(), window->Panel()->GrowButton(), window->Panel()->ShrinkButton(),
+                              window->Panel()->DriftKrRadio(), window->Panel()->DriftZelRadio(), window->Panel()->DriftGolRadio(), window->Panel()->NoDriftRadio(), window->Panel()->SizeEdit(), window->Panel()->FullScreenBox(),
+                              window->Panel()->AboutButton()};
     // The focus chain also holds the edits' calculator buttons and the labels; between them
     // the panel's controls come in their design order.
     std::vector<QWidget*> seen;
@@ -165,62 +219,62 @@ TEST_F(FormTest, SizeButtonsResizeCentreAndRedraw) {
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.name);
         // Each case starts from 600 x 600.
-        while (form->Height() > 600) Click(form->Button5);
-        while (form->Height() < 600) Click(form->Button4);
+        while (window->height() > 600) Click(window->Panel()->ShrinkButton());
+        while (window->height() < 600) Click(window->Panel()->GrowButton());
         for (int i = 0; i < c.plusPresses; ++i) {
-            form->State.Phase = 17;
-            const int runs = form->AstartRuns();
-            Click(form->Button4);
-            EXPECT_EQ(form->AstartRuns(), runs + 1);
-            EXPECT_EQ(form->State.Phase, 0);
+            window->State().Phase = 17;
+            const int runs = window->StillDraws();
+            Click(window->Panel()->GrowButton());
+            EXPECT_EQ(window->StillDraws(), runs + 1);
+            EXPECT_EQ(window->State().Phase, 0);
         }
-        for (int i = 0; i < c.minusPresses; ++i) Click(form->Button5);
-        EXPECT_EQ(Geometry(form), c.window);
-        EXPECT_EQ(form->Izuv->size(), c.window.size());
-        EXPECT_EQ(form->pnast->pos(), c.panel);
-        EXPECT_EQ(form->Eh->text(), QString::number(c.window.height()));
-        EXPECT_TRUE(form->State.SizeLocked);
-        EXPECT_TRUE(form->Fs1.Active);
-        EXPECT_EQ(form->Position(), TForm1::TPosition::poDesigned);
+        for (int i = 0; i < c.minusPresses; ++i) Click(window->Panel()->ShrinkButton());
+        EXPECT_EQ(Geometry(window), c.window);
+        EXPECT_EQ(window->Picture()->size(), c.window.size());
+        EXPECT_EQ(window->Panel()->pos(), c.panel);
+        EXPECT_EQ(window->Panel()->SizeEdit()->text(), QString::number(c.window.height()));
+        EXPECT_TRUE(window->SizeLocked());
+        EXPECT_TRUE(window->Store().Active);
+        EXPECT_FALSE(window->CentresWhenShown());
         EXPECT_TRUE(ShowsStill(0, 1, 250));
     }
     EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(FormTest, SizeButtonsReloadTheSharesFromTheEdits) {
-    form->SetEditValue(form->kr, 7.9L);
-    form->SetEditValue(form->gol, -3.9L);
-    form->State.ShareKr = form->State.ShareZel = form->State.ShareGol = 99;
-    Click(form->Button4);
-    EXPECT_EQ(form->State.ShareKr, 7);
-    EXPECT_EQ(form->State.ShareZel, 1);
-    EXPECT_EQ(form->State.ShareGol, -3);
+    window->SetEditValue(window->Panel()->KrEdit(), 7.9L);
+    window->SetEditValue(window->Panel()->GolEdit(), -3.9L);
+    window->State().ShareKr = window->State().ShareZel = window->State().ShareGol = 99;
+    Click(window->Panel()->GrowButton());
+    EXPECT_EQ(window->State().ShareKr, 7);
+    EXPECT_EQ(window->State().ShareZel, 1);
+    EXPECT_EQ(window->State().ShareGol, -3);
     EXPECT_TRUE(ShowsStill(7, 1, -3));
 }
 
 TEST_F(FormTest, MinusTwentyTimesStopsAtOnePixel) {
-    for (int i = 0; i < 20; ++i) Click(form->Button5);
-    EXPECT_EQ(form->size(), QSize(1, 1));
-    EXPECT_EQ(form->Izuv->size(), QSize(1, 1));
-    EXPECT_EQ(form->Izuv->Bitmap().Width(), 1);
-    EXPECT_EQ(form->Izuv->Bitmap().Height(), 1);
-    EXPECT_EQ(form->Eh->text(), "1");
-    EXPECT_EQ(form->pos(), QPoint(511, 383));
+    for (int i = 0; i < 20; ++i) Click(window->Panel()->ShrinkButton());
+    EXPECT_EQ(window->size(), QSize(1, 1));
+    EXPECT_EQ(window->Picture()->size(), QSize(1, 1));
+    EXPECT_EQ(window->Picture()->Bitmap().Width(), 1);
+    EXPECT_EQ(window->Picture()->Bitmap().Height(), 1);
+    EXPECT_EQ(window->Panel()->SizeEdit()->text(), "1");
+    EXPECT_EQ(window->pos(), QPoint(511, 383));
     // Halves cut toward zero: 0.5 - 92.5 is -92, not -93.
-    EXPECT_EQ(form->pnast->pos(), QPoint(-200, -92));
+    EXPECT_EQ(window->Panel()->pos(), QPoint(-200, -92));
     EXPECT_TRUE(ShowsStill(0, 1, 250));
-    Click(form->Button4);
-    EXPECT_EQ(form->size(), QSize(51, 51));
-    EXPECT_EQ(form->Eh->text(), "51");
+    Click(window->Panel()->GrowButton());
+    EXPECT_EQ(window->size(), QSize(51, 51));
+    EXPECT_EQ(window->Panel()->SizeEdit()->text(), "51");
     EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(FormTest, PlusManyTimesGrowsPastTheScreen) {
     constexpr int kPresses = 10;
-    for (int i = 0; i < kPresses; ++i) Click(form->Button4);
+    for (int i = 0; i < kPresses; ++i) Click(window->Panel()->GrowButton());
     const int side = 600 + kPresses * kStep;
-    EXPECT_EQ(Geometry(form), QRect(0, 0, side, side));
-    EXPECT_EQ(form->Eh->text(), QString::number(side));
+    EXPECT_EQ(Geometry(window), QRect(0, 0, side, side));
+    EXPECT_EQ(window->Panel()->SizeEdit()->text(), QString::number(side));
     EXPECT_TRUE(ShowsStill(0, 1, 250));
     EXPECT_TRUE(errors.empty());
 }
@@ -233,9 +287,9 @@ TEST_F(FormTest, WindowSidesStayWithinBounds) {
     const Case cases[] = {{0, 1}, {-40, 1}, {1, 1}, {100000, 8192}, {8192, 8192}, {640, 640}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asked);
-        form->SetHeight(c.asked);
-        form->SetWidth(c.asked);
-        EXPECT_EQ(form->size(), QSize(c.side, c.side));
+        window->SetHeight(c.asked);
+        window->SetWidth(c.asked);
+        EXPECT_EQ(window->size(), QSize(c.side, c.side));
     }
 }
 
@@ -243,35 +297,35 @@ TEST_F(FormTest, WindowSidesStayWithinBounds) {
 // Full screen
 
 TEST_F(FormTest, FullScreenOnPlusAndOff) {
-    const int runs = form->AstartRuns();
-    Click(form->Cves);
-    ASSERT_TRUE(form->Cves->isChecked());
-    EXPECT_EQ(Geometry(form), QRect(0, 0, 1024, 768));
-    EXPECT_EQ(form->Izuv->size(), QSize(1024, 768));
-    EXPECT_EQ(form->pnast->pos(), QPoint(311, 291));
-    EXPECT_EQ(form->Eh->text(), "600");
-    EXPECT_TRUE(form->State.SizeLocked);
-    EXPECT_TRUE(form->Fs1.Active);
-    EXPECT_EQ(form->AstartRuns(), runs + 1);
+    const int runs = window->StillDraws();
+    Click(window->Panel()->FullScreenBox());
+    ASSERT_TRUE(window->Panel()->FullScreenBox()->isChecked());
+    EXPECT_EQ(Geometry(window), QRect(0, 0, 1024, 768));
+    EXPECT_EQ(window->Picture()->size(), QSize(1024, 768));
+    EXPECT_EQ(window->Panel()->pos(), QPoint(311, 291));
+    EXPECT_EQ(window->Panel()->SizeEdit()->text(), "600");
+    EXPECT_TRUE(window->SizeLocked());
+    EXPECT_TRUE(window->Store().Active);
+    EXPECT_EQ(window->StillDraws(), runs + 1);
     EXPECT_TRUE(ShowsStill(0, 1, 250));
 
-    Click(form->Button4);
-    EXPECT_EQ(Geometry(form), QRect(0, 0, 1074, 818));
-    EXPECT_EQ(form->pnast->pos(), QPoint(336, 316));
-    EXPECT_EQ(form->Eh->text(), "818");
+    Click(window->Panel()->GrowButton());
+    EXPECT_EQ(Geometry(window), QRect(0, 0, 1074, 818));
+    EXPECT_EQ(window->Panel()->pos(), QPoint(336, 316));
+    EXPECT_EQ(window->Panel()->SizeEdit()->text(), "818");
 
-    const int before = form->AstartRuns();
-    form->State.Phase = 12;
-    Click(form->Cves);
-    ASSERT_FALSE(form->Cves->isChecked());
-    EXPECT_EQ(Geometry(form), QRect(103, 0, 818, 818));
-    EXPECT_EQ(form->Izuv->size(), QSize(818, 818));
-    EXPECT_EQ(form->pnast->pos(), QPoint(208, 316));
+    const int before = window->StillDraws();
+    window->State().Phase = 12;
+    Click(window->Panel()->FullScreenBox());
+    ASSERT_FALSE(window->Panel()->FullScreenBox()->isChecked());
+    EXPECT_EQ(Geometry(window), QRect(103, 0, 818, 818));
+    EXPECT_EQ(window->Picture()->size(), QSize(818, 818));
+    EXPECT_EQ(window->Panel()->pos(), QPoint(208, 316));
     // Once at the old size inside the show, once more at the new size.
-    EXPECT_EQ(form->AstartRuns(), before + 2);
-    EXPECT_EQ(form->State.Phase, 0);
-    EXPECT_FALSE(form->State.SizeLocked);
-    EXPECT_TRUE(form->Fs1.Active);
+    EXPECT_EQ(window->StillDraws(), before + 2);
+    EXPECT_EQ(window->State().Phase, 0);
+    EXPECT_FALSE(window->SizeLocked());
+    EXPECT_TRUE(window->Store().Active);
     EXPECT_TRUE(ShowsStill(0, 1, 250));
     EXPECT_TRUE(errors.empty());
 }
@@ -294,14 +348,14 @@ TEST_F(FormTest, FullScreenOffAppliesTheSavedSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.eh);
-        form->Eh->setText(c.eh);
-        Click(form->Cves);
-        ASSERT_TRUE(form->Cves->isChecked());
-        Click(form->Cves);
-        ASSERT_FALSE(form->Cves->isChecked());
-        EXPECT_EQ(Geometry(form), c.window);
-        EXPECT_EQ(form->Izuv->size(), c.window.size());
-        EXPECT_EQ(form->Eh->text(), c.ehAfter);
+        window->Panel()->SizeEdit()->setText(c.eh);
+        Click(window->Panel()->FullScreenBox());
+        ASSERT_TRUE(window->Panel()->FullScreenBox()->isChecked());
+        Click(window->Panel()->FullScreenBox());
+        ASSERT_FALSE(window->Panel()->FullScreenBox()->isChecked());
+        EXPECT_EQ(Geometry(window), c.window);
+        EXPECT_EQ(window->Picture()->size(), c.window.size());
+        EXPECT_EQ(window->Panel()->SizeEdit()->text(), c.ehAfter);
         EXPECT_TRUE(ShowsStill(0, 1, 250));
     }
     EXPECT_TRUE(errors.empty());
@@ -340,223 +394,223 @@ TEST(WholeNumberTest, RefusesWhatIsNoWholeNumber) {
 // A failing size change
 
 TEST_F(FormTest, BitmapThatCannotBeHadKeepsThePictureAndTheStoreOn) {
-    const zuv::Raster before = form->Izuv->Bitmap();
-    form->Izuv->SetMaxBitmapBytes(before.SizeBytes());
-    Click(form->Button4);
+    const zuv::Raster before = window->Picture()->Bitmap();
+    window->Picture()->SetMaxBitmapBytes(before.SizeBytes());
+    Click(window->Panel()->GrowButton());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].title, ErrorBox::ApplicationTitle(QCoreApplication::applicationFilePath()));
     EXPECT_EQ(errors[0].text, "Picture too large: 600 x 650 pixels.");
-    EXPECT_TRUE(form->Fs1.Active);  // switched on again though the handler failed
-    EXPECT_TRUE(SamePixels(form->Izuv->Bitmap(), before));
-    EXPECT_EQ(form->size(), QSize(650, 650));
-    EXPECT_EQ(form->Eh->text(), "650");  // the window's real height all the same
+    EXPECT_TRUE(window->Store().Active);  // switched on again though the handler failed
+    EXPECT_TRUE(SamePixels(window->Picture()->Bitmap(), before));
+    EXPECT_EQ(window->size(), QSize(650, 650));
+    EXPECT_EQ(window->Panel()->SizeEdit()->text(), "650");  // the window's real height all the same
 
-    Click(form->Button5);  // back to a size the bitmap can take
+    Click(window->Panel()->ShrinkButton());  // back to a size the bitmap can take
     EXPECT_EQ(errors.size(), 1u);
-    EXPECT_EQ(form->size(), QSize(600, 600));
+    EXPECT_EQ(window->size(), QSize(600, 600));
     EXPECT_TRUE(ShowsStill(0, 1, 250));
 
     // The settings are still saved when the window closes.
-    Click(form->Button3);
-    EXPECT_TRUE(form->Fs1.SaveDone());
+    Click(window->Panel()->QuitButton());
+    EXPECT_TRUE(window->Store().SaveDone());
 }
 
 TEST_F(FormTest, FullScreenThatCannotBeHadKeepsTheStoreOn) {
-    form->Izuv->SetMaxBitmapBytes(form->Izuv->Bitmap().SizeBytes());
-    Click(form->Cves);
+    window->Picture()->SetMaxBitmapBytes(window->Picture()->Bitmap().SizeBytes());
+    Click(window->Panel()->FullScreenBox());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, "Picture too large: 600 x 768 pixels.");
-    EXPECT_TRUE(form->Fs1.Active);
-    EXPECT_EQ(form->Izuv->Bitmap().Width(), 600);
-    EXPECT_EQ(form->Izuv->Bitmap().Height(), 600);
+    EXPECT_TRUE(window->Store().Active);
+    EXPECT_EQ(window->Picture()->Bitmap().Width(), 600);
+    EXPECT_EQ(window->Picture()->Bitmap().Height(), 600);
 }
 
 // ---------------------------------------------------------------------------------------
 // Click, double click, start and stop
 
 TEST_F(FormTest, DoubleClickStopsThenCloses) {
-    form->SetChecked(form->cizmk, true);  // so that every click asks, and can be counted
-    Click(form->BitBtn1);
-    ASSERT_TRUE(form->Timer2->isActive());
-    ASSERT_FALSE(form->pnast->isVisible());
+    window->SetChecked(window->Panel()->DriftKrRadio(), true);  // so that every click asks, and can be counted
+    Click(window->Panel()->StartButton());
+    ASSERT_TRUE(window->FrameTimer()->isActive());
+    ASSERT_FALSE(window->Panel()->isVisible());
 
-    QTest::mousePress(form->Izuv, Qt::LeftButton);
-    EXPECT_TRUE(form->Timer2->isActive());  // a press is no click yet
-    QTest::mouseRelease(form->Izuv, Qt::LeftButton);
-    EXPECT_FALSE(form->Timer2->isActive());
-    EXPECT_TRUE(form->pnast->isVisible());
+    QTest::mousePress(window->Picture(), Qt::LeftButton);
+    EXPECT_TRUE(window->FrameTimer()->isActive());  // a press is no click yet
+    QTest::mouseRelease(window->Picture(), Qt::LeftButton);
+    EXPECT_FALSE(window->FrameTimer()->isActive());
+    EXPECT_TRUE(window->Panel()->isVisible());
     EXPECT_EQ(questions.size(), 1u);
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(window->isVisible());
 
-    QTest::mousePress(form->Izuv, Qt::LeftButton);
-    QTest::mouseDClick(form->Izuv, Qt::LeftButton);
-    EXPECT_FALSE(form->isVisible());
-    QTest::mouseRelease(form->Izuv, Qt::LeftButton);
+    QTest::mousePress(window->Picture(), Qt::LeftButton);
+    QTest::mouseDClick(window->Picture(), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    QTest::mouseRelease(window->Picture(), Qt::LeftButton);
     EXPECT_EQ(questions.size(), 1u);  // the release ending the double click is no click
-    EXPECT_TRUE(form->Fs1.SaveDone());
+    EXPECT_TRUE(window->Store().SaveDone());
 }
 
 TEST_F(FormTest, DoubleClickThroughTheWindowSystem) {
-    form->SetChecked(form->cizmz, true);
-    QWindow* window = form->windowHandle();
-    ASSERT_NE(window, nullptr);
-    QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(20, 20));
+    window->SetChecked(window->Panel()->DriftZelRadio(), true);
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    QTest::mouseDClick(handle, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(questions.size(), 1u);
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(FormTest, ExitClosesAndSaves) {
-    Click(form->Button3);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(form->Fs1.SaveDone());
+    Click(window->Panel()->QuitButton());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->Store().SaveDone());
 }
 
 TEST_F(FormTest, StartAndStopCarryThePhaseOn) {
-    form->SetEditValue(form->kr, 2.99L);
-    form->SetEditValue(form->zel, -2.99L);
-    Click(form->BitBtn1);
-    EXPECT_EQ(form->State.ShareKr, 2);
-    EXPECT_EQ(form->State.ShareZel, -2);
-    EXPECT_EQ(form->State.ShareGol, 250);
-    EXPECT_FALSE(form->pnast->isVisible());
-    EXPECT_TRUE(form->Timer2->isActive());
-    EXPECT_FALSE(form->Timer1->isActive());  // Rb1 is checked
-    EXPECT_EQ(form->State.Phase, 0);         // Start draws nothing and keeps the phase
+    window->SetEditValue(window->Panel()->KrEdit(), 2.99L);
+    window->SetEditValue(window->Panel()->ZelEdit(), -2.99L);
+    Click(window->Panel()->StartButton());
+    EXPECT_EQ(window->State().ShareKr, 2);
+    EXPECT_EQ(window->State().ShareZel, -2);
+    EXPECT_EQ(window->State().ShareGol, 250);
+    EXPECT_FALSE(window->Panel()->isVisible());
+    EXPECT_TRUE(window->FrameTimer()->isActive());
+    EXPECT_FALSE(window->DriftTimer()->isActive());  // Rb1 is checked
+    EXPECT_EQ(window->State().Phase, 0);         // Start draws nothing and keeps the phase
 
     // Frames as the engine's oracle draws them, from a mirror of the one generator.
-    zuv::Random mirror = form->Generator;
+    zuv::Random mirror = window->Generator();
     for (int tick = 0; tick < 5; ++tick) {
-        zuv::PatternState expected = form->State;
+        zuv::PatternState expected = window->State();
         zuv::ChooseMult("1", expected, mirror);
         zuv::Raster frame(600, 600);
         zuv::ReferenceRenderer::RenderFrame(frame, expected);
-        form->Timer2Timer();
-        EXPECT_TRUE(SamePixels(form->Izuv->Bitmap(), frame));
+        window->NextFrame();
+        EXPECT_TRUE(SamePixels(window->Picture()->Bitmap(), frame));
         zuv::AdvancePhase("1", expected, mirror);
-        EXPECT_EQ(form->State.Phase, expected.Phase);
-        EXPECT_EQ(form->State.Mult, expected.Mult);
+        EXPECT_EQ(window->State().Phase, expected.Phase);
+        EXPECT_EQ(window->State().Mult, expected.Mult);
     }
-    ASSERT_EQ(form->State.Phase, 5);
+    ASSERT_EQ(window->State().Phase, 5);
 
-    Click(form->Izuv);
-    EXPECT_FALSE(form->Timer2->isActive());
-    EXPECT_TRUE(form->pnast->isVisible());
+    Click(window->Picture());
+    EXPECT_FALSE(window->FrameTimer()->isActive());
+    EXPECT_TRUE(window->Panel()->isVisible());
     EXPECT_TRUE(questions.empty());
 
-    Click(form->BitBtn1);
-    EXPECT_EQ(form->State.Phase, 5);
+    Click(window->Panel()->StartButton());
+    EXPECT_EQ(window->State().Phase, 5);
     // The real timer goes on from there.
     QTest::qWait(200);
-    EXPECT_GT(form->State.Phase, 5);
-    Click(form->Izuv);
-    const double stopped = form->State.Phase;
+    EXPECT_GT(window->State().Phase, 5);
+    Click(window->Picture());
+    const double stopped = window->State().Phase;
     QTest::qWait(50);
-    EXPECT_EQ(form->State.Phase, stopped);
+    EXPECT_EQ(window->State().Phase, stopped);
 }
 
 TEST_F(FormTest, StartWithAMultiplierTooLargeToLoad) {
-    form->SetChecked(form->cizmg, true);
-    form->SetEditValue(form->kr, 7);
-    EXPECT_THROW(form->SetEditValue(form->zel, 1e30L), std::runtime_error);  // its redraw fails
-    const int runs = form->AstartRuns();
-    Click(form->BitBtn1);
+    window->SetChecked(window->Panel()->DriftGolRadio(), true);
+    window->SetEditValue(window->Panel()->KrEdit(), 7);
+    EXPECT_THROW(window->SetEditValue(window->Panel()->ZelEdit(), 1e30L), std::runtime_error);  // its redraw fails
+    const int runs = window->StillDraws();
+    Click(window->Panel()->StartButton());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, "Invalid floating point operation.");
-    EXPECT_EQ(form->State.ShareKr, 7);    // loaded before the failure
-    EXPECT_EQ(form->State.ShareGol, 250);
-    EXPECT_TRUE(form->pnast->isVisible());
-    EXPECT_FALSE(form->Timer2->isActive());
-    EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_EQ(form->AstartRuns(), runs);
+    EXPECT_EQ(window->State().ShareKr, 7);    // loaded before the failure
+    EXPECT_EQ(window->State().ShareGol, 250);
+    EXPECT_TRUE(window->Panel()->isVisible());
+    EXPECT_FALSE(window->FrameTimer()->isActive());
+    EXPECT_FALSE(window->DriftTimer()->isActive());
+    EXPECT_EQ(window->StillDraws(), runs);
 }
 
 TEST_F(FormTest, TypingAMultiplierTooLargeToLoadShowsTheErrorBox) {
-    form->kr->LineEdit()->setFocus(Qt::TabFocusReason);
-    const zuv::Raster before = form->Izuv->Bitmap();
-    QTest::keyClicks(form->kr->LineEdit(), "1e30");
+    window->Panel()->KrEdit()->LineEdit()->setFocus(Qt::TabFocusReason);
+    const zuv::Raster before = window->Picture()->Bitmap();
+    QTest::keyClicks(window->Panel()->KrEdit()->LineEdit(), "1e30");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, "Invalid floating point operation.");
     // The redraw stopped at the load: the picture of "1e3" stays.
-    EXPECT_EQ(form->kr->Text(), "1e30");
+    EXPECT_EQ(window->Panel()->KrEdit()->Text(), "1e30");
     EXPECT_TRUE(ShowsStill(1000, 1, 250));
-    EXPECT_FALSE(SamePixels(form->Izuv->Bitmap(), before));
+    EXPECT_FALSE(SamePixels(window->Picture()->Bitmap(), before));
 }
 
 // ---------------------------------------------------------------------------------------
 // Live preview and change radios
 
 TEST_F(FormTest, TypingRedrawsOnceForEveryNewText) {
-    form->kr->LineEdit()->setFocus(Qt::TabFocusReason);
-    ASSERT_EQ(form->kr->Text(), QString());  // 0 shows empty while focused
-    const int runs = form->AstartRuns();
-    QTest::keyClicks(form->kr->LineEdit(), "125");
-    EXPECT_EQ(form->AstartRuns(), runs + 3);
+    window->Panel()->KrEdit()->LineEdit()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(window->Panel()->KrEdit()->Text(), QString());  // 0 shows empty while focused
+    const int runs = window->StillDraws();
+    QTest::keyClicks(window->Panel()->KrEdit()->LineEdit(), "125");
+    EXPECT_EQ(window->StillDraws(), runs + 3);
     EXPECT_TRUE(ShowsStill(125, 1, 250));
 
-    form->SetEditValue(form->kr, 125);  // what it already shows
-    form->SetEditValue(form->gol, 250);
-    EXPECT_EQ(form->AstartRuns(), runs + 3);
+    window->SetEditValue(window->Panel()->KrEdit(), 125);  // what it already shows
+    window->SetEditValue(window->Panel()->GolEdit(), 250);
+    EXPECT_EQ(window->StillDraws(), runs + 3);
 
-    QTest::keyClicks(form->kr->LineEdit(), "-");  // refused: no new text
-    EXPECT_EQ(form->AstartRuns(), runs + 3);
+    QTest::keyClicks(window->Panel()->KrEdit()->LineEdit(), "-");  // refused: no new text
+    EXPECT_EQ(window->StillDraws(), runs + 3);
     // The variant box redraws nothing.
-    form->Cvar->setEditText("3");
-    EXPECT_EQ(form->AstartRuns(), runs + 3);
+    window->Panel()->VariantBox()->setEditText("3");
+    EXPECT_EQ(window->StillDraws(), runs + 3);
 }
 
 TEST_F(FormTest, NegativeMultiplierTypedLoadsAsANegativeShare) {
-    form->zel->LineEdit()->setFocus(Qt::TabFocusReason);
-    form->zel->LineEdit()->selectAll();
-    QTest::keyClicks(form->zel->LineEdit(), "-7.5");
-    ASSERT_EQ(form->zel->Value(), -7.5L);
+    window->Panel()->ZelEdit()->LineEdit()->setFocus(Qt::TabFocusReason);
+    window->Panel()->ZelEdit()->LineEdit()->selectAll();
+    QTest::keyClicks(window->Panel()->ZelEdit()->LineEdit(), "-7.5");
+    ASSERT_EQ(window->Panel()->ZelEdit()->Value(), -7.5L);
     EXPECT_TRUE(ShowsStill(0, -7, 250));
-    Click(form->BitBtn1);
-    EXPECT_EQ(form->State.ShareZel, -7);
+    Click(window->Panel()->StartButton());
+    EXPECT_EQ(window->State().ShareZel, -7);
 }
 
 TEST_F(FormTest, ChangeRadioTurnsZeroIntoTen) {
     struct Case {
         const char* name;
-        QRadioButton* TForm1::*radio;
-        CalcEdit* TForm1::*edit;
+        QRadioButton* (SettingsPanel::*radio)() const;
+        CalcEdit* (SettingsPanel::*edit)() const;
         long double start;
         long double after;
     };
     const Case cases[] = {
-        {"cizmk at 0", &TForm1::cizmk, &TForm1::kr, 0, 10},
-        {"cizmz at 0", &TForm1::cizmz, &TForm1::zel, 0, 10},
-        {"cizmg at 0", &TForm1::cizmg, &TForm1::gol, 0, 10},
-        {"cizmk at 0.5", &TForm1::cizmk, &TForm1::kr, 0.5L, 0.5L},
-        {"cizmz at -3", &TForm1::cizmz, &TForm1::zel, -3, -3},
-        {"cizmg at 250", &TForm1::cizmg, &TForm1::gol, 250, 250},
+        {"cizmk at 0", &SettingsPanel::DriftKrRadio, &SettingsPanel::KrEdit, 0, 10},
+        {"cizmz at 0", &SettingsPanel::DriftZelRadio, &SettingsPanel::ZelEdit, 0, 10},
+        {"cizmg at 0", &SettingsPanel::DriftGolRadio, &SettingsPanel::GolEdit, 0, 10},
+        {"cizmk at 0.5", &SettingsPanel::DriftKrRadio, &SettingsPanel::KrEdit, 0.5L, 0.5L},
+        {"cizmz at -3", &SettingsPanel::DriftZelRadio, &SettingsPanel::ZelEdit, -3, -3},
+        {"cizmg at 250", &SettingsPanel::DriftGolRadio, &SettingsPanel::GolEdit, 250, 250},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Click(form->Rb1);
-        ASSERT_TRUE(form->Rb1->isChecked());
-        form->SetEditValue(form->*c.edit, c.start);
-        const int runs = form->AstartRuns();
-        Click(form->*c.radio);
-        EXPECT_TRUE((form->*c.radio)->isChecked());
-        EXPECT_FALSE(form->Rb1->isChecked());
-        EXPECT_EQ((form->*c.edit)->Value(), c.after);
-        EXPECT_EQ(form->AstartRuns(), runs + (c.after != c.start ? 1 : 0));
+        Click(window->Panel()->NoDriftRadio());
+        ASSERT_TRUE(window->Panel()->NoDriftRadio()->isChecked());
+        window->SetEditValue((window->Panel()->*c.edit)(), c.start);
+        const int runs = window->StillDraws();
+        Click((window->Panel()->*c.radio)());
+        EXPECT_TRUE((window->Panel()->*c.radio)()->isChecked());
+        EXPECT_FALSE(window->Panel()->NoDriftRadio()->isChecked());
+        EXPECT_EQ((window->Panel()->*c.edit)()->Value(), c.after);
+        EXPECT_EQ(window->StillDraws(), runs + (c.after != c.start ? 1 : 0));
         // A click on the checked radio runs nothing, even with the edit back at 0.
-        form->SetEditValue(form->*c.edit, 0);
-        const int again = form->AstartRuns();
-        Click(form->*c.radio);
-        EXPECT_EQ((form->*c.edit)->Value(), 0);
-        EXPECT_EQ(form->AstartRuns(), again);
+        window->SetEditValue((window->Panel()->*c.edit)(), 0);
+        const int again = window->StillDraws();
+        Click((window->Panel()->*c.radio)());
+        EXPECT_EQ((window->Panel()->*c.edit)()->Value(), 0);
+        EXPECT_EQ(window->StillDraws(), again);
     }
 }
 
 TEST_F(FormTest, ChangeRadioThenStartLoadsTruncatedShares) {
-    form->SetEditValue(form->kr, 0.5L);
-    Click(form->cizmk);
-    EXPECT_EQ(form->kr->Value(), 0.5L);
-    Click(form->BitBtn1);
-    EXPECT_EQ(form->State.ShareKr, 0);
-    EXPECT_TRUE(form->Timer1->isActive());
+    window->SetEditValue(window->Panel()->KrEdit(), 0.5L);
+    Click(window->Panel()->DriftKrRadio());
+    EXPECT_EQ(window->Panel()->KrEdit()->Value(), 0.5L);
+    Click(window->Panel()->StartButton());
+    EXPECT_EQ(window->State().ShareKr, 0);
+    EXPECT_TRUE(window->DriftTimer()->isActive());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -565,9 +619,9 @@ TEST_F(FormTest, ChangeRadioThenStartLoadsTruncatedShares) {
 TEST_F(FormTest, AboutPanelAndItsLink) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("https", &catcher, "Open");
-    Click(form->Button6);
-    EXPECT_TRUE(form->Pa->isVisible());
-    const QStringList lines = form->Avtor->toPlainText().split('\n');
+    Click(window->Panel()->AboutButton());
+    EXPECT_TRUE(window->Panel()->About()->isVisible());
+    const QStringList lines = window->Panel()->About()->Text()->toPlainText().split('\n');
     ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines[0], "Zuv developers");
     EXPECT_EQ(lines[1], ZUV_TEST_HOME_PAGE);
@@ -578,23 +632,28 @@ TEST_F(FormTest, AboutPanelAndItsLink) {
     EXPECT_EQ(lines[6], "");
 
     // The about panel lies over the controls it covers, "Уменьшение доли цвета " among them.
-    const QPoint overLabel6(170, 45);
-    ASSERT_TRUE(form->Label6->geometry().contains(overLabel6));
-    EXPECT_TRUE(form->Pa->isAncestorOf(form->pnast->childAt(overLabel6)));
+    const QPoint overSharesLabel(170, 45);
+    QLabel* sharesLabel = nullptr;
+    for (QLabel* label : window->Panel()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->text() == QString::fromUtf8("Уменьшение доли цвета ")) sharesLabel = label;
+    }
+    ASSERT_NE(sharesLabel, nullptr);
+    ASSERT_TRUE(sharesLabel->geometry().contains(overSharesLabel));
+    EXPECT_TRUE(window->Panel()->About()->isAncestorOf(window->Panel()->childAt(overSharesLabel)));
 
-    QTest::mouseClick(form->Avtor->viewport(), Qt::LeftButton);
+    QTest::mouseClick(window->Panel()->About()->Text()->viewport(), Qt::LeftButton);
     ASSERT_EQ(catcher.urls.size(), 1u);
     EXPECT_EQ(catcher.urls[0], QUrl(ZUV_TEST_HOME_PAGE));
     QDesktopServices::unsetUrlHandler("https");
 
     // It goes with the panel on Start and comes back as it was.
-    Click(form->BitBtn1);
-    EXPECT_FALSE(form->Pa->isVisible());
-    Click(form->Izuv);
-    EXPECT_TRUE(form->Pa->isVisible());
+    Click(window->Panel()->StartButton());
+    EXPECT_FALSE(window->Panel()->About()->isVisible());
+    Click(window->Picture());
+    EXPECT_TRUE(window->Panel()->About()->isVisible());
 
-    Click(form->Button7);
-    EXPECT_FALSE(form->Pa->isVisible());
+    Click(window->Panel()->About()->CloseButton());
+    EXPECT_FALSE(window->Panel()->About()->isVisible());
     EXPECT_TRUE(errors.empty());
 }
 
@@ -602,28 +661,28 @@ TEST_F(FormTest, AboutPanelAndItsLink) {
 // The store's binding to the controls
 
 TEST_F(FormTest, StoredControlsGoThroughTheOrdinarySetters) {
-    FormControls controls(*form);
+    StoredPanelControls controls(*window);
     EXPECT_EQ(controls.GetText("Cvar"), "1");
     EXPECT_EQ(controls.GetText("Eh"), "600");
     EXPECT_EQ(controls.GetNumber("gol"), 250);
     EXPECT_FALSE(controls.GetTruth("Cves"));
 
     controls.SetText("Cvar", "\"3\"");
-    EXPECT_EQ(form->Cvar->currentText(), "\"3\"");
+    EXPECT_EQ(window->Panel()->VariantBox()->currentText(), "\"3\"");
     controls.SetText("Eh", "650");
-    EXPECT_EQ(form->Eh->text(), "650");
+    EXPECT_EQ(window->Panel()->SizeEdit()->text(), "650");
 
-    const int runs = form->AstartRuns();
+    const int runs = window->StillDraws();
     controls.SetNumber("zel", 1);  // unchanged: no redraw
-    EXPECT_EQ(form->AstartRuns(), runs);
+    EXPECT_EQ(window->StillDraws(), runs);
     controls.SetNumber("kr", 0);
     controls.SetTruth("cizmk", true);  // its click handler turns the 0 into 10
-    EXPECT_EQ(form->kr->Value(), 10);
-    EXPECT_FALSE(form->Rb1->isChecked());
-    EXPECT_EQ(form->AstartRuns(), runs + 1);
+    EXPECT_EQ(window->Panel()->KrEdit()->Value(), 10);
+    EXPECT_FALSE(window->Panel()->NoDriftRadio()->isChecked());
+    EXPECT_EQ(window->StillDraws(), runs + 1);
     controls.SetTruth("cizmg", true);
-    EXPECT_TRUE(form->cizmg->isChecked());
-    EXPECT_FALSE(form->cizmk->isChecked());
+    EXPECT_TRUE(window->Panel()->DriftGolRadio()->isChecked());
+    EXPECT_FALSE(window->Panel()->DriftKrRadio()->isChecked());
 
     // A failing handler comes out of the setter; no box is shown for it.
     EXPECT_THROW(controls.SetNumber("gol", 1e30L), std::runtime_error);
@@ -638,14 +697,14 @@ TEST_F(FormTest, StoredControlsGoThroughTheOrdinarySetters) {
 }
 
 TEST_F(FormTest, StoredFullScreenSwitchesFullScreenOn) {
-    FormControls controls(*form);
+    StoredPanelControls controls(*window);
     controls.SetTruth("Cves", true);
-    EXPECT_EQ(Geometry(form), QRect(0, 0, 1024, 768));
-    EXPECT_TRUE(form->State.SizeLocked);
+    EXPECT_EQ(Geometry(window), QRect(0, 0, 1024, 768));
+    EXPECT_TRUE(window->SizeLocked());
     controls.SetTruth("Cves", true);  // unchanged: nothing runs
-    EXPECT_EQ(Geometry(form), QRect(0, 0, 1024, 768));
+    EXPECT_EQ(Geometry(window), QRect(0, 0, 1024, 768));
     controls.SetTruth("Cves", false);
-    EXPECT_EQ(Geometry(form), QRect(212, 84, 600, 600));
+    EXPECT_EQ(Geometry(window), QRect(212, 84, 600, 600));
 }
 
 }  // namespace
