@@ -112,7 +112,7 @@ TEST_F(DriftTest, AfterNoTheMemoryComesBackWithinATick) {
     window->DriftShares();
     EXPECT_EQ(window->State().ShareGol, 250);
     EXPECT_EQ(window->State().ShareZel, drifted > 0 ? drifted : 100);
-    EXPECT_EQ(window->Generator().Seed(), seed);  // Rb1 checked: nothing drawn
+    EXPECT_EQ(window->Generator().Seed(), seed);  // no drift chosen: nothing drawn
 }
 
 TEST_F(DriftTest, ChannelAtHalfNeverDrifts) {
@@ -176,7 +176,7 @@ TEST_F(DriftTest, LoadFailureKeepsEarlierSharesAndTheMemory) {
 // The timer
 
 TEST_F(DriftTest, StartEnablesTheDriftTimerWhichTicksOnceASecond) {
-    Click(window->Panel()->StartButton());  // Rb1 checked: no drift timer
+    Click(window->Panel()->StartButton());  // no drift chosen: no drift timer
     EXPECT_FALSE(window->DriftTimer()->isActive());
     Click(window->Picture());
 
@@ -193,7 +193,7 @@ TEST_F(DriftTest, StartEnablesTheDriftTimerWhichTicksOnceASecond) {
     const int remaining = window->DriftTimer()->remainingTime();
     Click(window->Panel()->StartButton());
     EXPECT_LE(window->DriftTimer()->remainingTime(), remaining);
-    // Checking Rb1 leaves it running.
+    // Choosing no drift leaves it running.
     Click(window->Picture());
     Click(window->Panel()->NoDriftRadio());
     Click(window->Panel()->StartButton());
@@ -298,7 +298,7 @@ TEST_F(DriftTest, SaveQuestionYesAndNo) {
 
 TEST_F(DriftTest, QuestionOnEveryClickWhileAChangeRadioIsChecked) {
     Click(window->Picture());
-    EXPECT_TRUE(questions.empty());  // Rb1 checked: no question
+    EXPECT_TRUE(questions.empty());  // no drift chosen: no question
     Click(window->Panel()->DriftKrRadio());
     for (int i = 0; i < 3; ++i) Click(window->Picture());
     EXPECT_EQ(questions.size(), 3u);
@@ -306,7 +306,7 @@ TEST_F(DriftTest, QuestionOnEveryClickWhileAChangeRadioIsChecked) {
     Click(window->Picture());
     EXPECT_EQ(questions.size(), 4u);
     Click(window->Picture());
-    EXPECT_EQ(questions.size(), 4u);  // Yes checked Rb1
+    EXPECT_EQ(questions.size(), 4u);  // Yes chose no drift
 }
 
 // Answers the real question box once it is open, after letting it stand for a while.

@@ -149,7 +149,7 @@ TEST_F(RobustnessTest, DamagedSettingsFilesOpenSanelyAndKeepTheUsersLines) {
         EXPECT_TRUE(errors.empty()) << errors.front().text.toStdString();
 
         if (c.opens == Opens::FullScreen) {
-            // Leaving full screen applies the kept size, within bounds; the window then is what Eh says.
+            // Leaving full screen applies the kept size, within bounds; the window then is what the size edit says.
             Click(window->Panel()->FullScreenBox());
             EXPECT_TRUE(SaneWindow());
         }
@@ -649,7 +649,7 @@ TEST_F(RobustnessTest, MultipliersAtTheEdgeOfSixtyFourBitsTypedThenStart) {
 // ---------------------------------------------------------------------------------------
 // Sizes at their bounds
 
-TEST_F(RobustnessTest, SizeButtonsAtTheBoundsKeepTheWindowWhereEhSaysAndSave) {
+TEST_F(RobustnessTest, SizeButtonsAtTheBoundsKeepTheWindowWhereTheSizeEditSaysAndSave) {
     struct Case {
         const char* saved;
         QPushButton* (SettingsPanel::*button)() const;

@@ -13,7 +13,7 @@
 
 namespace {
 
-using FormSettingsTest = BuiltWindowFixture;
+using WindowSettingsTest = BuiltWindowFixture;
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
@@ -26,7 +26,7 @@ QStringList Lines(const std::string& text) {
     return lines;
 }
 
-TEST_F(FormSettingsTest, WithoutAFolderGivenTheFileLiesBesideTheProgram) {
+TEST_F(WindowSettingsTest, WithoutAFolderGivenTheFileLiesBesideTheProgram) {
     DestroyWindow();
     MainWindow::SetSettingsFolder(QString());
     window = new MainWindow;
@@ -35,7 +35,7 @@ TEST_F(FormSettingsTest, WithoutAFolderGivenTheFileLiesBesideTheProgram) {
     window->Store().IniFileName = Path();  // not beside the test program
 }
 
-TEST_F(FormSettingsTest, FirstRunWritesTheStartUpValuesOnClose) {
+TEST_F(WindowSettingsTest, FirstRunWritesTheStartUpValuesOnClose) {
     EXPECT_FALSE(std::filesystem::exists(Path()));  // nothing is written at start
     Click(window->Panel()->QuitButton());
     EXPECT_FALSE(window->isVisible());
@@ -47,7 +47,7 @@ TEST_F(FormSettingsTest, FirstRunWritesTheStartUpValuesOnClose) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(FormSettingsTest, SavedSizeAtStartUp) {
+TEST_F(WindowSettingsTest, SavedSizeAtStartUp) {
     struct Case {
         const char* eh;
         QRect window;
@@ -81,7 +81,7 @@ TEST_F(FormSettingsTest, SavedSizeAtStartUp) {
     }
 }
 
-TEST_F(FormSettingsTest, SavedFullScreenOpensFullScreen) {
+TEST_F(WindowSettingsTest, SavedFullScreenOpensFullScreen) {
     Build("[TForm1]\nEh_Text=650\nCves_Checked=True\n");
     EXPECT_TRUE(window->Panel()->FullScreenBox()->isChecked());
     EXPECT_TRUE(window->SizeLocked());
@@ -97,7 +97,7 @@ TEST_F(FormSettingsTest, SavedFullScreenOpensFullScreen) {
     EXPECT_EQ(window->geometry(), QRect(187, 59, 650, 650));
 }
 
-TEST_F(FormSettingsTest, RestoredChangeRadioTurnsAZeroIntoTenWhichIsSaved) {
+TEST_F(WindowSettingsTest, RestoredChangeRadioTurnsAZeroIntoTenWhichIsSaved) {
     Build("[TForm1]\nkr_Value=0\ncizmk_Checked=True\n");
     EXPECT_TRUE(window->Panel()->DriftKrRadio()->isChecked());
     EXPECT_FALSE(window->Panel()->NoDriftRadio()->isChecked());
@@ -109,8 +109,8 @@ TEST_F(FormSettingsTest, RestoredChangeRadioTurnsAZeroIntoTenWhichIsSaved) {
     EXPECT_TRUE(Lines(ReadSettings()).contains("cizmk_Checked=True"));
 }
 
-TEST_F(FormSettingsTest, TwoRestoredChangeRadiosLeaveTheLaterOneChosen) {
-    // A hand-edited file: the store restores cizmg, then cizmk, then cizmz.
+TEST_F(WindowSettingsTest, TwoRestoredChangeRadiosLeaveTheLaterOneChosen) {
+    // A hand-edited file: the store restores the gol radio, then the kr one, then the zel one.
     struct Case {
         const char* file;
         QRadioButton* (SettingsPanel::*chosen)() const;
@@ -130,7 +130,7 @@ TEST_F(FormSettingsTest, TwoRestoredChangeRadiosLeaveTheLaterOneChosen) {
     }
 }
 
-TEST_F(FormSettingsTest, SizeChangeDoesNotReadTheFileAgain) {
+TEST_F(WindowSettingsTest, SizeChangeDoesNotReadTheFileAgain) {
     Build("[TForm1]\ngol_Value=7\nCvar_Text=3\n");
     ASSERT_EQ(window->Panel()->GolEdit()->Value(), 7);
     window->SetEditValue(window->Panel()->GolEdit(), 99);
@@ -143,7 +143,7 @@ TEST_F(FormSettingsTest, SizeChangeDoesNotReadTheFileAgain) {
     EXPECT_TRUE(window->Store().Active);
 }
 
-TEST_F(FormSettingsTest, FailuresDuringTheFirstShowAreSilent) {
+TEST_F(WindowSettingsTest, FailuresDuringTheFirstShowAreSilent) {
     // The restored multiplier's redraw fails, and so does the show's load of the shares.
     Build("[TForm1]\nkr_Value=1E30\nEh_Text=650\n");
     EXPECT_EQ(window->Panel()->KrEdit()->Value(), 1e30L);
@@ -152,7 +152,7 @@ TEST_F(FormSettingsTest, FailuresDuringTheFirstShowAreSilent) {
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(FormSettingsTest, FileThatCannotBeWrittenIsReportedAtCloseAndAtDestroy) {
+TEST_F(WindowSettingsTest, FileThatCannotBeWrittenIsReportedAtCloseAndAtDestroy) {
     const std::string path = Folder() + "/missing/mirtolan.ini";
     window->Store().IniFileName = path;
     Click(window->Panel()->QuitButton());

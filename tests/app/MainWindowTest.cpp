@@ -27,7 +27,7 @@
 
 namespace {
 
-using FormTest = BuiltWindowFixture;
+using MainWindowTest = BuiltWindowFixture;
 
 constexpr int kStep = 50;
 
@@ -38,7 +38,7 @@ void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 // ---------------------------------------------------------------------------------------
 // The first window
 
-TEST_F(FormTest, FirstWindowIsCentredWithTheStillPictureBehindThePanel) {
+TEST_F(MainWindowTest, FirstWindowIsCentredWithTheStillPictureBehindThePanel) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Зув"));
@@ -105,7 +105,7 @@ std::optional<Caption> CaptionOf(const QWidget* widget) {
     return Caption{button->style()->subElementRect(contents, &option, button), button->text()};
 }
 
-TEST_F(FormTest, EveryControlLiesInsideItsPanel) {
+TEST_F(MainWindowTest, EveryControlLiesInsideItsPanel) {
     SettingsPanel* panel = window->Panel();
     ASSERT_TRUE(window->rect().contains(panel->geometry()));
     for (const QFrame* container : {static_cast<QFrame*>(panel), static_cast<QFrame*>(panel->About())}) {
@@ -118,7 +118,7 @@ TEST_F(FormTest, EveryControlLiesInsideItsPanel) {
     }
 }
 
-TEST_F(FormTest, NoTwoControlsOverlap) {
+TEST_F(MainWindowTest, NoTwoControlsOverlap) {
     // The about panel is meant to lie over the controls it covers; nothing else is.
     for (const QWidget* container : {static_cast<QWidget*>(window->Panel()), static_cast<QWidget*>(window->Panel()->About())}) {
         QList<QWidget*> controls = ControlsOn(container);
@@ -133,7 +133,7 @@ TEST_F(FormTest, NoTwoControlsOverlap) {
     }
 }
 
-TEST_F(FormTest, EveryCaptionFitsItsControlInTheFontUsed) {
+TEST_F(MainWindowTest, EveryCaptionFitsItsControlInTheFontUsed) {
     QList<QWidget*> controls = ControlsOn(window->Panel());
     controls += ControlsOn(window->Panel()->About());
     int captions = 0;
@@ -148,7 +148,7 @@ TEST_F(FormTest, EveryCaptionFitsItsControlInTheFontUsed) {
     EXPECT_GT(captions, 0);
 }
 
-TEST_F(FormTest, ThePanelShowsItsCaptionsColoursAndFonts) {
+TEST_F(MainWindowTest, ThePanelShowsItsCaptionsColoursAndFonts) {
     const SettingsPanel& panel = *window->Panel();
     struct Case {
         const QAbstractButton* button;
@@ -182,7 +182,7 @@ TEST_F(FormTest, ThePanelShowsItsCaptionsColoursAndFonts) {
     EXPECT_EQ(panel.ShrinkButton()->font().pixelSize(), 19);
 }
 
-TEST_F(FormTest, TabGoesThroughThePanelInDesignOrder) {
+TEST_F(MainWindowTest, TabGoesThroughThePanelInDesignOrder) {
     QWidget* const order[] = {window->Panel()->KrEdit()->LineEdit(), window->Panel()->ZelEdit()->LineEdit(), window->Panel()->GolEdit()->LineEdit(),
                               window->Panel()->StartButton(), window->Panel()->VariantBox(), window->Panel()->QuitButton(), window->Panel()->GrowButton(), window->Panel()->ShrinkButton(),
                               window->Panel()->DriftKrRadio(), window->Panel()->DriftZelRadio(), window->Panel()->DriftGolRadio(), window->Panel()->NoDriftRadio(), window->Panel()->SizeEdit(), window->Panel()->FullScreenBox(),
@@ -209,7 +209,7 @@ struct SizeCase {
     QPoint panel;
 };
 
-TEST_F(FormTest, SizeButtonsResizeCentreAndRedraw) {
+TEST_F(MainWindowTest, SizeButtonsResizeCentreAndRedraw) {
     const SizeCase cases[] = {
         {"plus", 1, 0, {187, 59, 650, 650}, {124, 232}},
         {"minus", 0, 1, {237, 109, 550, 550}, {74, 182}},
@@ -241,7 +241,7 @@ TEST_F(FormTest, SizeButtonsResizeCentreAndRedraw) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(FormTest, SizeButtonsReloadTheSharesFromTheEdits) {
+TEST_F(MainWindowTest, SizeButtonsReloadTheSharesFromTheEdits) {
     window->SetEditValue(window->Panel()->KrEdit(), 7.9L);
     window->SetEditValue(window->Panel()->GolEdit(), -3.9L);
     window->State().ShareKr = window->State().ShareZel = window->State().ShareGol = 99;
@@ -252,7 +252,7 @@ TEST_F(FormTest, SizeButtonsReloadTheSharesFromTheEdits) {
     EXPECT_TRUE(ShowsStill(7, 1, -3));
 }
 
-TEST_F(FormTest, MinusTwentyTimesStopsAtOnePixel) {
+TEST_F(MainWindowTest, MinusTwentyTimesStopsAtOnePixel) {
     for (int i = 0; i < 20; ++i) Click(window->Panel()->ShrinkButton());
     EXPECT_EQ(window->size(), QSize(1, 1));
     EXPECT_EQ(window->Picture()->size(), QSize(1, 1));
@@ -269,7 +269,7 @@ TEST_F(FormTest, MinusTwentyTimesStopsAtOnePixel) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(FormTest, PlusManyTimesGrowsPastTheScreen) {
+TEST_F(MainWindowTest, PlusManyTimesGrowsPastTheScreen) {
     constexpr int kPresses = 10;
     for (int i = 0; i < kPresses; ++i) Click(window->Panel()->GrowButton());
     const int side = 600 + kPresses * kStep;
@@ -279,7 +279,7 @@ TEST_F(FormTest, PlusManyTimesGrowsPastTheScreen) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(FormTest, WindowSidesStayWithinBounds) {
+TEST_F(MainWindowTest, WindowSidesStayWithinBounds) {
     struct Case {
         int asked;
         int side;
@@ -296,7 +296,7 @@ TEST_F(FormTest, WindowSidesStayWithinBounds) {
 // ---------------------------------------------------------------------------------------
 // Full screen
 
-TEST_F(FormTest, FullScreenOnPlusAndOff) {
+TEST_F(MainWindowTest, FullScreenOnPlusAndOff) {
     const int runs = window->StillDraws();
     Click(window->Panel()->FullScreenBox());
     ASSERT_TRUE(window->Panel()->FullScreenBox()->isChecked());
@@ -330,7 +330,7 @@ TEST_F(FormTest, FullScreenOnPlusAndOff) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(FormTest, FullScreenOffAppliesTheSavedSize) {
+TEST_F(MainWindowTest, FullScreenOffAppliesTheSavedSize) {
     struct Case {
         const char* eh;
         QRect window;   // after full screen off
@@ -393,7 +393,7 @@ TEST(WholeNumberTest, RefusesWhatIsNoWholeNumber) {
 // ---------------------------------------------------------------------------------------
 // A failing size change
 
-TEST_F(FormTest, BitmapThatCannotBeHadKeepsThePictureAndTheStoreOn) {
+TEST_F(MainWindowTest, BitmapThatCannotBeHadKeepsThePictureAndTheStoreOn) {
     const zuv::Raster before = window->Picture()->Bitmap();
     window->Picture()->SetMaxBitmapBytes(before.SizeBytes());
     Click(window->Panel()->GrowButton());
@@ -415,7 +415,7 @@ TEST_F(FormTest, BitmapThatCannotBeHadKeepsThePictureAndTheStoreOn) {
     EXPECT_TRUE(window->Store().SaveDone());
 }
 
-TEST_F(FormTest, FullScreenThatCannotBeHadKeepsTheStoreOn) {
+TEST_F(MainWindowTest, FullScreenThatCannotBeHadKeepsTheStoreOn) {
     window->Picture()->SetMaxBitmapBytes(window->Picture()->Bitmap().SizeBytes());
     Click(window->Panel()->FullScreenBox());
     ASSERT_EQ(errors.size(), 1u);
@@ -428,7 +428,7 @@ TEST_F(FormTest, FullScreenThatCannotBeHadKeepsTheStoreOn) {
 // ---------------------------------------------------------------------------------------
 // Click, double click, start and stop
 
-TEST_F(FormTest, DoubleClickStopsThenCloses) {
+TEST_F(MainWindowTest, DoubleClickStopsThenCloses) {
     window->SetChecked(window->Panel()->DriftKrRadio(), true);  // so that every click asks, and can be counted
     Click(window->Panel()->StartButton());
     ASSERT_TRUE(window->FrameTimer()->isActive());
@@ -450,7 +450,7 @@ TEST_F(FormTest, DoubleClickStopsThenCloses) {
     EXPECT_TRUE(window->Store().SaveDone());
 }
 
-TEST_F(FormTest, DoubleClickThroughTheWindowSystem) {
+TEST_F(MainWindowTest, DoubleClickThroughTheWindowSystem) {
     window->SetChecked(window->Panel()->DriftZelRadio(), true);
     QWindow* handle = window->windowHandle();
     ASSERT_NE(handle, nullptr);
@@ -459,13 +459,13 @@ TEST_F(FormTest, DoubleClickThroughTheWindowSystem) {
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(FormTest, ExitClosesAndSaves) {
+TEST_F(MainWindowTest, ExitClosesAndSaves) {
     Click(window->Panel()->QuitButton());
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(window->Store().SaveDone());
 }
 
-TEST_F(FormTest, StartAndStopCarryThePhaseOn) {
+TEST_F(MainWindowTest, StartAndStopCarryThePhaseOn) {
     window->SetEditValue(window->Panel()->KrEdit(), 2.99L);
     window->SetEditValue(window->Panel()->ZelEdit(), -2.99L);
     Click(window->Panel()->StartButton());
@@ -474,7 +474,7 @@ TEST_F(FormTest, StartAndStopCarryThePhaseOn) {
     EXPECT_EQ(window->State().ShareGol, 250);
     EXPECT_FALSE(window->Panel()->isVisible());
     EXPECT_TRUE(window->FrameTimer()->isActive());
-    EXPECT_FALSE(window->DriftTimer()->isActive());  // Rb1 is checked
+    EXPECT_FALSE(window->DriftTimer()->isActive());  // no drift chosen
     EXPECT_EQ(window->State().Phase, 0);         // Start draws nothing and keeps the phase
 
     // Frames as the engine's oracle draws them, from a mirror of the one generator.
@@ -508,7 +508,7 @@ TEST_F(FormTest, StartAndStopCarryThePhaseOn) {
     EXPECT_EQ(window->State().Phase, stopped);
 }
 
-TEST_F(FormTest, StartWithAMultiplierTooLargeToLoad) {
+TEST_F(MainWindowTest, StartWithAMultiplierTooLargeToLoad) {
     window->SetChecked(window->Panel()->DriftGolRadio(), true);
     window->SetEditValue(window->Panel()->KrEdit(), 7);
     EXPECT_THROW(window->SetEditValue(window->Panel()->ZelEdit(), 1e30L), std::runtime_error);  // its redraw fails
@@ -524,7 +524,7 @@ TEST_F(FormTest, StartWithAMultiplierTooLargeToLoad) {
     EXPECT_EQ(window->StillDraws(), runs);
 }
 
-TEST_F(FormTest, TypingAMultiplierTooLargeToLoadShowsTheErrorBox) {
+TEST_F(MainWindowTest, TypingAMultiplierTooLargeToLoadShowsTheErrorBox) {
     window->Panel()->KrEdit()->LineEdit()->setFocus(Qt::TabFocusReason);
     const zuv::Raster before = window->Picture()->Bitmap();
     QTest::keyClicks(window->Panel()->KrEdit()->LineEdit(), "1e30");
@@ -539,7 +539,7 @@ TEST_F(FormTest, TypingAMultiplierTooLargeToLoadShowsTheErrorBox) {
 // ---------------------------------------------------------------------------------------
 // Live preview and change radios
 
-TEST_F(FormTest, TypingRedrawsOnceForEveryNewText) {
+TEST_F(MainWindowTest, TypingRedrawsOnceForEveryNewText) {
     window->Panel()->KrEdit()->LineEdit()->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(window->Panel()->KrEdit()->Text(), QString());  // 0 shows empty while focused
     const int runs = window->StillDraws();
@@ -558,7 +558,7 @@ TEST_F(FormTest, TypingRedrawsOnceForEveryNewText) {
     EXPECT_EQ(window->StillDraws(), runs + 3);
 }
 
-TEST_F(FormTest, NegativeMultiplierTypedLoadsAsANegativeShare) {
+TEST_F(MainWindowTest, NegativeMultiplierTypedLoadsAsANegativeShare) {
     window->Panel()->ZelEdit()->LineEdit()->setFocus(Qt::TabFocusReason);
     window->Panel()->ZelEdit()->LineEdit()->selectAll();
     QTest::keyClicks(window->Panel()->ZelEdit()->LineEdit(), "-7.5");
@@ -568,7 +568,7 @@ TEST_F(FormTest, NegativeMultiplierTypedLoadsAsANegativeShare) {
     EXPECT_EQ(window->State().ShareZel, -7);
 }
 
-TEST_F(FormTest, ChangeRadioTurnsZeroIntoTen) {
+TEST_F(MainWindowTest, ChangeRadioTurnsZeroIntoTen) {
     struct Case {
         const char* name;
         QRadioButton* (SettingsPanel::*radio)() const;
@@ -604,7 +604,7 @@ TEST_F(FormTest, ChangeRadioTurnsZeroIntoTen) {
     }
 }
 
-TEST_F(FormTest, ChangeRadioThenStartLoadsTruncatedShares) {
+TEST_F(MainWindowTest, ChangeRadioThenStartLoadsTruncatedShares) {
     window->SetEditValue(window->Panel()->KrEdit(), 0.5L);
     Click(window->Panel()->DriftKrRadio());
     EXPECT_EQ(window->Panel()->KrEdit()->Value(), 0.5L);
@@ -616,7 +616,7 @@ TEST_F(FormTest, ChangeRadioThenStartLoadsTruncatedShares) {
 // ---------------------------------------------------------------------------------------
 // The about panel
 
-TEST_F(FormTest, AboutPanelAndItsLink) {
+TEST_F(MainWindowTest, AboutPanelAndItsLink) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("https", &catcher, "Open");
     Click(window->Panel()->AboutButton());
@@ -660,7 +660,7 @@ TEST_F(FormTest, AboutPanelAndItsLink) {
 // ---------------------------------------------------------------------------------------
 // The store's binding to the controls
 
-TEST_F(FormTest, StoredControlsGoThroughTheOrdinarySetters) {
+TEST_F(MainWindowTest, StoredControlsGoThroughTheOrdinarySetters) {
     StoredPanelControls controls(*window);
     EXPECT_EQ(controls.GetText("Cvar"), "1");
     EXPECT_EQ(controls.GetText("Eh"), "600");
@@ -676,7 +676,7 @@ TEST_F(FormTest, StoredControlsGoThroughTheOrdinarySetters) {
     controls.SetNumber("zel", 1);  // unchanged: no redraw
     EXPECT_EQ(window->StillDraws(), runs);
     controls.SetNumber("kr", 0);
-    controls.SetTruth("cizmk", true);  // its click handler turns the 0 into 10
+    controls.SetTruth("cizmk", true);  // choosing its drift turns the 0 into 10
     EXPECT_EQ(window->Panel()->KrEdit()->Value(), 10);
     EXPECT_FALSE(window->Panel()->NoDriftRadio()->isChecked());
     EXPECT_EQ(window->StillDraws(), runs + 1);
@@ -696,7 +696,7 @@ TEST_F(FormTest, StoredControlsGoThroughTheOrdinarySetters) {
     }
 }
 
-TEST_F(FormTest, StoredFullScreenSwitchesFullScreenOn) {
+TEST_F(MainWindowTest, StoredFullScreenSwitchesFullScreenOn) {
     StoredPanelControls controls(*window);
     controls.SetTruth("Cves", true);
     EXPECT_EQ(Geometry(window), QRect(0, 0, 1024, 768));
