@@ -209,21 +209,27 @@ TEST_F(DriftTest, DriftAndAnimationDrawFromTheOneGenerator) {
     zuv::Random mirror;
     ASSERT_EQ(mirror.Seed(), window->Generator().Seed());
 
-    // Frame, drift, frame, frame, drift: the draws take their turn in one sequence.
-    const char order[] = "FDFFD";
-    double phase = 0;
-    std::int32_t share = 250;
-    for (const char step : std::string_view(order)) {
-        if (step == 'F') {
-            const double mult = std::sqrt(phase) * mirror(1000);
+    // Frame, drift, frame, frame, drift: each takes one draw, in one sequence. Variant "3" draws
+    // a number below 1000 for each frame (0, 861, 202 here) and scales it by the phase's root;
+    // the drift draws below the gol share (250, then 7).
+    struct Step {
+        char kind;  // 'F' frame, 'D' drift
+        double mult;
+        std::int32_t gol;
+    };
+    const Step steps[] = {
+        {'F', 0.0, 250}, {'D', 0.0, 7}, {'F', 861.0, 7}, {'F', 285.67113959936523, 7}, {'D', 285.67113959936523, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.kind);
+        if (step.kind == 'F') {
             window->NextFrame();
-            EXPECT_EQ(window->State().Mult, mult);
-            phase += 1;
         } else {
-            share = mirror(share);
             window->DriftShares();
-            EXPECT_EQ(window->State().ShareGol, share);
         }
+        mirror(0);  // one draw a step
+        EXPECT_EQ(window->State().Mult, step.mult);
+        EXPECT_EQ(window->State().ShareGol, step.gol);
         EXPECT_EQ(window->Generator().Seed(), mirror.Seed());
     }
 }
