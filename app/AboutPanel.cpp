@@ -25,6 +25,11 @@ const char* const kSourcePage = "https://zuv.example.org/source";
 
 QString AboutPanel::HomePage() { return QString::fromUtf8(ZUV_HOME_PAGE); }
 
+void AboutPanel::OpenHomePage() {
+    // Whether a browser opened is not examined, as nothing could be done about it.
+    QDesktopServices::openUrl(QUrl(HomePage()));
+}
+
 AboutPanel::AboutPanel(QWidget* settingsPanel) : QFrame(settingsPanel) {
     setGeometry(kAboutPanelRect);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -63,8 +68,7 @@ AboutPanel::AboutPanel(QWidget* settingsPanel) : QFrame(settingsPanel) {
 bool AboutPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == text_->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        // Whether a browser opened is not examined, as nothing could be done about it.
-        QDesktopServices::openUrl(QUrl(HomePage()));
+        OpenHomePage();
     }
     return QFrame::eventFilter(watched, event);
 }

@@ -17,6 +17,8 @@ public:
     QPushButton* CloseButton() const { return closeButton_; }
 
     static QString HomePage();
+    // Asks the desktop to open the home page.
+    static void OpenHomePage();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

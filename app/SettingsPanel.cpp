@@ -81,15 +81,17 @@ SettingsPanel::SettingsPanel(QWidget* window) : QFrame(window) {
     setFont(PanelFont());
     BuildControls();
     about_ = new AboutPanel(this);
-    connect(aboutButton_, &QPushButton::clicked, this, [this] {
-        about_->show();
-        about_->raise();
-    });
+    connect(aboutButton_, &QPushButton::clicked, this, &SettingsPanel::ShowAbout);
     SetTabOrder();
 }
 
 bool SettingsPanel::DriftChosen() const {
     return driftKrRadio_->isChecked() || driftZelRadio_->isChecked() || driftGolRadio_->isChecked();
+}
+
+void SettingsPanel::ShowAbout() {
+    about_->show();
+    about_->raise();
 }
 
 void SettingsPanel::BuildControls() {

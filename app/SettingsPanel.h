@@ -43,6 +43,9 @@ public:
     // True when one of the three drift radios is checked.
     bool DriftChosen() const;
 
+    // "О авторе": the about panel over the controls it covers.
+    void ShowAbout();
+
 private:
     void BuildControls();
     void SetTabOrder();

@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, EveryCaptionFitsItsControlInTheFontUsed) {
         ++captions;
         const QSize needed = control->fontMetrics().size(Qt::TextSingleLine, caption->text);
         EXPECT_LE(needed.width(), caption->room.width()) << Describe(control).toStdString();
-        EXPECT_LE(needed.height(), caption->room.height() + 2) << Describe(control).toStdString();
+        EXPECT_LE(needed.height(), caption->room.height()) << Describe(control).toStdString();
     }
     EXPECT_GT(captions, 0);
 }
