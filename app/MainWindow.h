@@ -41,7 +41,8 @@ public:
     void Shrink();            // "-": 50 pixels smaller
     void ToggleFullScreen();  // follows "Во весь экран": the whole screen, or back to the saved size
     void Start();             // "Старт !": hides the panel and runs the animation
-    void Stop();              // a click on the picture: stops it and shows the panel
+    void Stop();              // a click on the picture: stops it, shows the panel and, with a
+                              // drift chosen, asks whether to keep the drifted colours
     void Quit();              // "Выход" or a double click on the picture: closes the window
     void DrawStill();         // the still picture of the edits' values, on every change of one
 
@@ -65,7 +66,8 @@ public:
 
     // How many times the still picture has been drawn since the window was built.
     int StillDraws() const { return stillDraws_; }
-    // Set by a size button or full screen: the show then leaves the size alone.
+    // Set by a size button or full screen, cleared when full screen goes off: while set, a show
+    // leaves the window's size alone.
     bool SizeLocked() const { return sizeLocked_; }
     // Until the first show has centred the window, and during a show that centres it.
     bool CentresWhenShown() const { return centreWhenShown_; }
