@@ -332,9 +332,9 @@ TEST_F(MainWindowTest, FullScreenOnPlusAndOff) {
 
 TEST_F(MainWindowTest, FullScreenOffAppliesTheSavedSize) {
     struct Case {
-        const char* eh;
+        const char* sizeText;
         QRect window;   // after full screen off
-        const char* ehAfter;
+        const char* sizeTextAfter;
     };
     const Case cases[] = {
         {"600", {212, 84, 600, 600}, "600"},
@@ -347,15 +347,15 @@ TEST_F(MainWindowTest, FullScreenOffAppliesTheSavedSize) {
         {"650 ", {0, 0, 1024, 768}, "650 "},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.eh);
-        window->Panel()->SizeEdit()->setText(c.eh);
+        SCOPED_TRACE(c.sizeText);
+        window->Panel()->SizeEdit()->setText(c.sizeText);
         Click(window->Panel()->FullScreenBox());
         ASSERT_TRUE(window->Panel()->FullScreenBox()->isChecked());
         Click(window->Panel()->FullScreenBox());
         ASSERT_FALSE(window->Panel()->FullScreenBox()->isChecked());
         EXPECT_EQ(Geometry(window), c.window);
         EXPECT_EQ(window->Picture()->size(), c.window.size());
-        EXPECT_EQ(window->Panel()->SizeEdit()->text(), c.ehAfter);
+        EXPECT_EQ(window->Panel()->SizeEdit()->text(), c.sizeTextAfter);
         EXPECT_TRUE(ShowsStill(0, 1, 250));
     }
     EXPECT_TRUE(errors.empty());

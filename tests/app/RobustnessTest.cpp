@@ -61,7 +61,7 @@ struct DamagedFile {
     std::string content;
     Opens opens;
     int side;            // for Square
-    const char* ehAfter; // nullptr: not checked
+    const char* sizeTextAfter; // nullptr: not checked
     long double kr;      // NaN: not checked
 };
 
@@ -138,8 +138,8 @@ TEST_F(RobustnessTest, DamagedSettingsFilesOpenSanelyAndKeepTheUsersLines) {
                 EXPECT_EQ(window->geometry(), kFullScreen);
                 break;
         }
-        if (c.ehAfter != nullptr) {
-            EXPECT_EQ(window->Panel()->SizeEdit()->text().toStdString(), c.ehAfter);
+        if (c.sizeTextAfter != nullptr) {
+            EXPECT_EQ(window->Panel()->SizeEdit()->text().toStdString(), c.sizeTextAfter);
         }
         if (!std::isnan(c.kr)) {
             EXPECT_EQ(window->Panel()->KrEdit()->Value(), c.kr);

@@ -187,7 +187,7 @@ TEST_F(SoakTest, SizeChangesFullScreenAndStartStopInARow) {
                         window->Picture()->Bitmap().Height() == window->height() && window->Store().Active;
         if (!ok && wrong++ < 5) {
             ADD_FAILURE() << "cycle " << cycle << " after " << step << ": window " << window->width() << " x "
-                          << window->height() << ", Eh " << window->Panel()->SizeEdit()->text().toStdString();
+                          << window->height() << ", size edit " << window->Panel()->SizeEdit()->text().toStdString();
         }
     };
     std::vector<long> samples{robust::VmRssKb()};

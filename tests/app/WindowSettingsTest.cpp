@@ -49,9 +49,9 @@ TEST_F(WindowSettingsTest, FirstRunWritesTheStartUpValuesOnClose) {
 
 TEST_F(WindowSettingsTest, SavedSizeAtStartUp) {
     struct Case {
-        const char* eh;
+        const char* sizeText;
         QRect window;
-        const char* ehAfter;
+        const char* sizeTextAfter;
         QSize picture;
         QPoint panel;
     };
@@ -65,11 +65,11 @@ TEST_F(WindowSettingsTest, SavedSizeAtStartUp) {
         {"100000", {0, 0, 8192, 8192}, "8192", {8192, 8192}, {3895, 4003}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.eh);
-        const std::string file = std::string("[TForm1]\nEh_Text=") + c.eh + "\n";
+        SCOPED_TRACE(c.sizeText);
+        const std::string file = std::string("[TForm1]\nEh_Text=") + c.sizeText + "\n";
         Build(file.c_str());
         EXPECT_EQ(window->geometry(), c.window);
-        EXPECT_EQ(window->Panel()->SizeEdit()->text(), c.ehAfter);
+        EXPECT_EQ(window->Panel()->SizeEdit()->text(), c.sizeTextAfter);
         // Picture and panel follow the start-up size, as after a size button.
         EXPECT_EQ(window->Picture()->size(), c.picture);
         EXPECT_EQ(window->Picture()->Bitmap().Width(), c.picture.width());
