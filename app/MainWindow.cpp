@@ -17,8 +17,10 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "AnimationClock.h"
+#include "AnimationTick.h"
 #include "CalcEdit.h"
+#include "ColourDrift.h"
+#include "ColourShares.h"
 #include "ErrorBox.h"
 #include "LoadMultiplier.h"
 #include "PanelFont.h"
@@ -43,9 +45,6 @@ constexpr int kSizeStep = 50;
 
 constexpr int kDriftIntervalMs = 1000;  // the colours drift once a second
 constexpr int kFrameIntervalMs = 10;
-
-// What a drift radio puts into an edit holding 0, which could not drift.
-constexpr long double kZeroMultiplierReplacement = 10;
 
 const char* const kSettingsFileName = "mirtolan.ini";
 
@@ -346,18 +345,16 @@ void MainWindow::ToggleFullScreen() {
 // ---------------------------------------------------------------------------------------
 // The still picture, start and stop
 
+// Share by share, so that a load that fails keeps the shares loaded before it.
 void MainWindow::LoadShares() {
-    state_.ShareKr = zuv::LoadMultiplier(panel_->KrEdit()->Value());
-    state_.ShareZel = zuv::LoadMultiplier(panel_->ZelEdit()->Value());
-    state_.ShareGol = zuv::LoadMultiplier(panel_->GolEdit()->Value());
+    state_.shares.blue = zuv::LoadMultiplier(panel_->KrEdit()->Value());
+    state_.shares.red = zuv::LoadMultiplier(panel_->ZelEdit()->Value());
+    state_.shares.green = zuv::LoadMultiplier(panel_->GolEdit()->Value());
 }
 
 void MainWindow::DrawStill() {
     ++stillDraws_;
-    const std::int32_t kr = zuv::LoadMultiplier(panel_->KrEdit()->Value());
-    const std::int32_t zel = zuv::LoadMultiplier(panel_->ZelEdit()->Value());
-    const std::int32_t gol = zuv::LoadMultiplier(panel_->GolEdit()->Value());
-    renderer_.RenderStill(picture_->Bitmap(), kr, gol, zel);
+    renderer_.RenderStill(picture_->Bitmap(), zuv::LoadShares(panel_->Multipliers()));
     picture_->repaint();
 }
 
@@ -365,7 +362,7 @@ void MainWindow::Start() {
     LoadShares();
     panel_->hide();
     Enable(frameTimer_);
-    if (panel_->DriftChosen()) Enable(driftTimer_);
+    if (panel_->ChosenDrift() != zuv::DriftColour::kNone) Enable(driftTimer_);
 }
 
 void MainWindow::Stop() {
@@ -377,41 +374,31 @@ void MainWindow::Stop() {
     if (!QuestionBox::AskYesNo(this, QString::fromUtf8(kSaveTitle), QString::fromUtf8(kSaveQuestion))) {
         return;
     }
-    if (panel_->DriftKrRadio()->isChecked()) SetEditValue(panel_->KrEdit(), state_.DriftKr);
-    if (panel_->DriftZelRadio()->isChecked()) SetEditValue(panel_->ZelEdit(), state_.DriftZel);
-    if (panel_->DriftGolRadio()->isChecked()) SetEditValue(panel_->GolEdit(), state_.DriftGol);
+    if (panel_->DriftKrRadio()->isChecked()) SetEditValue(panel_->KrEdit(), state_.drifted.blue);
+    if (panel_->DriftZelRadio()->isChecked()) SetEditValue(panel_->ZelEdit(), state_.drifted.red);
+    if (panel_->DriftGolRadio()->isChecked()) SetEditValue(panel_->GolEdit(), state_.drifted.green);
     SetChecked(panel_->NoDriftRadio(), true);
 }
 
 void MainWindow::Quit() { close(); }
 
-// A multiplier of 0 could not drift: choosing a drift for it makes it 10.
+// Choosing a drift for an edit gives it a value that can drift (0 cannot).
 void MainWindow::ChooseDriftFor(CalcEdit* edit) {
-    if (edit->Value() == 0) SetEditValue(edit, kZeroMultiplierReplacement);
+    const long double value = edit->Value();
+    const long double driftable = zuv::MultiplierForDrift(value);
+    if (driftable != value) SetEditValue(edit, driftable);
 }
 
 // ---------------------------------------------------------------------------------------
 // The timers' steps
 
 void MainWindow::DriftShares() {
-    const SettingsPanel& panel = *panel_;
-    state_.ShareKr = state_.DriftKr > 0 ? state_.DriftKr : zuv::LoadMultiplier(panel.KrEdit()->Value());
-    state_.ShareZel = state_.DriftZel > 0 ? state_.DriftZel : zuv::LoadMultiplier(panel.ZelEdit()->Value());
-    state_.ShareGol = state_.DriftGol > 0 ? state_.DriftGol : zuv::LoadMultiplier(panel.GolEdit()->Value());
-
-    if (panel.DriftKrRadio()->isChecked()) state_.ShareKr = generator_(state_.ShareKr);
-    if (panel.DriftZelRadio()->isChecked()) state_.ShareZel = generator_(state_.ShareZel);
-    if (panel.DriftGolRadio()->isChecked()) state_.ShareGol = generator_(state_.ShareGol);
-
-    state_.DriftKr = state_.ShareKr;
-    state_.DriftGol = state_.ShareGol;
-    state_.DriftZel = state_.ShareZel;
+    zuv::DriftShares(panel_->ChosenDrift(), panel_->Multipliers(), state_, generator_);
 }
 
 void MainWindow::NextFrame() {
-    const std::string variant = VariantText(panel_->VariantBox());
-    zuv::ChooseMult(variant, state_, generator_);
-    renderer_.RenderFrame(picture_->Bitmap(), state_);
-    picture_->repaint();
-    zuv::AdvancePhase(variant, state_, generator_);
+    zuv::RunTick(VariantText(panel_->VariantBox()), state_, generator_, [this](const zuv::PatternState& state) {
+        renderer_.RenderFrame(picture_->Bitmap(), state);
+        picture_->repaint();
+    });
 }

@@ -85,8 +85,15 @@ SettingsPanel::SettingsPanel(QWidget* window) : QFrame(window) {
     SetTabOrder();
 }
 
-bool SettingsPanel::DriftChosen() const {
-    return driftKrRadio_->isChecked() || driftZelRadio_->isChecked() || driftGolRadio_->isChecked();
+zuv::PanelMultipliers SettingsPanel::Multipliers() const {
+    return {.kr = krEdit_->Value(), .zel = zelEdit_->Value(), .gol = golEdit_->Value()};
+}
+
+zuv::DriftColour SettingsPanel::ChosenDrift() const {
+    if (driftKrRadio_->isChecked()) return zuv::DriftColour::kKr;
+    if (driftZelRadio_->isChecked()) return zuv::DriftColour::kZel;
+    if (driftGolRadio_->isChecked()) return zuv::DriftColour::kGol;
+    return zuv::DriftColour::kNone;
 }
 
 void SettingsPanel::ShowAbout() {

@@ -2,6 +2,9 @@
 
 #include <QFrame>
 
+#include "ColourDrift.h"
+#include "ColourShares.h"
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -40,8 +43,9 @@ public:
     QPushButton* AboutButton() const { return aboutButton_; }
     AboutPanel* About() const { return about_; }
 
-    // True when one of the three drift radios is checked.
-    bool DriftChosen() const;
+    // The three edits' values, and the share the drift radios chose (kNone for "Не изменять цвета").
+    zuv::PanelMultipliers Multipliers() const;
+    zuv::DriftColour ChosenDrift() const;
 
     // "О авторе": the about panel over the controls it covers.
     void ShowAbout();

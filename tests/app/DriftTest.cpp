@@ -27,14 +27,13 @@ struct Channel {
     const char* name;
     QRadioButton* (SettingsPanel::*radio)() const;
     CalcEdit* (SettingsPanel::*edit)() const;
-    std::int32_t zuv::PatternState::*share;
-    std::int32_t zuv::PatternState::*drift;
+    std::int32_t zuv::ColourShares::*share;  // the byte it drives, in the shares and the memory
 };
 
 const Channel kChannels[] = {
-    {"kr", &SettingsPanel::DriftKrRadio, &SettingsPanel::KrEdit, &zuv::PatternState::ShareKr, &zuv::PatternState::DriftKr},
-    {"zel", &SettingsPanel::DriftZelRadio, &SettingsPanel::ZelEdit, &zuv::PatternState::ShareZel, &zuv::PatternState::DriftZel},
-    {"gol", &SettingsPanel::DriftGolRadio, &SettingsPanel::GolEdit, &zuv::PatternState::ShareGol, &zuv::PatternState::DriftGol},
+    {"kr", &SettingsPanel::DriftKrRadio, &SettingsPanel::KrEdit, &zuv::ColourShares::blue},
+    {"zel", &SettingsPanel::DriftZelRadio, &SettingsPanel::ZelEdit, &zuv::ColourShares::red},
+    {"gol", &SettingsPanel::DriftGolRadio, &SettingsPanel::GolEdit, &zuv::ColourShares::green},
 };
 
 // ---------------------------------------------------------------------------------------
@@ -57,15 +56,15 @@ TEST_F(DriftTest, FullCycleDownToZeroAndBackToTheEditsValue) {
             ASSERT_LT(++ticks, 300);
             const std::int32_t expected = mirror(bound);
             window->DriftShares();
-            ASSERT_EQ(window->State().*c.share, expected);
-            ASSERT_EQ(window->State().*c.drift, expected);
+            ASSERT_EQ(window->State().shares.*c.share, expected);
+            ASSERT_EQ(window->State().drifted.*c.share, expected);
             ASSERT_LT(expected, bound);
             sawZero = expected == 0;
             bound = expected;
         }
         const std::int32_t restart = mirror(250);
         window->DriftShares();
-        EXPECT_EQ(window->State().*c.share, restart);
+        EXPECT_EQ(window->State().shares.*c.share, restart);
         EXPECT_EQ((window->Panel()->*c.edit)()->Value(), 250);  // the tick touches no control
     }
 }
@@ -73,23 +72,23 @@ TEST_F(DriftTest, FullCycleDownToZeroAndBackToTheEditsValue) {
 TEST_F(DriftTest, OtherChannelsHoldTheirMemory) {
     Click(window->Panel()->DriftGolRadio());  // gol drifts; kr (0) and zel (1) do not
     window->DriftShares();
-    EXPECT_EQ(window->State().ShareKr, 0);
-    EXPECT_EQ(window->State().ShareZel, 1);
-    EXPECT_EQ(window->State().DriftZel, 1);
+    EXPECT_EQ(window->State().shares.blue, 0);
+    EXPECT_EQ(window->State().shares.red, 1);
+    EXPECT_EQ(window->State().drifted.red, 1);
 
     // zel's memory, 1, now wins over its edit at every tick; kr's, 0, never does.
     window->SetEditValue(window->Panel()->ZelEdit(), 40);
     window->SetEditValue(window->Panel()->KrEdit(), 30);
     Click(window->Panel()->StartButton());
-    EXPECT_EQ(window->State().ShareZel, 40);  // Start loads the edits
-    EXPECT_EQ(window->State().ShareKr, 30);
+    EXPECT_EQ(window->State().shares.red, 40);  // Start loads the edits
+    EXPECT_EQ(window->State().shares.blue, 30);
     window->DriftShares();
-    EXPECT_EQ(window->State().ShareZel, 1);
-    EXPECT_EQ(window->State().ShareKr, 30);
-    EXPECT_EQ(window->State().DriftKr, 30);
+    EXPECT_EQ(window->State().shares.red, 1);
+    EXPECT_EQ(window->State().shares.blue, 30);
+    EXPECT_EQ(window->State().drifted.blue, 30);
     window->SetEditValue(window->Panel()->KrEdit(), 31);
     window->DriftShares();
-    EXPECT_EQ(window->State().ShareKr, 30);
+    EXPECT_EQ(window->State().shares.blue, 30);
 }
 
 TEST_F(DriftTest, AfterNoTheMemoryComesBackWithinATick) {
@@ -98,20 +97,20 @@ TEST_F(DriftTest, AfterNoTheMemoryComesBackWithinATick) {
     Click(window->Panel()->StartButton());
     window->DriftShares();
     window->DriftShares();
-    const std::int32_t drifted = window->State().DriftZel;
-    ASSERT_EQ(window->State().DriftGol, 250);  // gol's value at the first tick
+    const std::int32_t drifted = window->State().drifted.red;
+    ASSERT_EQ(window->State().drifted.green, 250);  // gol's value at the first tick
 
     Click(window->Picture());  // answered No
     ASSERT_EQ(questions.size(), 1u);
     Click(window->Panel()->NoDriftRadio());
     window->SetEditValue(window->Panel()->GolEdit(), 40);
     Click(window->Panel()->StartButton());
-    EXPECT_EQ(window->State().ShareGol, 40);  // the new value, until the next tick
-    EXPECT_EQ(window->State().ShareZel, 100);
+    EXPECT_EQ(window->State().shares.green, 40);  // the new value, until the next tick
+    EXPECT_EQ(window->State().shares.red, 100);
     const std::uint32_t seed = window->Generator().Seed();
     window->DriftShares();
-    EXPECT_EQ(window->State().ShareGol, 250);
-    EXPECT_EQ(window->State().ShareZel, drifted > 0 ? drifted : 100);
+    EXPECT_EQ(window->State().shares.green, 250);
+    EXPECT_EQ(window->State().shares.red, drifted > 0 ? drifted : 100);
     EXPECT_EQ(window->Generator().Seed(), seed);  // no drift chosen: nothing drawn
 }
 
@@ -123,8 +122,8 @@ TEST_F(DriftTest, ChannelAtHalfNeverDrifts) {
     for (int tick = 0; tick < 4; ++tick) {
         window->DriftShares();
         mirror(0);  // Random(0) gives 0 and still moves the sequence on
-        EXPECT_EQ(window->State().ShareKr, 0);
-        EXPECT_EQ(window->State().DriftKr, 0);
+        EXPECT_EQ(window->State().shares.blue, 0);
+        EXPECT_EQ(window->State().drifted.blue, 0);
         EXPECT_EQ(window->Generator().Seed(), mirror.Seed());
     }
 }
@@ -134,8 +133,8 @@ TEST_F(DriftTest, NoChangeRadioDrawsNothing) {
     window->DriftShares();
     window->DriftShares();
     EXPECT_EQ(window->Generator().Seed(), seed);
-    EXPECT_EQ(window->State().DriftGol, 250);
-    EXPECT_EQ(window->State().ShareGol, 250);
+    EXPECT_EQ(window->State().drifted.green, 250);
+    EXPECT_EQ(window->State().shares.green, 250);
 }
 
 TEST_F(DriftTest, NegativeShareDrawsWithTheUnsignedBound) {
@@ -150,8 +149,8 @@ TEST_F(DriftTest, NegativeShareDrawsWithTheUnsignedBound) {
         const std::int32_t bound = share > 0 ? share : -5;
         share = mirror(bound);
         window->DriftShares();
-        EXPECT_EQ(window->State().ShareZel, share);
-        EXPECT_EQ(window->State().DriftZel, share);
+        EXPECT_EQ(window->State().shares.red, share);
+        EXPECT_EQ(window->State().drifted.red, share);
     }
     // The second draw of a run is far up the unsigned range: a large positive share.
     zuv::Random fresh;
@@ -165,11 +164,11 @@ TEST_F(DriftTest, LoadFailureKeepsEarlierSharesAndTheMemory) {
     const zuv::PatternState before = window->State();
     window->SetEditValue(window->Panel()->KrEdit(), 9);
     EXPECT_THROW(window->SetEditValue(window->Panel()->ZelEdit(), 1e30L), std::runtime_error);
-    window->State().DriftZel = 0;  // so that zel loads its edit
+    window->State().drifted.red = 0;  // so that zel loads its edit
     EXPECT_THROW(window->DriftShares(), std::runtime_error);
-    EXPECT_EQ(window->State().ShareKr, 9);  // written before the failure
-    EXPECT_EQ(window->State().DriftKr, before.DriftKr);
-    EXPECT_EQ(window->State().DriftGol, before.DriftGol);
+    EXPECT_EQ(window->State().shares.blue, 9);  // written before the failure
+    EXPECT_EQ(window->State().drifted.blue, before.drifted.blue);
+    EXPECT_EQ(window->State().drifted.green, before.drifted.green);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -186,7 +185,7 @@ TEST_F(DriftTest, StartEnablesTheDriftTimerWhichTicksOnceASecond) {
     QTest::qWait(1300);
     Click(window->Picture());  // stops the animation, not the drift
     EXPECT_TRUE(window->DriftTimer()->isActive());
-    EXPECT_LT(window->State().DriftGol, 250);
+    EXPECT_LT(window->State().drifted.green, 250);
 
     // Enabling it again does not restart its interval.
     QTest::qWait(400);
@@ -229,7 +228,7 @@ TEST_F(DriftTest, DriftAndAnimationDrawFromTheOneGenerator) {
         }
         mirror(0);  // one draw a step
         EXPECT_EQ(window->State().Mult, step.mult);
-        EXPECT_EQ(window->State().ShareGol, step.gol);
+        EXPECT_EQ(window->State().shares.green, step.gol);
         EXPECT_EQ(window->Generator().Seed(), mirror.Seed());
     }
 }
@@ -277,8 +276,8 @@ TEST_F(DriftTest, SaveQuestionYesAndNo) {
         Build();
         Click(window->Panel()->DriftGolRadio());
         for (int i = 0; i < c.ticks; ++i) window->DriftShares();
-        if (c.memoryAsEdit) window->State().DriftGol = 250;
-        const std::int32_t memory = window->State().DriftGol;
+        if (c.memoryAsEdit) window->State().drifted.green = 250;
+        const std::int32_t memory = window->State().drifted.green;
         const int runs = window->StillDraws();
         answers = {c.yes};
         Click(window->Picture());
@@ -296,7 +295,7 @@ TEST_F(DriftTest, SaveQuestionYesAndNo) {
         EXPECT_FALSE(window->Panel()->DriftGolRadio()->isChecked());
         EXPECT_EQ(window->StillDraws(), runs + (memory != 250 ? 1 : 0));
         EXPECT_TRUE(ShowsStill(0, 1, memory));
-        EXPECT_EQ(window->State().DriftGol, memory);  // nothing resets the memory
+        EXPECT_EQ(window->State().drifted.green, memory);  // nothing resets the memory
         EXPECT_EQ(window->Panel()->KrEdit()->Value(), 0);          // the other edits are not touched
         EXPECT_EQ(window->Panel()->ZelEdit()->Value(), 1);
     }
@@ -335,13 +334,13 @@ TEST_F(DriftTest, RealQuestionBoxYesKeepsTheMemoryAtTheAnswer) {
     Click(window->Panel()->DriftGolRadio());
     Click(window->Panel()->StartButton());
     QTest::qWait(1200);  // one drift tick
-    const std::int32_t atClick = window->State().DriftGol;
+    const std::int32_t atClick = window->State().drifted.green;
     bool checked = false;
     AnswerRealBox(QMessageBox::Yes, 2200, &checked);  // two more ticks while the box is open
     Click(window->Picture());
     ASSERT_TRUE(checked);
-    EXPECT_NE(window->State().DriftGol, atClick);
-    EXPECT_EQ(window->Panel()->GolEdit()->Value(), window->State().DriftGol);
+    EXPECT_NE(window->State().drifted.green, atClick);
+    EXPECT_EQ(window->Panel()->GolEdit()->Value(), window->State().drifted.green);
     EXPECT_TRUE(window->Panel()->NoDriftRadio()->isChecked());
     EXPECT_TRUE(window->DriftTimer()->isActive());
 }

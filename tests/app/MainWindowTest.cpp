@@ -59,9 +59,9 @@ TEST_F(MainWindowTest, FirstWindowIsCentredWithTheStillPictureBehindThePanel) {
     EXPECT_EQ(window->FrameTimer()->interval(), 10);
     EXPECT_EQ(window->FrameTimer()->timerType(), Qt::PreciseTimer);
     EXPECT_EQ(window->State().Phase, 0);
-    EXPECT_EQ(window->State().ShareKr, 0);
-    EXPECT_EQ(window->State().ShareZel, 1);
-    EXPECT_EQ(window->State().ShareGol, 250);
+    EXPECT_EQ(window->State().shares.blue, 0);
+    EXPECT_EQ(window->State().shares.red, 1);
+    EXPECT_EQ(window->State().shares.green, 250);
     EXPECT_FALSE(window->SizeLocked());
     EXPECT_TRUE(window->Store().Active);
     EXPECT_EQ(stillDrawsAtConstruction, 1);
@@ -244,11 +244,11 @@ TEST_F(MainWindowTest, SizeButtonsResizeCentreAndRedraw) {
 TEST_F(MainWindowTest, SizeButtonsReloadTheSharesFromTheEdits) {
     window->SetEditValue(window->Panel()->KrEdit(), 7.9L);
     window->SetEditValue(window->Panel()->GolEdit(), -3.9L);
-    window->State().ShareKr = window->State().ShareZel = window->State().ShareGol = 99;
+    window->State().shares.blue = window->State().shares.red = window->State().shares.green = 99;
     Click(window->Panel()->GrowButton());
-    EXPECT_EQ(window->State().ShareKr, 7);
-    EXPECT_EQ(window->State().ShareZel, 1);
-    EXPECT_EQ(window->State().ShareGol, -3);
+    EXPECT_EQ(window->State().shares.blue, 7);
+    EXPECT_EQ(window->State().shares.red, 1);
+    EXPECT_EQ(window->State().shares.green, -3);
     EXPECT_TRUE(ShowsStill(7, 1, -3));
 }
 
@@ -469,9 +469,9 @@ TEST_F(MainWindowTest, StartAndStopCarryThePhaseOn) {
     window->SetEditValue(window->Panel()->KrEdit(), 2.99L);
     window->SetEditValue(window->Panel()->ZelEdit(), -2.99L);
     Click(window->Panel()->StartButton());
-    EXPECT_EQ(window->State().ShareKr, 2);
-    EXPECT_EQ(window->State().ShareZel, -2);
-    EXPECT_EQ(window->State().ShareGol, 250);
+    EXPECT_EQ(window->State().shares.blue, 2);
+    EXPECT_EQ(window->State().shares.red, -2);
+    EXPECT_EQ(window->State().shares.green, 250);
     EXPECT_FALSE(window->Panel()->isVisible());
     EXPECT_TRUE(window->FrameTimer()->isActive());
     EXPECT_FALSE(window->DriftTimer()->isActive());  // no drift chosen
@@ -516,8 +516,8 @@ TEST_F(MainWindowTest, StartWithAMultiplierTooLargeToLoad) {
     Click(window->Panel()->StartButton());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, "Invalid floating point operation.");
-    EXPECT_EQ(window->State().ShareKr, 7);    // loaded before the failure
-    EXPECT_EQ(window->State().ShareGol, 250);
+    EXPECT_EQ(window->State().shares.blue, 7);    // loaded before the failure
+    EXPECT_EQ(window->State().shares.green, 250);
     EXPECT_TRUE(window->Panel()->isVisible());
     EXPECT_FALSE(window->FrameTimer()->isActive());
     EXPECT_FALSE(window->DriftTimer()->isActive());
@@ -565,7 +565,7 @@ TEST_F(MainWindowTest, NegativeMultiplierTypedLoadsAsANegativeShare) {
     ASSERT_EQ(window->Panel()->ZelEdit()->Value(), -7.5L);
     EXPECT_TRUE(ShowsStill(0, -7, 250));
     Click(window->Panel()->StartButton());
-    EXPECT_EQ(window->State().ShareZel, -7);
+    EXPECT_EQ(window->State().shares.red, -7);
 }
 
 TEST_F(MainWindowTest, ChangeRadioTurnsZeroIntoTen) {
@@ -609,7 +609,7 @@ TEST_F(MainWindowTest, ChangeRadioThenStartLoadsTruncatedShares) {
     Click(window->Panel()->DriftKrRadio());
     EXPECT_EQ(window->Panel()->KrEdit()->Value(), 0.5L);
     Click(window->Panel()->StartButton());
-    EXPECT_EQ(window->State().ShareKr, 0);
+    EXPECT_EQ(window->State().shares.blue, 0);
     EXPECT_TRUE(window->DriftTimer()->isActive());
 }
 

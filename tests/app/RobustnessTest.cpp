@@ -633,7 +633,7 @@ TEST_F(RobustnessTest, MultipliersAtTheEdgeOfSixtyFourBitsTypedThenStart) {
         if (c.starts) {
             EXPECT_TRUE(errors.empty());
             EXPECT_TRUE(window->FrameTimer()->isActive());
-            EXPECT_EQ(window->State().ShareKr, c.share);
+            EXPECT_EQ(window->State().shares.blue, c.share);
             Click(window->Picture());  // stop
             EXPECT_FALSE(window->FrameTimer()->isActive());
         } else {

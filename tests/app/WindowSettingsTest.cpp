@@ -103,7 +103,7 @@ TEST_F(WindowSettingsTest, RestoredChangeRadioTurnsAZeroIntoTenWhichIsSaved) {
     EXPECT_FALSE(window->Panel()->NoDriftRadio()->isChecked());
     EXPECT_EQ(window->Panel()->KrEdit()->Value(), 10);
     EXPECT_TRUE(ShowsStill(10, 1, 250));
-    EXPECT_EQ(window->State().ShareKr, 10);  // the show loads the shares after the restore
+    EXPECT_EQ(window->State().shares.blue, 10);  // the show loads the shares after the restore
     Click(window->Panel()->QuitButton());
     EXPECT_TRUE(Lines(ReadSettings()).contains("kr_Value=10"));
     EXPECT_TRUE(Lines(ReadSettings()).contains("cizmk_Checked=True"));
