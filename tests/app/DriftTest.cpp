@@ -7,12 +7,9 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include <cmath>
 #include <cstdint>
 #include <stdexcept>
-#include <string_view>
 
-#include "AnimationClock.h"
 #include "CalcEdit.h"
 #include "WindowFixture.h"
 

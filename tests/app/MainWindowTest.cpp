@@ -19,7 +19,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-#include "AnimationClock.h"
+#include "AnimationTick.h"
 #include "CalcEdit.h"
 #include "StoredPanelControls.h"
 #include "WindowFixture.h"
@@ -481,12 +481,11 @@ TEST_F(MainWindowTest, StartAndStopCarryThePhaseOn) {
     zuv::Random mirror = window->Generator();
     for (int tick = 0; tick < 5; ++tick) {
         zuv::PatternState expected = window->State();
-        zuv::ChooseMult("1", expected, mirror);
         zuv::Raster frame(600, 600);
-        zuv::ReferenceRenderer::RenderFrame(frame, expected);
+        zuv::RunTick("1", expected, mirror,
+                     [&frame](const zuv::PatternState& drawn) { zuv::ReferenceRenderer::RenderFrame(frame, drawn); });
         window->NextFrame();
         EXPECT_TRUE(SamePixels(window->Picture()->Bitmap(), frame));
-        zuv::AdvancePhase("1", expected, mirror);
         EXPECT_EQ(window->State().Phase, expected.Phase);
         EXPECT_EQ(window->State().Mult, expected.Mult);
     }
