@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "AsciiText.h"
 #include "IniFile.h"
 #include "ValueText.h"
 
@@ -53,15 +54,6 @@ std::vector<Line> SplitLines(std::string_view text) {
     return lines;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
 // A name the program could write: printable ASCII without the characters that would make
 // "name=value" or "[name]" mean something else, and no blanks at its ends.
 bool WritableName(std::string_view name) {
@@ -79,7 +71,7 @@ std::string WritableNameFrom(std::string_view bytes, std::string_view fallback) 
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= ' ' && byte <= '~' && c != '=' && c != '[' && c != ']') name += c;
     }
-    name = zuv::ValueText::Trim(name);
+    name = zuv::Trim(name);
     return name.empty() ? std::string(fallback) : name;
 }
 
@@ -93,14 +85,14 @@ std::vector<Key> KeysOf(const std::vector<Line>& lines) {
     std::vector<Key> keys;
     std::optional<std::string> section;
     for (const Line& line : lines) {
-        const std::string trimmed = zuv::ValueText::Trim(line.content);
+        const std::string trimmed = zuv::Trim(line.content);
         if (!trimmed.empty() && trimmed.front() == '[' && trimmed.find(']') != std::string::npos) {
-            section = zuv::ValueText::Trim(std::string_view(trimmed).substr(1, trimmed.find(']') - 1));
+            section = zuv::Trim(std::string_view(trimmed).substr(1, trimmed.find(']') - 1));
             continue;
         }
         const std::size_t equals = line.content.find('=');
         if (!section || equals == std::string::npos) continue;
-        keys.push_back({*section, zuv::ValueText::Trim(std::string_view(line.content).substr(0, equals))});
+        keys.push_back({*section, zuv::Trim(std::string_view(line.content).substr(0, equals))});
         if (keys.size() == kMaxCheckedKeys) break;
     }
     return keys;
@@ -192,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // What the store writes for a text: trimmed, then quoted when it begins and ends with one
     // quotation mark. A line break inside cannot survive a line-based file and becomes a blank.
-    const std::string value = zuv::ValueText::Trim(rawValue);
+    const std::string value = zuv::Trim(rawValue);
     const std::string written = zuv::ValueText::QuoteForWriting(value);
     std::string expected = value;
     for (char& c : expected)
@@ -220,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CheckOnlyTheWrittenLinesChanged(before, SplitLines(savedText), section, keyLine, newEnd);
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (SameName(keys[i].section, section) && SameName(keys[i].key, key)) continue;
+        if (zuv::EqualsNoCase(keys[i].section, section) && zuv::EqualsNoCase(keys[i].key, key)) continue;
         Require(saved.Read(keys[i].section, keys[i].key) == valuesBefore[i],
                 "writing one key changed what another key reads");
     }

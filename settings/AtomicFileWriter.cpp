@@ -14,23 +14,12 @@
 #include <unistd.h>
 
 #include "FileDescriptor.h"
+#include "PathParts.h"
 #include "SettingsWriteError.h"
 
 namespace zuv {
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string Failure(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "AsciiText.h"
 #include "AtomicFileWriter.h"
 #include "IniFile.h"
 #include "SettingsFilePath.h"
@@ -31,10 +32,10 @@ std::optional<StoredEntry> ParseEntry(const std::string& entry) {
         {"Text", ValueForm::Text}, {"Value", ValueForm::Number}, {"Checked", ValueForm::Truth}};
     const std::size_t dot = entry.find('.');
     if (dot == std::string::npos) return std::nullopt;
-    const std::string control = ValueText::Trim(std::string_view(entry).substr(0, dot));
-    const std::string property = ValueText::Trim(std::string_view(entry).substr(dot + 1));
+    const std::string control = Trim(std::string_view(entry).substr(0, dot));
+    const std::string property = Trim(std::string_view(entry).substr(dot + 1));
     for (const Property& known : kProperties)
-        if (ValueText::EqualsNoCase(property, known.name))
+        if (EqualsNoCase(property, known.name))
             return StoredEntry{control, control + "_" + known.name, known.form};
     return std::nullopt;
 }
@@ -43,7 +44,7 @@ std::optional<StoredEntry> ParseEntry(const std::string& entry) {
 std::string CurrentValueText(StoredControls& controls, const StoredEntry& entry) {
     switch (entry.form) {
         case ValueForm::Text:
-            return ValueText::Trim(controls.GetText(entry.control));
+            return Trim(controls.GetText(entry.control));
         case ValueForm::Number:
             return ValueText::FormatNumber(controls.GetNumber(entry.control));
         case ValueForm::Truth:
@@ -101,7 +102,7 @@ void FormStorage::RestoreSettings() {
             // setter) is that entry's end and nobody else's; nothing is shown.
             try {
                 const std::string fallback = CurrentValueText(controls_, *entry);
-                const std::string text = ValueText::Trim(file.ReadString(IniSection, entry->key, fallback));
+                const std::string text = Trim(file.ReadString(IniSection, entry->key, fallback));
                 Assign(controls_, *entry, text);
             } catch (...) {
             }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AsciiText.h"
 #include "FileDescriptor.h"
 #include "SettingsReadError.h"
 #include "ValueText.h"
@@ -13,14 +14,6 @@
 namespace zuv {
 
 namespace {
-
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view TrimView(std::string_view text) {
-    while (!text.empty() && IsBlankOrControl(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlankOrControl(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // "[name]" with blanks allowed around the brackets and the name; nullopt for any other line.
 std::optional<std::string_view> SectionName(std::string_view content) {
@@ -135,7 +128,7 @@ IniFile IniFile::Load(const std::string& path, std::size_t maxBytes) {
 std::optional<std::size_t> IniFile::FindSection(std::string_view section) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const auto name = SectionName(Content(lines_[i]));
-        if (name && ValueText::EqualsNoCase(*name, section)) return i;
+        if (name && EqualsNoCase(*name, section)) return i;
     }
     return std::nullopt;
 }
@@ -150,7 +143,7 @@ std::optional<std::size_t> IniFile::FindKey(std::size_t header, std::string_view
     const std::size_t end = SectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
         const auto name = KeyName(Content(lines_[i]));
-        if (name && ValueText::EqualsNoCase(*name, key)) return i;
+        if (name && EqualsNoCase(*name, key)) return i;
     }
     return std::nullopt;
 }

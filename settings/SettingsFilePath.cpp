@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "PathParts.h"
+
 namespace zuv {
 
 namespace {
@@ -18,13 +20,6 @@ bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() 
 std::string WithoutTrailingSlashes(std::string folder) {
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
     return folder;
-}
-
-std::string FolderOf(const std::string& file) {
-    const std::size_t slash = file.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return file.substr(0, slash);
 }
 
 std::string Environment(const char* name) {
