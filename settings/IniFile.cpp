@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "AsciiText.h"
+#include "CharacterCut.h"
 #include "FileDescriptor.h"
 #include "SettingsReadError.h"
 #include "ValueText.h"
@@ -30,6 +32,8 @@ std::optional<std::string_view> KeyName(std::string_view content) {
     return TrimView(content.substr(0, equals));
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 std::string SafeValue(std::string_view value) {
     std::string safe(value);
     for (char& c : safe)
@@ -39,29 +43,38 @@ std::string SafeValue(std::string_view value) {
 
 }  // namespace
 
-IniFile IniFile::FromText(std::string_view text) {
+IniFile IniFile::FromText(std::string_view text) { return FromOwnedText(std::string(text)); }
+
+IniFile IniFile::FromOwnedText(std::string text) {
+    if (text.size() > kMaxFileBytes) throw std::length_error("settings text over the size bound");
     IniFile file;
     file.existed_ = true;
-    file.text_ = std::string(text);
+    file.text_ = std::move(text);
     const std::string_view all(file.text_);
+    std::size_t start = 0;
+    if (all.starts_with(kByteOrderMark)) {
+        file.byteOrderMark_ = true;
+        start = kByteOrderMark.size();
+    }
     // Room for the lines a save adds too, so that adding them does not double a long vector.
     constexpr std::size_t kRoomForWrites = 32;
     std::size_t lineCount = 1 + kRoomForWrites;
-    for (char c : all) lineCount += c == '\n';
+    for (std::size_t i = start; i < all.size(); ++i)
+        lineCount += all[i] == '\n' || (all[i] == '\r' && (i + 1 == all.size() || all[i + 1] != '\n'));
     file.lines_.reserve(lineCount);
-    std::size_t start = 0;
     while (start < all.size()) {
-        const std::size_t newline = all.find('\n', start);
+        const std::size_t stop = all.find_first_of("\r\n", start);
         Line line;
-        line.begin = start;
-        if (newline == std::string_view::npos) {
-            line.length = all.size() - start;
+        line.begin = static_cast<std::uint32_t>(start);
+        if (stop == std::string_view::npos) {
+            line.length = static_cast<std::uint32_t>(all.size() - start);
             start = all.size();
         } else {
-            const bool crlf = newline > start && all[newline - 1] == '\r';
-            line.length = newline - start - (crlf ? 1 : 0);
-            line.end = crlf ? LineEnd::CrLf : LineEnd::Lf;
-            start = newline + 1;
+            line.length = static_cast<std::uint32_t>(stop - start);
+            LineEnd end = all[stop] == '\n' ? LineEnd::Lf : LineEnd::Cr;
+            if (end == LineEnd::Cr && stop + 1 < all.size() && all[stop + 1] == '\n') end = LineEnd::CrLf;
+            line.end = static_cast<std::uint32_t>(end);
+            start = stop + EndText(end).size();
         }
         file.lines_.push_back(line);
     }
@@ -80,12 +93,20 @@ std::string_view IniFile::EndText(LineEnd end) {
             return "\n";
         case LineEnd::CrLf:
             return "\r\n";
+        case LineEnd::Cr:
+            return "\r";
     }
     return "";
 }
 
 IniFile::Line IniFile::AddContent(std::string_view content, LineEnd end) {
-    Line line{added_.size(), content.size(), end, true};
+    if (added_.size() + content.size() > kMaxFileBytes)
+        throw std::length_error("settings text over the size bound");
+    Line line;
+    line.begin = static_cast<std::uint32_t>(added_.size());
+    line.length = static_cast<std::uint32_t>(content.size());
+    line.end = static_cast<std::uint32_t>(end);
+    line.added = 1;
     added_ += content;
     return line;
 }
@@ -122,15 +143,18 @@ IniFile IniFile::Load(const std::string& path, std::size_t maxBytes) {
     }
     if (filled > maxBytes) throw tooLarge();
     text.resize(filled);
-    return FromText(text);
+    return FromOwnedText(std::move(text));
 }
 
 std::optional<std::size_t> IniFile::FindSection(std::string_view section) const {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (lastSection_ && EqualsNoCase(lastSection_->name, section)) return lastSection_->header;
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < lines_.size() && !found; ++i) {
         const auto name = SectionName(Content(lines_[i]));
-        if (name && EqualsNoCase(*name, section)) return i;
+        if (name && EqualsNoCase(*name, section)) found = i;
     }
-    return std::nullopt;
+    lastSection_ = SectionLookup{std::string(section), found};
+    return found;
 }
 
 std::size_t IniFile::SectionEnd(std::size_t header) const {
@@ -148,15 +172,27 @@ std::optional<std::size_t> IniFile::FindKey(std::size_t header, std::string_view
     return std::nullopt;
 }
 
-std::optional<std::string> IniFile::Read(std::string_view section, std::string_view key) const {
+std::optional<std::string_view> IniFile::FindValue(std::string_view section, std::string_view key) const {
     const auto header = FindSection(section);
     if (!header) return std::nullopt;
     const auto line = FindKey(*header, key);
     if (!line) return std::nullopt;
     const std::string_view content = Content(lines_[*line]);
-    std::string value = ValueText::DropQuotes(TrimView(content.substr(content.find('=') + 1)));
-    if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);
+    return content.substr(content.find('=') + 1);
+}
+
+std::optional<std::string> IniFile::Read(std::string_view section, std::string_view key) const {
+    const auto raw = FindValue(section, key);
+    if (!raw) return std::nullopt;
+    std::string value = ValueText::DropQuotes(TrimView(*raw));
+    value.resize(CharacterCutLength(value, kMaxValueLength));
     return value;
+}
+
+std::optional<std::string> IniFile::ReadRaw(std::string_view section, std::string_view key) const {
+    const auto raw = FindValue(section, key);
+    if (!raw) return std::nullopt;
+    return std::string(*raw);
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
@@ -167,25 +203,29 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
 
 IniFile::LineEnd IniFile::NewLineEnd() const {
     for (const Line& line : lines_)
-        if (line.end != LineEnd::None) return line.end;
+        if (EndOf(line) != LineEnd::None) return EndOf(line);
     return LineEnd::Lf;
 }
 
 void IniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
     const std::string content = std::string(key) + "=" + SafeValue(value);
+    // A key such as "[x]" makes its line a header, which no remembered lookup foresaw.
+    if (SectionName(content)) lastSection_.reset();
     const LineEnd newEnd = NewLineEnd();
     const auto header = FindSection(section);
     if (!header) {
-        if (!lines_.empty() && lines_.back().end == LineEnd::None) lines_.back().end = newEnd;
+        if (!lines_.empty() && EndOf(lines_.back()) == LineEnd::None)
+            lines_.back().end = static_cast<std::uint32_t>(newEnd);
         std::string headerText(1, '[');
         headerText.append(section);
         headerText += ']';
         lines_.push_back(AddContent(headerText, newEnd));
+        lastSection_ = SectionLookup{std::string(section), lines_.size() - 1};
         lines_.push_back(AddContent(content, newEnd));
         return;
     }
     if (const auto line = FindKey(*header, key)) {
-        lines_[*line] = AddContent(content, lines_[*line].end);
+        lines_[*line] = AddContent(content, EndOf(lines_[*line]));
         return;
     }
     std::size_t after = *header;
@@ -195,15 +235,18 @@ void IniFile::Write(std::string_view section, std::string_view key, std::string_
     for (std::size_t i = *header + 1; i < end; ++i)
         if (KeyName(Content(lines_[i]))) after = i;
     // A last line without a line end gets one, or the new key would run on into it.
-    if (lines_[after].end == LineEnd::None) lines_[after].end = newEnd;
+    if (EndOf(lines_[after]) == LineEnd::None) lines_[after].end = static_cast<std::uint32_t>(newEnd);
+    // The line goes into the remembered section, after its header, so the header stays where it is.
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1), AddContent(content, newEnd));
 }
 
 std::string IniFile::Text() const {
     std::string text;
+    text.reserve(text_.size() + added_.size() + 2 * lines_.size());
+    if (byteOrderMark_) text += kByteOrderMark;
     for (const Line& line : lines_) {
         text += Content(line);
-        text += EndText(line.end);
+        text += EndText(EndOf(line));
     }
     return text;
 }
