@@ -140,7 +140,7 @@ void AtomicFileWriter::CheckWritable(const std::string& path) {
     const std::string target = ResolveTarget(path);
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) throw SettingsWriteError(path, "not a regular file");
+        if (!S_ISREG(info.st_mode)) throw SettingsWriteError::Declined(path, "it is not a regular file");
         if (::access(target.c_str(), W_OK) != 0) throw SettingsWriteError(path, Failure("file not writable"));
     } else if (errno != ENOENT) {
         throw SettingsWriteError(path, Failure("cannot examine the file"));

@@ -53,19 +53,30 @@ std::string CurrentValueText(StoredControls& controls, const StoredEntry& entry)
     return {};
 }
 
-// Converts and assigns; a value that does not convert leaves the control alone.
-void Assign(StoredControls& controls, const StoredEntry& entry, const std::string& text) {
+// Converts and assigns; a value that does not convert leaves the control alone (false).
+bool Assign(StoredControls& controls, const StoredEntry& entry, const std::string& text) {
     switch (entry.form) {
         case ValueForm::Text:
             controls.SetText(entry.control, text);
-            return;
+            return true;
         case ValueForm::Number:
-            if (const auto number = ValueText::ParseNumber(text)) controls.SetNumber(entry.control, *number);
-            return;
+            if (const auto number = ValueText::ParseNumber(text)) {
+                controls.SetNumber(entry.control, *number);
+                return true;
+            }
+            return false;
         case ValueForm::Truth:
-            if (const auto truth = ValueText::ParseTruth(text)) controls.SetTruth(entry.control, *truth);
-            return;
+            if (const auto truth = ValueText::ParseTruth(text)) {
+                controls.SetTruth(entry.control, *truth);
+                return true;
+            }
+            return false;
     }
+    return false;
+}
+
+std::string GrowthReason() {
+    return "the file would grow past " + IniFile::SizeText(IniFile::kMaxFileBytes) + ", more than a start reads";
 }
 
 constexpr const char* kVersionKey = "FormVersion";
@@ -80,6 +91,7 @@ FormStorage::FormStorage(StoredControls& controls)
 void FormStorage::RestoreSettings() {
     saveDone_ = false;
     lastReadError_.clear();
+    restored_.clear();
     IniFile file;
     if (!IniFileName.empty()) {
         try {
@@ -103,7 +115,9 @@ void FormStorage::RestoreSettings() {
             try {
                 const std::string fallback = CurrentValueText(controls_, *entry);
                 const std::string text = Trim(file.ReadString(IniSection, entry->key, fallback));
-                Assign(controls_, *entry, text);
+                const auto raw = file.ReadRaw(IniSection, entry->key);
+                if (Assign(controls_, *entry, text) && raw && entry->form == ValueForm::Text)
+                    restored_[entry->key] = RestoredValue{*raw, CurrentValueText(controls_, *entry)};
             } catch (...) {
             }
         }
@@ -125,28 +139,39 @@ bool FormStorage::WriteFile() {
         file = IniFile::Load(IniFileName);
     } catch (const SettingsReadError& error) {
         // A rewrite would keep only what we write and lose the rest of a file we could not read.
-        throw SettingsWriteError(IniFileName, error.what());
+        throw SettingsWriteError::Declined(IniFileName, error.Reason());
     }
 
-    file.Write(IniSection, kVersionKey, std::to_string(Version));
-    for (const std::string& prop : StoredProps) {
-        const auto entry = ParseEntry(prop);
-        if (!entry) continue;
-        std::string text;
-        try {
-            text = CurrentValueText(controls_, *entry);
-        } catch (const std::invalid_argument&) {
-            continue;  // no such control: nothing to store for it
+    try {
+        file.Write(IniSection, kVersionKey, std::to_string(Version));
+        for (const std::string& prop : StoredProps) {
+            const auto entry = ParseEntry(prop);
+            if (!entry) continue;
+            std::string text;
+            try {
+                text = CurrentValueText(controls_, *entry);
+            } catch (const std::invalid_argument&) {
+                continue;  // no such control: nothing to store for it
+            }
+            // A text unchanged since the restore: the bytes it came from go back, whatever the
+            // control made of them (8-bit text it could not show, a value cut at its length).
+            // Numbers and truth values are held exactly and always written in the one form that
+            // reads back under every locale.
+            const auto restored = restored_.find(entry->key);
+            if (restored != restored_.end() && restored->second.valueText == text) {
+                if (file.ReadRaw(IniSection, entry->key) != restored->second.raw)
+                    file.Write(IniSection, entry->key, restored->second.raw);
+                continue;
+            }
+            if (entry->form == ValueForm::Text) text = ValueText::QuoteForWriting(text);
+            file.Write(IniSection, entry->key, text);
         }
-        if (entry->form == ValueForm::Text) text = ValueText::QuoteForWriting(text);
-        file.Write(IniSection, entry->key, text);
+    } catch (const std::length_error&) {
+        throw SettingsWriteError::Declined(IniFileName, GrowthReason());
     }
     const std::string text = file.Text();
     // A file the next start refuses to read would lose every value: refuse it here instead.
-    if (text.size() > IniFile::kMaxFileBytes) {
-        throw SettingsWriteError(IniFileName, "the file would grow past " + std::to_string(IniFile::kMaxFileBytes) +
-                                                  " bytes, more than a start reads");
-    }
+    if (text.size() > IniFile::kMaxFileBytes) throw SettingsWriteError::Declined(IniFileName, GrowthReason());
     AtomicFileWriter::Replace(IniFileName, text);
     saveDone_ = true;
     return true;

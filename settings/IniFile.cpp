@@ -114,18 +114,16 @@ IniFile::Line IniFile::AddContent(std::string_view content, LineEnd end) {
 IniFile IniFile::Load(const std::string& path, std::size_t maxBytes) {
     // O_NONBLOCK so that a FIFO put in the file's place cannot hang the program at open.
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const auto failed = [&](const char* what) { return SettingsReadError(path, what + std::string(std::strerror(errno))); };
     if (fd.Get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return IniFile();
-        throw SettingsReadError("Cannot open the settings file " + path + ": " + std::strerror(errno));
+        throw failed("the file could not be opened: ");
     }
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0)
-        throw SettingsReadError("Cannot examine the settings file " + path + ": " + std::strerror(errno));
-    if (!S_ISREG(info.st_mode))
-        throw SettingsReadError("The settings file " + path + " is not a regular file");
+    if (::fstat(fd.Get(), &info) != 0) throw failed("the file could not be examined: ");
+    if (!S_ISREG(info.st_mode)) throw SettingsReadError(path, "it is not a regular file");
     const auto tooLarge = [&] {
-        return SettingsReadError("The settings file " + path + " is larger than " +
-                                 std::to_string(maxBytes) + " bytes and was not read");
+        return SettingsReadError(path, "the file is larger than " + SizeText(maxBytes) + " and was not read");
     };
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) throw tooLarge();
 
@@ -136,7 +134,7 @@ IniFile IniFile::Load(const std::string& path, std::size_t maxBytes) {
         const ssize_t got = ::read(fd.Get(), text.data() + filled, text.size() - filled);
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw SettingsReadError("Cannot read the settings file " + path + ": " + std::strerror(errno));
+            throw failed("the file could not be read: ");
         }
         if (got == 0) break;
         filled += static_cast<std::size_t>(got);
@@ -144,6 +142,12 @@ IniFile IniFile::Load(const std::string& path, std::size_t maxBytes) {
     if (filled > maxBytes) throw tooLarge();
     text.resize(filled);
     return FromOwnedText(std::move(text));
+}
+
+std::string IniFile::SizeText(std::size_t bytes) {
+    constexpr std::size_t kMebibyte = std::size_t{1} << 20;
+    if (bytes != 0 && bytes % kMebibyte == 0) return std::to_string(bytes / kMebibyte) + " MiB";
+    return std::to_string(bytes) + " bytes";
 }
 
 std::optional<std::size_t> IniFile::FindSection(std::string_view section) const {
