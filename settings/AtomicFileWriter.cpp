@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "FileDescriptor.h"
+#include "HeldTerminationSignals.h"
 #include "PathParts.h"
 #include "SettingsWriteError.h"
 
@@ -152,6 +153,8 @@ void AtomicFileWriter::CheckWritable(const std::string& path) {
 
 void AtomicFileWriter::Replace(const std::string& path, std::string_view content) {
     CheckWritable(path);
+    // From before the temporary file exists until it is renamed or removed.
+    const HeldTerminationSignals heldSignals;
     const std::string target = ResolveTarget(path);
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
