@@ -240,8 +240,13 @@ void IniFile::Write(std::string_view section, std::string_view key, std::string_
         if (KeyName(Content(lines_[i]))) after = i;
     // A last line without a line end gets one, or the new key would run on into it.
     if (EndOf(lines_[after]) == LineEnd::None) lines_[after].end = static_cast<std::uint32_t>(newEnd);
+    // A lone CR in front of an empty LF line would read back as one CRLF, the empty line gone.
+    LineEnd lineEnd = newEnd;
+    if (lineEnd == LineEnd::Cr && after + 1 < lines_.size() && lines_[after + 1].length == 0 &&
+        EndOf(lines_[after + 1]) == LineEnd::Lf)
+        lineEnd = LineEnd::CrLf;
     // The line goes into the remembered section, after its header, so the header stays where it is.
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1), AddContent(content, newEnd));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1), AddContent(content, lineEnd));
 }
 
 std::string IniFile::Text() const {

@@ -49,7 +49,8 @@ public:
 
     // Writes "key=value": over the key's line where it stands, else after the last key of its
     // section (or its header), else in a new section at the end. New lines take the file's first
-    // line end ("\n" for a file without one). A line break inside the value would start a new
+    // line end ("\n" for a file without one), except that a CR one goes in as CRLF in front of an
+    // empty LF line, which would otherwise join it. A line break inside the value would start a new
     // line of the file, so "\r" and "\n" in it are written as blanks. Throws std::length_error
     // when the file's text would pass kMaxFileBytes.
     void Write(std::string_view section, std::string_view key, std::string_view value);

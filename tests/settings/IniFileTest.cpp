@@ -156,6 +156,8 @@ const WriteCase kWriteCases[] = {
     {"CR-only file: in place", "[S]\rk=old\rx=1", "[S]\rk=v\rx=1"},
     {"each line keeps its own end", "[S]\nk=old\r\nx=1\r", "[S]\nk=v\r\nx=1\r"},
     {"a CR before a CRLF is a line of its own", "[S]\r\r\nk=old\r", "[S]\r\r\nk=v\r"},
+    {"a CR end goes in as CRLF before an empty LF line, which it would join",
+     "[S]\ra=1\n\n[T]\r", "[S]\ra=1\nk=v\r\n\n[T]\r"},
     {"byte-order mark kept, section found behind it", "\xef\xbb\xbf[S]\nk=old\n", "\xef\xbb\xbf[S]\nk=v\n"},
     {"byte-order mark alone", "\xef\xbb\xbf", "\xef\xbb\xbf[S]\nk=v\n"},
     {"byte-order mark and CR-only", "\xef\xbb\xbf[T]\rb=2", "\xef\xbb\xbf[T]\rb=2\r[S]\rk=v\r"},
