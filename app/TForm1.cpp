@@ -467,9 +467,10 @@ void TForm1::FormCreate() {
     DoubleBuffered = true;
     const QString& folder = SettingsFolderOverride();
     if (folder.isEmpty()) {
-        // Beside the program, unless its folder is not the user's to write (a packaged copy).
+        // Per user for an installed copy, which carries over a file it once kept beside it.
         const QString program = QCoreApplication::applicationFilePath();
         Fs1.IniFileName = zuv::ChooseSettingsFile(QFile::encodeName(program).toStdString());
+        Fs1.EarlierFileName = zuv::EarlierSettingsFile(QFile::encodeName(program).toStdString());
     } else {
         const QString path = QDir(folder).filePath(QString::fromUtf8(kSettingsFileName));
         Fs1.IniFileName = QFile::encodeName(path).toStdString();

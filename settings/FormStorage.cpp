@@ -101,6 +101,7 @@ void FormStorage::RestoreSettings() {
             // overwrite what it could not read.
             lastReadError_ = error.what();
         }
+        if (!file.Existed() && lastReadError_.empty()) file = LoadEarlierFile();
     }
 
     const auto storedVersion = file.Read(IniSection, kVersionKey);
@@ -125,6 +126,15 @@ void FormStorage::RestoreSettings() {
     restoreDone_ = true;
 }
 
+IniFile FormStorage::LoadEarlierFile() const {
+    if (EarlierFileName.empty()) return IniFile();
+    try {
+        return IniFile::Load(EarlierFileName);
+    } catch (const SettingsReadError&) {
+        return IniFile();  // nothing carries over; the file of our own starts afresh
+    }
+}
+
 void FormStorage::SaveSettings() { WriteFile(); }
 
 bool FormStorage::WriteFile() {
@@ -141,6 +151,7 @@ bool FormStorage::WriteFile() {
         // A rewrite would keep only what we write and lose the rest of a file we could not read.
         throw SettingsWriteError::Declined(IniFileName, error.Reason());
     }
+    if (!file.Existed()) file = LoadEarlierFile();
 
     try {
         file.Write(IniSection, kVersionKey, std::to_string(Version));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "IniFile.h"
 #include "SettingsWriteError.h"
 #include "StoredControls.h"
 
@@ -25,6 +26,10 @@ public:
     explicit FormStorage(StoredControls& controls);
 
     std::string IniFileName;   // set by the program before the window is first shown
+    // Read in IniFileName's place while that file does not exist yet, so the settings a program
+    // once kept elsewhere carry over: the first save writes them, with the rest of that file's
+    // lines, to IniFileName. Never written. Empty for none.
+    std::string EarlierFileName;
     bool Active = true;        // the size handlers switch it off around a re-show
     int Version = 0;           // written as FormVersion; a stored version below it blocks a restore
     std::string IniSection = "TForm1";
@@ -67,6 +72,8 @@ public:
     const std::string& LastReadError() const { return lastReadError_; }
 
 private:
+    // EarlierFileName's content; empty when there is none or it cannot be read whole.
+    IniFile LoadEarlierFile() const;
     // SaveSettings; false when the guard (no restore yet, Active on) skipped it.
     bool WriteFile();
 

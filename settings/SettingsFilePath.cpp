@@ -109,6 +109,13 @@ std::string ChooseSettingsFile(const std::string& executablePath, const std::str
     return user.empty() ? beside : user;
 }
 
+std::string EarlierSettingsFile(const std::string& executablePath) {
+    if (!IsInstalledProgram(executablePath)) return "";
+    const std::string beside = SettingsFilePath(executablePath);
+    struct stat info {};
+    return ::stat(beside.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? beside : "";
+}
+
 std::string ChooseSettingsFile(const std::string& executablePath) {
     return ChooseSettingsFile(executablePath, Environment("XDG_CONFIG_HOME"), HomeFolder());
 }

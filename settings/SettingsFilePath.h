@@ -30,6 +30,11 @@ bool IsInstalledProgram(const std::string& executablePath);
 std::string ChooseSettingsFile(const std::string& executablePath, const std::string& xdgConfigHome,
                                const std::string& home);
 
+// For an installed program, the file that earlier versions kept beside it, when a regular file
+// is there (~/.local/bin/mirtolan.ini); empty otherwise. Its values carry over to the per-user
+// file at the first save (FormStorage::EarlierFileName); it is never written.
+std::string EarlierSettingsFile(const std::string& executablePath);
+
 // The same, with XDG_CONFIG_HOME and HOME from the environment (the password database's home
 // when HOME is unset or relative).
 std::string ChooseSettingsFile(const std::string& executablePath);

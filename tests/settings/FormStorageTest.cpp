@@ -336,6 +336,30 @@ TEST_F(FormStorageTest, AFileTooLargeToReadGivesDefaultsAndIsNotOverwritten) {
     EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(kHugeSize));
 }
 
+// Settings once kept elsewhere are read while the file is not there yet, and the first save
+// writes them, with that file's other lines, to the file; the earlier file is left as it was.
+TEST_F(FormStorageTest, AnEarlierFileCarriesOverUntilTheFileExists) {
+    const std::string earlier = dir.File("earlier.ini");
+    const std::string earlierText = "; mine\n[TForm1]\nkr_Value=5\nEh_Text=650\n";
+    test::WriteFile(earlier, earlierText);
+    storage.EarlierFileName = earlier;
+    storage.RestoreSettings();
+    EXPECT_EQ(controls.numbers["kr"], 5);
+    EXPECT_EQ(controls.texts["Eh"], "650");
+    controls.numbers["kr"] = 6;
+    storage.SaveSettings();
+    const std::string saved = test::ReadFile(path);
+    EXPECT_TRUE(saved.starts_with("; mine\n[TForm1]\nkr_Value=6\nEh_Text=650\n")) << saved;
+    EXPECT_EQ(test::ReadFile(earlier), earlierText);
+
+    test::FakeControls fresh;
+    FormStorage next(fresh);
+    next.IniFileName = path;
+    next.EarlierFileName = earlier;
+    next.RestoreSettings();
+    EXPECT_EQ(fresh.numbers["kr"], 6);  // the file of its own now, not the earlier one
+}
+
 // As a Qt edit shows bytes: UTF-8 decoded, each byte of a broken sequence a U+FFFD.
 std::string AsUtf8Edit(const std::string& bytes) {
     std::string shown;

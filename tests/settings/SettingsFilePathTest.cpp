@@ -179,6 +179,24 @@ TEST_F(ChooseSettingsFileTest, AnInstalledProgramKeepsItsSettingsInTheUserFolder
     }
 }
 
+TEST(EarlierSettingsFile, IsTheFileLeftBesideAnInstalledCopy) {
+    test::TempDir dir;
+    for (const char* folder : {"home/.local/bin", "empty/.local/bin", "own"})
+        std::filesystem::create_directories(dir.File(folder));
+    test::WriteFile(dir.File("home/.local/bin/mirtolan.ini"), "[TForm1]\n");
+    test::WriteFile(dir.File("own/mirtolan.ini"), "[TForm1]\n");
+    std::filesystem::create_directory(dir.File("empty/.local/bin/mirtolan.ini"));  // no file
+    const struct {
+        std::string executable;
+        std::string earlier;
+    } cases[] = {
+        {dir.File("home/.local/bin/zuv"), dir.File("home/.local/bin/mirtolan.ini")},
+        {dir.File("empty/.local/bin/zuv"), ""},
+        {dir.File("own/zuv"), ""},  // not installed: that file is simply its file
+    };
+    for (const auto& c : cases) EXPECT_EQ(EarlierSettingsFile(c.executable), c.earlier) << c.executable;
+}
+
 // The first save into the per-user file makes its folder; a save anywhere else makes nothing.
 TEST(MakeUserSettingsFolder, TheFirstSaveMakesThePerUserFolderOnly) {
     test::TempDir dir;
