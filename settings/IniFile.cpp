@@ -1,9 +1,10 @@
 #include "IniFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 #include <fcntl.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,10 +128,15 @@ IniFile IniFile::Load(const std::string& path, std::size_t maxBytes) {
     };
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) throw tooLarge();
 
-    // Read to one byte past the bound: the file may have grown since fstat.
-    std::string text(maxBytes + 1, '\0');
+    // Room for the size fstat gave and one byte more, grown should the file have grown since,
+    // up to one byte past the bound: a small file costs a small buffer.
+    std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
     std::size_t filled = 0;
-    while (filled < text.size()) {
+    while (true) {
+        if (filled == text.size()) {
+            if (text.size() > maxBytes) break;
+            text.resize(std::min(2 * text.size(), maxBytes + 1));
+        }
         const ssize_t got = ::read(fd.Get(), text.data() + filled, text.size() - filled);
         if (got < 0) {
             if (errno == EINTR) continue;

@@ -29,7 +29,7 @@ public:
     static IniFile FromText(std::string_view text);
     // Reads a file from disk. An absent file (or folder) gives an empty IniFile with Existed()
     // false. Throws SettingsReadError when the file exists but cannot be read whole: larger than
-    // maxBytes, not a regular file, or an I/O error.
+    // maxBytes (at most kMaxFileBytes), not a regular file, or an I/O error.
     static IniFile Load(const std::string& path, std::size_t maxBytes = kMaxFileBytes);
 
     // "32 MiB" for a whole number of mebibytes, else "1000 bytes": how a bound is told the user.
