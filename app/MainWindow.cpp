@@ -172,9 +172,10 @@ void MainWindow::ConnectIntents() {
 void MainWindow::ChooseSettingsFile() {
     const QString& folder = SettingsFolderOverride();
     if (folder.isEmpty()) {
-        // Beside the program, unless its folder is not the user's to write (a packaged copy).
+        // Per user for an installed copy, which carries over a file it once kept beside it.
         const QString program = QCoreApplication::applicationFilePath();
         store_.IniFileName = zuv::ChooseSettingsFile(QFile::encodeName(program).toStdString());
+        store_.EarlierFileName = zuv::EarlierSettingsFile(QFile::encodeName(program).toStdString());
     } else {
         const QString path = QDir(folder).filePath(QString::fromUtf8(kSettingsFileName));
         store_.IniFileName = QFile::encodeName(path).toStdString();
