@@ -13,7 +13,9 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <cstddef>
 #include <stdexcept>
+#include <string_view>
 
 #include "AnimationClock.h"
 #include "CalcEdit.h"
@@ -583,8 +585,12 @@ TEST_F(FormTest, AboutPanelAndItsLink) {
     EXPECT_TRUE(form->Pa->isAncestorOf(form->pnast->childAt(overLabel6)));
 
     QTest::mouseClick(form->Avtor->viewport(), Qt::LeftButton);
-    ASSERT_EQ(catcher.urls.size(), 1u);
-    EXPECT_EQ(catcher.urls[0], QUrl(ZUV_TEST_HOME_PAGE));
+    // A build with no home page set has none to open.
+    const std::size_t opened = std::string_view(ZUV_TEST_HOME_PAGE).empty() ? 0u : 1u;
+    ASSERT_EQ(catcher.urls.size(), opened);
+    if (opened) {
+        EXPECT_EQ(catcher.urls[0], QUrl(ZUV_TEST_HOME_PAGE));
+    }
     QDesktopServices::unsetUrlHandler("https");
 
     // It goes with the panel on Start and comes back as it was.
