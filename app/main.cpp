@@ -1,9 +1,11 @@
 #include <QApplication>
 
 #include "ErrorBox.h"
+#include "PlatformChoice.h"
 #include "TForm1.h"
 
 int main(int argc, char** argv) {
+    zuv::ChoosePlatform(argc, argv);
     QApplication app(argc, argv);
     // No title of its own: the executable's name, as the error boxes show it.
     QApplication::setApplicationName(ErrorBox::ApplicationTitle(QCoreApplication::applicationFilePath()));
