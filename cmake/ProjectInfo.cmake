@@ -16,6 +16,16 @@ set(ZUV_MAINTAINER "${maintainer}" CACHE STRING
 set(ZUV_SCREENSHOT_URL "" CACHE STRING
   "Address of the published screenshot for software centres; empty: none")
 
+# A mistyped setting is an error here, not a dead link in the panel or a package lintian rejects.
+foreach(address ZUV_HOME_PAGE ZUV_SCREENSHOT_URL)
+  if(NOT ${address} STREQUAL "" AND NOT ${address} MATCHES "^https?://[^ \"\\<>]+$")
+    message(FATAL_ERROR "${address} must be an http:// or https:// address, not '${${address}}'")
+  endif()
+endforeach()
+if(NOT ZUV_MAINTAINER STREQUAL "" AND NOT ZUV_MAINTAINER MATCHES "^[^<>@]+ <[^<> ]+@[^<> ]+\\.[^<> ]+>$")
+  message(FATAL_ERROR "ZUV_MAINTAINER must read \"Name <address>\", not '${ZUV_MAINTAINER}'")
+endif()
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/ProjectInfo.h.in
   ${CMAKE_BINARY_DIR}/generated/ProjectInfo.h @ONLY)
 add_library(zuv_project_info INTERFACE)
