@@ -15,7 +15,8 @@ function(zuv_collect_targets directory out)
 endfunction()
 
 zuv_collect_targets(${PROJECT_SOURCE_DIR} zuv_program_targets)
-list(FILTER zuv_program_targets EXCLUDE REGEX "^programs$")
+# Not Qt Linguist's refresh of the translation sources, which rewrites files in the source tree.
+list(FILTER zuv_program_targets EXCLUDE REGEX "^(programs|update_translations|.*_lupdate)$")
 foreach(target IN LISTS zuv_program_targets)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL INTERFACE_LIBRARY)

@@ -26,6 +26,9 @@ if(NOT ZUV_MAINTAINER STREQUAL "" AND NOT ZUV_MAINTAINER MATCHES "^[^<>@]+ <[^<>
   message(FATAL_ERROR "ZUV_MAINTAINER must read \"Name <address>\", not '${ZUV_MAINTAINER}'")
 endif()
 
+# Where the installed .qm translations lie, below the installation prefix.
+set(ZUV_TRANSLATIONS_DIR ${CMAKE_INSTALL_DATADIR}/zuv/translations)
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/ProjectInfo.h.in
   ${CMAKE_BINARY_DIR}/generated/ProjectInfo.h @ONLY)
 add_library(zuv_project_info INTERFACE)

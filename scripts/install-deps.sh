@@ -4,8 +4,9 @@
 set -euo pipefail
 # dpkg-dev: dpkg-buildflags gives the build Debian's hardening flags, and dpkg-shlibdeps the
 # package its dependencies.
-packages=(cmake g++ make pkg-config dpkg-dev file qt6-base-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libpng-dev libhwy-dev "$@")
+# qt6-tools-dev and qt6-l10n-tools: Qt Linguist's CMake functions and lrelease.
+packages=(cmake g++ make pkg-config dpkg-dev file qt6-base-dev qt6-tools-dev qt6-l10n-tools
+          libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libhwy-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

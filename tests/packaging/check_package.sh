@@ -102,6 +102,10 @@ else
     echo "note: appstreamcli not installed, the metainfo only read" >&2
 fi
 
+# The released translations.
+set -- "$root"/usr/share/zuv/translations/zuv_*.qm
+[ -f "$1" ] || fail "no translations in usr/share/zuv/translations"
+
 # Manual pages, gzipped as Debian wants them; copyright and changelog.
 for page in man1/zuv-render.1.gz man6/zuv.6.gz; do
     gzip -t "$root/usr/share/man/$page" 2>/dev/null || fail "usr/share/man/$page missing or not gzip"
@@ -122,7 +126,8 @@ files=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
 listed=$(sed 's/^[0-9a-f]*  //' "$scratch/control/md5sums" | sort)
 [ "$files" = "$listed" ] || fail "md5sums does not list exactly the packaged files"
 stray=$(echo "$files" | grep -v -e '^usr/bin/' -e '^usr/share/applications/' -e '^usr/share/icons/hicolor/' \
-    -e '^usr/share/man/' -e '^usr/share/doc/zuv/' -e '^usr/share/metainfo/')
+    -e '^usr/share/man/' -e '^usr/share/doc/zuv/' -e '^usr/share/metainfo/' \
+    -e '^usr/share/zuv/translations/')
 [ -z "$stray" ] || fail "unexpected files in the package: $stray"
 
 # Lintian, down to its informational and pedantic notes (hardening among them): none at all.
