@@ -2,8 +2,10 @@
 
 #include "ErrorBox.h"
 #include "MainWindow.h"
+#include "PlatformChoice.h"
 
 int main(int argc, char** argv) {
+    zuv::ChoosePlatform(argc, argv);
     QApplication app(argc, argv);
     // No title of its own: the executable's name, as the error boxes show it.
     QApplication::setApplicationName(ErrorBox::ApplicationTitle(QCoreApplication::applicationFilePath()));
