@@ -626,7 +626,7 @@ TEST_F(MainWindowTest, AboutPanelAndItsLink) {
     ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines[0], "Zuv developers");
     EXPECT_EQ(lines[1], ZUV_TEST_HOME_PAGE);
-    EXPECT_TRUE(lines[2].startsWith("https://"));
+    EXPECT_EQ(lines[2], "");  // one address, the build's
     EXPECT_EQ(lines[3], "");
     EXPECT_EQ(lines[4], QString::fromUtf8("Кликните чтобы перейти"));
     EXPECT_EQ(lines[5], QString::fromUtf8(" на домашнею страничку"));
