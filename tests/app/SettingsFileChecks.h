@@ -139,7 +139,8 @@ public:
         if (::geteuid() != 0) return;
         const int count = ::getgroups(0, nullptr);
         groups_.resize(static_cast<std::size_t>(std::max(count, 0)));
-        if (count > 0) ::getgroups(count, groups_.data());
+        // The list as read; groups_ stays empty when even that fails.
+        if (count > 0 && ::getgroups(count, groups_.data()) != count) groups_.clear();
         active_ = ::setgroups(0, nullptr) == 0 &&
                   ::setresgid(zuv::test::kNobody, zuv::test::kNobody, 0) == 0 &&
                   ::setresuid(zuv::test::kNobody, zuv::test::kNobody, 0) == 0;
