@@ -1,14 +1,16 @@
 #include "PictureWriter.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 #include <vector>
+
+#include "OutputFile.h"
 
 namespace zuv {
 
@@ -108,15 +110,21 @@ bool PictureWriter::WritePng(const Raster& raster, std::FILE* file, std::string&
 void PictureWriter::Write(const Raster& raster, const std::string& path) {
     const std::optional<PictureFormat> format = FormatFor(path);
     if (!format) {
-        throw std::runtime_error("cannot write '" + path + "': not a .png or .ppm file name");
+        throw OutputError(path, "not a .png or .ppm file name");
     }
     Write(raster, path, *format);
 }
 
 void PictureWriter::Write(const Raster& raster, const std::string& path, PictureFormat format) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    OutputFile output(path);
+    // A stream of its own on a copy of the descriptor: closing it reports the last write's
+    // error, and the descriptor stays for the flush to disk before the rename.
+    const int fd = ::dup(output.Descriptor());
+    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (file == nullptr) {
-        throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
+        const std::string reason = std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        output.Fail(reason);
     }
     std::string reason;
     errno = 0;
@@ -130,12 +138,8 @@ void PictureWriter::Write(const Raster& raster, const std::string& path, Picture
         ok = false;
         reason = std::strerror(errno != 0 ? errno : EIO);
     }
-    if (!ok) {
-        // Only a regular file is ours to remove; a device or a pipe given as the name stays.
-        std::error_code ignored;
-        if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
-        throw std::runtime_error("cannot write '" + path + "': " + reason);
-    }
+    if (!ok) output.Fail(reason);
+    output.Commit();
 }
 
 }  // namespace zuv

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Renderer.h"
+
 namespace zuv {
 
 enum class RenderCommand { Still, Frames, Help, Version };
@@ -14,7 +16,7 @@ struct RenderOptions {
     static constexpr std::int32_t kMaxSide = 16384;
     // A million frames run for hours at the default size; more is surely a typing error.
     static constexpr long long kMaxCount = 1'000'000;
-    static constexpr long long kMaxThreads = 1024;
+    static constexpr long long kMaxThreads = Renderer::kMaxThreads;
     static constexpr std::int32_t kDefaultSide = 600;
 
     RenderCommand command = RenderCommand::Help;

@@ -1,5 +1,7 @@
 // zuv-render: the still picture and the animated frames, rendered without a window.
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -10,7 +12,9 @@
 
 #include "AnimationClock.h"
 #include "FramePattern.h"
+#include "InterruptWatch.h"
 #include "LoadMultiplier.h"
+#include "OutputFile.h"
 #include "PatternState.h"
 #include "PictureWriter.h"
 #include "Random.h"
@@ -49,6 +53,9 @@ void RunStill(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::R
 void RunFrames(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::Raster& raster) {
     std::optional<zuv::FramePattern> pattern;
     if (!options.output.empty()) pattern = zuv::FramePattern::Parse(options.output);
+    const auto written = [&](long long done) {
+        return std::to_string(done) + " of " + std::to_string(options.count) + " frames written";
+    };
 
     // A fresh start: Phase 0, Mult 0, an unused generator, shares from the three values.
     zuv::PatternState state;
@@ -63,25 +70,45 @@ void RunFrames(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::
         const Clock::time_point start = Clock::now();
         renderer.RenderFrame(raster, state);
         spent += Clock::now() - start;
-        if (pattern) zuv::PictureWriter::Write(raster, pattern->Format(i));
+        if (pattern) {
+            try {
+                zuv::PictureWriter::Write(raster, pattern->Format(i));
+            } catch (const zuv::OutputError& error) {
+                throw zuv::OutputError::Noted(error, written(i));
+            }
+            zuv::InterruptWatch::SetProgress(written(i + 1));
+        }
         zuv::AdvancePhase(options.variant, state, random);
     }
     if (options.stats) PrintStats(options, options.count, spent, renderer.Threads());
 }
 
+// Help, version and statistics are the run's result: a stdout that refused them fails the run.
+int FinishStandardOutput() {
+    errno = 0;
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !std::cout) {
+        std::cerr << "zuv-render: cannot write standard output: "
+                  << std::strerror(errno != 0 ? errno : EIO) << '\n';
+        return kExitBadUse;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    zuv::InterruptWatch::Start();
     try {
         const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
         const zuv::RenderOptions options = zuv::RenderOptions::Parse(args);
         if (options.command == zuv::RenderCommand::Help) {
             std::cout << zuv::RenderOptions::Usage();
-            return 0;
+            return FinishStandardOutput();
         }
         if (options.command == zuv::RenderCommand::Version) {
             std::cout << "zuv-render " ZUV_VERSION "\n";
-            return 0;
+            return FinishStandardOutput();
         }
         zuv::Raster raster(options.width, options.height);
         zuv::Renderer renderer(options.threads);
@@ -90,8 +117,7 @@ int main(int argc, char** argv) {
         } else {
             RunFrames(options, renderer, raster);
         }
-        std::cout.flush();
-        return 0;
+        return FinishStandardOutput();
     } catch (const std::bad_alloc&) {
         std::cerr << "zuv-render: out of memory\n";
         return kExitFailure;

@@ -141,7 +141,7 @@ TEST_F(ZuvRenderTest, BadArgumentsGiveOneLineAndStatus2) {
         {"paint", "zuv-render: unknown command 'paint': expected still or frames\n"},
         {"frames -o f.png", "zuv-render: bad -o 'f.png': no frame number field such as %04d\n"},
         {"still --size 3x3 -o '" + missing + "'",
-         "zuv-render: cannot write '" + missing + "': No such file or directory\n"},
+         "zuv-render: cannot write '" + missing + "': folder not writable: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
