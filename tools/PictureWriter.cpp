@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "FileExtension.h"
 #include "OutputFile.h"
 
 namespace zuv {
@@ -19,17 +20,6 @@ namespace {
 constexpr std::size_t kBytesPerPixel = 3;
 constexpr int kPngBitDepth = 8;
 constexpr std::size_t kPngErrorCapacity = 256;
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EndsWithNoCase(std::string_view text, std::string_view ending) {
-    if (text.size() < ending.size()) return false;
-    const std::string_view tail = text.substr(text.size() - ending.size());
-    for (std::size_t i = 0; i < ending.size(); ++i) {
-        if (Lower(tail[i]) != ending[i]) return false;
-    }
-    return true;
-}
 
 // libpng reports errors by longjmp; the message is kept here and the jump lands in
 // WritePngRows, whose frame holds nothing that needs a destructor.
@@ -65,8 +55,8 @@ bool WritePngRows(png_structp png, png_infop info, const Raster& raster, std::FI
 }  // namespace
 
 std::optional<PictureFormat> PictureWriter::FormatFor(std::string_view path) {
-    if (EndsWithNoCase(path, ".png")) return PictureFormat::Png;
-    if (EndsWithNoCase(path, ".ppm")) return PictureFormat::Ppm;
+    if (HasExtension(path, ".png")) return PictureFormat::Png;
+    if (HasExtension(path, ".ppm")) return PictureFormat::Ppm;
     return std::nullopt;
 }
 

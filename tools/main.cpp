@@ -6,22 +6,28 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "AnimationClock.h"
-#include "FramePattern.h"
+#include "FrameSink.h"
+#include "FrameStream.h"
 #include "InterruptWatch.h"
 #include "LoadMultiplier.h"
-#include "OutputFile.h"
+#include "PanelSettings.h"
 #include "PatternState.h"
 #include "PictureWriter.h"
+#include "ProgressLine.h"
 #include "Random.h"
 #include "Raster.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
 #include "UsageError.h"
+#include "ValueText.h"
+#include "VideoFormat.h"
 
 namespace {
 
@@ -38,7 +44,9 @@ void PrintStats(const zuv::RenderOptions& options, long long pictures, Clock::du
                 threads == 1 ? "" : "s", totalMs / static_cast<double>(pictures));
 }
 
-void RunStill(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::Raster& raster) {
+// Each returns false when the reader of a stream on standard output has gone: the run has ended
+// as the reader wished, and stdout is not to be checked any more.
+bool RunStill(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::Raster& raster) {
     // Loaded in the still picture's order: kr, then zel, then gol.
     const std::int32_t mKr = zuv::LoadMultiplier(options.kr);
     const std::int32_t mZel = zuv::LoadMultiplier(options.zel);
@@ -46,16 +54,23 @@ void RunStill(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::R
     const Clock::time_point start = Clock::now();
     renderer.RenderStill(raster, mKr, mGol, mZel);
     const Clock::duration spent = Clock::now() - start;
-    if (!options.output.empty()) zuv::PictureWriter::Write(raster, options.output);
+    if (options.outputKind == zuv::OutputKind::Stream) {
+        zuv::FrameStream stream(options.streamFormat, options.width, options.height, options.fps);
+        if (!stream.Add(raster) || !stream.Finish()) return false;
+    } else if (!options.output.empty()) {
+        zuv::PictureWriter::Write(raster, options.output);
+    }
     if (options.stats) PrintStats(options, 1, spent, renderer.Threads());
+    return true;
 }
 
-void RunFrames(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::Raster& raster) {
-    std::optional<zuv::FramePattern> pattern;
-    if (!options.output.empty()) pattern = zuv::FramePattern::Parse(options.output);
-    const auto written = [&](long long done) {
-        return std::to_string(done) + " of " + std::to_string(options.count) + " frames written";
-    };
+// The frames go to their sink beside the rendering: frame i renders into one raster while the
+// sink (an encoder, a file, a pipe) takes frame i - 1 from the other.
+bool RunFrames(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::Raster& first) {
+    const std::unique_ptr<zuv::FrameSink> sink = zuv::FrameSink::For(options);
+    zuv::Raster second(options.width, options.height);
+    zuv::Raster* rasters[] = {&first, &second};
+    zuv::ProgressLine progress(options.count, !options.quiet && options.outputKind != zuv::OutputKind::None);
 
     // A fresh start: Phase 0, Mult 0, an unused generator, shares from the three values.
     zuv::PatternState state;
@@ -64,23 +79,57 @@ void RunFrames(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::
     state.ShareGol = zuv::LoadMultiplier(options.gol);
     state.ShareZel = zuv::LoadMultiplier(options.zel);
 
+    std::future<bool> taking;  // the sink's work on the last frame
+    bool open = true;          // false once a stream's reader has gone
     Clock::duration spent{};
-    for (long long i = 0; i < options.count; ++i) {
+    long long i = 0;
+    for (; i < options.count && open; ++i) {
+        zuv::Raster* const raster = rasters[i % 2];
         zuv::ChooseMult(options.variant, state, random);
         const Clock::time_point start = Clock::now();
-        renderer.RenderFrame(raster, state);
+        renderer.RenderFrame(*raster, state);
         spent += Clock::now() - start;
-        if (pattern) {
-            try {
-                zuv::PictureWriter::Write(raster, pattern->Format(i));
-            } catch (const zuv::OutputError& error) {
-                throw zuv::OutputError::Noted(error, written(i));
-            }
-            zuv::InterruptWatch::SetProgress(written(i + 1));
-        }
         zuv::AdvancePhase(options.variant, state, random);
+        if (!sink) continue;
+        if (taking.valid()) {
+            open = taking.get();
+            progress.Update(i);
+            if (!open) break;
+        }
+        taking = std::async(std::launch::async, [&sink, raster, i] { return sink->Add(*raster, i); });
     }
-    if (options.stats) PrintStats(options, options.count, spent, renderer.Threads());
+    if (taking.valid() && open) {
+        open = taking.get();
+        progress.Update(i);
+    }
+    if (sink && open) sink->Finish();
+    progress.Clear();
+    if (!open) return false;
+    if (options.stats) PrintStats(options, i, spent, renderer.Threads());
+    return true;
+}
+
+// --settings: the panel's values from the file under what the command line gave, then the checks
+// that Parse made for the command line's own values.
+void TakeSettingsFile(zuv::RenderOptions& options) {
+    if (!options.settings) return;
+    const zuv::PanelSettings panel = zuv::PanelSettings::Read(*options.settings);
+    for (const std::string& warning : panel.warnings) std::cerr << "zuv-render: warning: " << warning << '\n';
+    panel.ApplyTo(options);
+    const std::pair<const char*, long double> values[] = {
+        {"kr_Value", options.kr}, {"zel_Value", options.zel}, {"gol_Value", options.gol}};
+    for (const auto& [key, value] : values) {
+        try {
+            static_cast<void>(zuv::LoadMultiplier(value));
+        } catch (const std::exception& error) {
+            throw zuv::UsageError(std::string(key) + " " + zuv::ValueText::FormatNumber(value) + ": " +
+                                  error.what());
+        }
+    }
+    if (options.outputKind == zuv::OutputKind::Video) {
+        const std::string problem = zuv::VideoFormatProblem(*zuv::VideoFormatFor(options.output), options);
+        if (!problem.empty()) throw zuv::UsageError("bad -o '" + options.output + "': " + problem);
+    }
 }
 
 // Help, version and statistics are the run's result: a stdout that refused them fails the run.
@@ -101,7 +150,7 @@ int main(int argc, char** argv) {
     zuv::InterruptWatch::Start();
     try {
         const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-        const zuv::RenderOptions options = zuv::RenderOptions::Parse(args);
+        zuv::RenderOptions options = zuv::RenderOptions::Parse(args);
         if (options.command == zuv::RenderCommand::Help) {
             std::cout << zuv::RenderOptions::Usage();
             return FinishStandardOutput();
@@ -110,13 +159,12 @@ int main(int argc, char** argv) {
             std::cout << "zuv-render " ZUV_VERSION "\n";
             return FinishStandardOutput();
         }
+        TakeSettingsFile(options);
         zuv::Raster raster(options.width, options.height);
         zuv::Renderer renderer(options.threads);
-        if (options.command == zuv::RenderCommand::Still) {
-            RunStill(options, renderer, raster);
-        } else {
-            RunFrames(options, renderer, raster);
-        }
+        const bool stdoutOpen = options.command == zuv::RenderCommand::Still ? RunStill(options, renderer, raster)
+                                                                              : RunFrames(options, renderer, raster);
+        if (!stdoutOpen) return 0;
         return FinishStandardOutput();
     } catch (const std::bad_alloc&) {
         std::cerr << "zuv-render: out of memory\n";

@@ -1,0 +1,18 @@
+#include "FileExtension.h"
+
+namespace zuv {
+
+namespace {
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
+bool HasExtension(std::string_view path, std::string_view extension) {
+    if (path.size() < extension.size()) return false;
+    const std::string_view tail = path.substr(path.size() - extension.size());
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        if (Lower(tail[i]) != extension[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace zuv
