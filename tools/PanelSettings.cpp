@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <stdexcept>
@@ -123,12 +124,11 @@ PanelSettings PanelSettings::Read(const std::string& path) {
             panel.warnings.push_back(file + ": " + key + " '" + *text + "' ignored: not a value the window takes");
         }
     }
-    const std::optional<int> side = ValueText::ParseInteger(ValueText::Trim(controls.SizeText()));
-    if (side && *side >= 1 && *side <= RenderOptions::kMaxSide) {
-        panel.side = *side;
+    // The window takes any whole number as its side, within its bounds.
+    if (const std::optional<int> side = ValueText::ParseInteger(ValueText::Trim(controls.SizeText()))) {
+        panel.side = std::clamp(*side, 1, kMaxWindowSide);
     } else {
-        panel.warnings.push_back(file + ": Eh_Text '" + controls.SizeText() + "' ignored: expected a size from 1 to " +
-                                 std::to_string(RenderOptions::kMaxSide));
+        panel.warnings.push_back(file + ": Eh_Text '" + controls.SizeText() + "' ignored: not a whole number");
     }
     return panel;
 }

@@ -13,6 +13,9 @@ namespace zuv {
 // window would not take (no number, no whole size) leaves the window's value and adds a warning
 // naming its key. Choosing a drift for a 0 multiplier makes it 10, as the radio button does.
 struct PanelSettings {
+    // The window's largest side; a larger saved size opens at this one.
+    static constexpr std::int32_t kMaxWindowSide = 8192;
+
     std::string variant = "1";
     long double kr = 0.0L;
     long double zel = 1.0L;

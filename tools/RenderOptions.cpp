@@ -212,23 +212,23 @@ void CheckOutput(ParseState& state) {
     } else if (o.output == "-") {
         o.outputKind = OutputKind::Stream;
     } else {
-        std::string firstName = o.output;
         if (VideoFormatFor(o.output)) {
             if (o.command == RenderCommand::Still) {
                 throw UsageError(Bad("-o", o.output, "a video is made of frames: use frames"));
             }
             o.outputKind = OutputKind::Video;
         } else {
+            // The extension first: a name that is no picture is no pattern's business.
+            if (!PictureWriter::FormatFor(o.output)) {
+                throw UsageError(
+                    Bad("-o", o.output, "expected a name ending in .png, .ppm, .mp4, .mkv or .webm, or -"));
+            }
             if (o.command == RenderCommand::Frames) {
                 try {
-                    firstName = FramePattern::Parse(o.output).Format(0);
+                    static_cast<void>(FramePattern::Parse(o.output));
                 } catch (const std::invalid_argument& error) {
                     throw UsageError(Bad("-o", o.output, error.what()));
                 }
-            }
-            if (!PictureWriter::FormatFor(firstName)) {
-                throw UsageError(
-                    Bad("-o", o.output, "expected a name ending in .png, .ppm, .mp4, .mkv or .webm, or -"));
             }
             o.outputKind = OutputKind::Pictures;
         }

@@ -33,6 +33,7 @@ struct ToolRun {
 struct ToolLaunch {
     std::vector<std::string> args;
     std::filesystem::path stdoutPath;  // empty: /dev/null
+    int stdoutFd = -1;                 // used instead of stdoutPath when set
     std::filesystem::path stderrPath;
     rlim_t fileSizeLimit = RLIM_INFINITY;
 };
@@ -48,7 +49,8 @@ inline pid_t StartTool(const ToolLaunch& launch) {
     if (pid != 0) return pid;
     const rlimit limit{launch.fileSizeLimit, launch.fileSizeLimit};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    const int out = launch.stdoutPath.empty()
+    const int out = launch.stdoutFd >= 0 ? launch.stdoutFd
+                    : launch.stdoutPath.empty()
                         ? ::open("/dev/null", O_WRONLY)
                         : ::open(launch.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(launch.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
