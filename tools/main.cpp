@@ -52,7 +52,7 @@ bool RunStill(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::R
     const std::int32_t mZel = zuv::LoadMultiplier(options.zel);
     const std::int32_t mGol = zuv::LoadMultiplier(options.gol);
     const Clock::time_point start = Clock::now();
-    renderer.RenderStill(raster, mKr, mGol, mZel);
+    renderer.RenderStill(raster, {.blue = mKr, .green = mGol, .red = mZel});
     const Clock::duration spent = Clock::now() - start;
     if (options.outputKind == zuv::OutputKind::Stream) {
         zuv::FrameStream stream(options.streamFormat, options.width, options.height, options.fps);
@@ -75,9 +75,9 @@ bool RunFrames(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::
     // A fresh start: Phase 0, Mult 0, an unused generator, shares from the three values.
     zuv::PatternState state;
     zuv::Random random;
-    state.ShareKr = zuv::LoadMultiplier(options.kr);
-    state.ShareGol = zuv::LoadMultiplier(options.gol);
-    state.ShareZel = zuv::LoadMultiplier(options.zel);
+    state.shares.blue = zuv::LoadMultiplier(options.kr);
+    state.shares.green = zuv::LoadMultiplier(options.gol);
+    state.shares.red = zuv::LoadMultiplier(options.zel);
 
     std::future<bool> taking;  // the sink's work on the last frame
     bool open = true;          // false once a stream's reader has gone
