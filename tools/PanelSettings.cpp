@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "CLocaleNumber.h"
+#include "ColourDrift.h"
 #include "FormStorage.h"
 #include "IniFile.h"
 #include "SettingsFilePath.h"
@@ -18,7 +19,6 @@ namespace zuv {
 
 namespace {
 
-constexpr long double kZeroMultiplierReplacement = 10;
 constexpr int kEditDecimals = 2;
 
 // What a multiplier edit holds after it is given `value`: it shows two decimals at most and
@@ -65,7 +65,7 @@ public:
         if (!checked || panel_.drift == drift) return;
         panel_.drift = drift;
         long double& value = Edit(control == "cizmk" ? "kr" : control == "cizmz" ? "zel" : "gol");
-        if (value == 0) value = kZeroMultiplierReplacement;
+        value = MultiplierForDrift(value);
     }
 
     bool WasSet(const std::string& control) const {

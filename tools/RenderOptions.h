@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ColourDrift.h"
+#include "ColourShares.h"
 #include "Renderer.h"
 
 namespace zuv {
@@ -15,8 +17,7 @@ enum class RenderCommand { Still, Frames, Help, Version };
 // frames as a stream on standard output.
 enum class OutputKind { None, Pictures, Video, Stream };
 enum class StreamFormat { Ppm, Y4m };
-// The panel's drift radio buttons: which multiplier the once-a-second drift changes.
-enum class DriftColour : std::uint8_t { kNone, kKr, kZel, kGol };
+
 
 // What one run of zuv-render is asked to do, read from its arguments.
 struct RenderOptions {

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "AnimationClock.h"
+#include "AnimationSequence.h"
 #include "FrameSink.h"
 #include "FrameStream.h"
 #include "InterruptWatch.h"
 #include "LoadMultiplier.h"
 #include "PanelSettings.h"
 #include "PatternState.h"
+#include "ColourShares.h"
 #include "PictureWriter.h"
 #include "ProgressLine.h"
-#include "Random.h"
 #include "Raster.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
@@ -72,12 +72,8 @@ bool RunFrames(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::
     zuv::Raster* rasters[] = {&first, &second};
     zuv::ProgressLine progress(options.count, !options.quiet && options.outputKind != zuv::OutputKind::None);
 
-    // A fresh start: Phase 0, Mult 0, an unused generator, shares from the three values.
-    zuv::PatternState state;
-    zuv::Random random;
-    state.shares.blue = zuv::LoadMultiplier(options.kr);
-    state.shares.green = zuv::LoadMultiplier(options.gol);
-    state.shares.red = zuv::LoadMultiplier(options.zel);
+    // The window's animation from "Старт !": frame i is its tick i, drift steps between them.
+    zuv::AnimationSequence sequence(options.variant, {options.kr, options.zel, options.gol}, options.drift);
 
     std::future<bool> taking;  // the sink's work on the last frame
     bool open = true;          // false once a stream's reader has gone
@@ -85,11 +81,11 @@ bool RunFrames(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::
     long long i = 0;
     for (; i < options.count && open; ++i) {
         zuv::Raster* const raster = rasters[i % 2];
-        zuv::ChooseMult(options.variant, state, random);
-        const Clock::time_point start = Clock::now();
-        renderer.RenderFrame(*raster, state);
-        spent += Clock::now() - start;
-        zuv::AdvancePhase(options.variant, state, random);
+        sequence.Next([&](const zuv::PatternState& state) {
+            const Clock::time_point start = Clock::now();
+            renderer.RenderFrame(*raster, state);
+            spent += Clock::now() - start;
+        });
         if (!sink) continue;
         if (taking.valid()) {
             open = taking.get();

@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "AnimationClock.h"
-#include "LoadMultiplier.h"
-#include "PatternState.h"
-#include "Random.h"
+#include "AnimationSequence.h"
+#include "ColourDrift.h"
 #include "Raster.h"
 #include "ReferenceRenderer.h"
 
@@ -20,25 +18,20 @@ struct FrameRun {
     long double kr = 0, zel = 1, gol = 250;
     std::int32_t width = 0, height = 0;
     long long count = 0;
+    DriftColour drift = DriftColour::kNone;
 };
 
 inline std::vector<std::vector<std::uint8_t>> EngineFrames(const FrameRun& run) {
-    PatternState state;
-    Random random;
-    state.ShareKr = LoadMultiplier(run.kr);
-    state.ShareGol = LoadMultiplier(run.gol);
-    state.ShareZel = LoadMultiplier(run.zel);
+    AnimationSequence sequence(run.variant, {run.kr, run.zel, run.gol}, run.drift);
     Raster raster(run.width, run.height);
     std::vector<std::vector<std::uint8_t>> frames;
     for (long long i = 0; i < run.count; ++i) {
-        ChooseMult(run.variant, state, random);
-        ReferenceRenderer::RenderFrame(raster, state);
+        sequence.Next([&](const PatternState& state) { ReferenceRenderer::RenderFrame(raster, state); });
         std::vector<std::uint8_t> bytes;
         for (std::int32_t y = 0; y < raster.Height(); ++y) {
             bytes.insert(bytes.end(), raster.Row(y), raster.Row(y) + 3 * static_cast<std::size_t>(raster.Width()));
         }
         frames.push_back(std::move(bytes));
-        AdvancePhase(run.variant, state, random);
     }
     return frames;
 }

@@ -16,6 +16,7 @@
 #include "DecodedVideo.h"
 #include "EngineFrames.h"
 #include "ToolProcess.h"
+#include "AnimationTick.h"
 
 namespace zuv {
 namespace {
@@ -31,35 +32,7 @@ std::vector<std::string> RunArgs(const FrameRun& run) {
             std::to_string(run.width) + "x" + std::to_string(run.height), "--count", std::to_string(run.count)};
 }
 
-class ExportTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zuv-export-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::create_directory(dir_ / "out");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    ToolLaunch Launch(std::vector<std::string> args) const {
-        ToolLaunch launch;
-        launch.args = std::move(args);
-        launch.stdoutPath = dir_ / "stdout";
-        launch.stderrPath = dir_ / "stderr";
-        return launch;
-    }
-    ToolRun Run(const ToolLaunch& launch) const {
-        ToolRun run;
-        run.status = WaitTool(StartTool(launch));
-        run.out = ReadFileText(dir_ / "stdout");
-        run.err = ReadFileText(dir_ / "stderr");
-        return run;
-    }
-    ToolRun Run(std::vector<std::string> args) const { return Run(Launch(std::move(args))); }
-    std::string Out(const std::string& name) const { return (dir_ / "out" / name).string(); }
-
-    fs::path dir_;
-};
+class ExportTest : public ToolTest {};
 
 TEST_F(ExportTest, ALosslessVideoDecodesToTheEnginesFrames) {
     const std::pair<const char*, const char*> cases[] = {{"v.mp4", "h264"}, {"v.mkv", "ffv1"}};
@@ -105,6 +78,35 @@ TEST_F(ExportTest, APpmStreamIsTheEnginesFrames) {
         for (std::size_t i = 0; i < frame.size(); i += 3) expected += {char(frame[i + 2]), char(frame[i + 1]), char(frame[i])};
     }
     EXPECT_EQ(run.out, expected);
+}
+
+// The window's two timers from "Старт !": one drift step before frames 100, 200, ...; built here
+// from the drift and tick rules themselves.
+TEST_F(ExportTest, TheDriftStepsEveryHundredFramesAsInTheWindow) {
+    const long long count = 230;
+    const ToolRun run = Run({"frames", "--size", "6x4", "--count", std::to_string(count), "--kr", "0", "--gol", "40",
+                             "--drift", "gol", "-o", "-"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const PanelMultipliers panel{0, 1, 40};
+    PatternState state;
+    state.shares = LoadShares(panel);
+    Random random;
+    Raster raster(6, 4);
+    std::string expected;
+    for (long long i = 0; i < count; ++i) {
+        if (i > 0 && i % 100 == 0) DriftShares(DriftColour::kGol, panel, state, random);
+        RunTick("1", state, random, [&](const PatternState& shown) { ReferenceRenderer::RenderFrame(raster, shown); });
+        expected += "P6\n6 4\n255\n";
+        for (std::int32_t y = 0; y < 4; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                const std::uint8_t* p = raster.Row(y) + 3 * x;
+                expected += {char(p[2]), char(p[1]), char(p[0])};
+            }
+        }
+    }
+    EXPECT_NE(state.shares.green, 40);  // the drift did change the share
+    ASSERT_EQ(run.out.size(), expected.size());
+    EXPECT_TRUE(run.out == expected);
 }
 
 TEST_F(ExportTest, AY4mStreamHasItsHeaderAndEveryFrame) {

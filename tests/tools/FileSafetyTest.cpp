@@ -19,35 +19,9 @@ namespace fs = std::filesystem;
 
 const std::string kOldContent = "the old picture";
 
-class FileSafetyTest : public ::testing::Test {
+class FileSafetyTest : public ToolTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zuv-safety-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::create_directory(dir_ / "out");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path Out(const std::string& name) const { return dir_ / "out" / name; }
     void PutOld(const std::string& name) const { std::ofstream(Out(name)) << kOldContent; }
-
-    ToolLaunch Launch(std::vector<std::string> args) const {
-        ToolLaunch launch;
-        launch.args = std::move(args);
-        launch.stdoutPath = dir_ / "stdout";
-        launch.stderrPath = dir_ / "stderr";
-        return launch;
-    }
-    ToolRun Run(const ToolLaunch& launch) const {
-        ToolRun run;
-        run.status = WaitTool(StartTool(launch));
-        run.out = ReadFileText(dir_ / "stdout");
-        run.err = ReadFileText(dir_ / "stderr");
-        return run;
-    }
-
-    fs::path dir_;
 };
 
 TEST_F(FileSafetyTest, AFileSizeLimitKeepsTheOldPicture) {
@@ -56,12 +30,12 @@ TEST_F(FileSafetyTest, AFileSizeLimitKeepsTheOldPicture) {
         std::string old;  // the file there before
         std::string tail;  // what the line says after the reason
     };
-    const std::string png = Out("a.png").string();
-    const std::string ppm = Out("a.ppm").string();
+    const std::string png = Out("a.png");
+    const std::string ppm = Out("a.ppm");
     const Case cases[] = {
         {{"still", "--size", "300x300", "-o", png}, "a.png", ""},
         {{"still", "--size", "300x300", "-o", ppm}, "a.ppm", ""},
-        {{"frames", "--size", "300x300", "--count", "3", "-o", Out("f-%d.ppm").string()}, "f-0.ppm",
+        {{"frames", "--size", "300x300", "--count", "3", "-o", Out("f-%d.ppm")}, "f-0.ppm",
          "; 0 of 3 frames written"},
     };
     constexpr rlim_t kLimit = 4096;
@@ -72,7 +46,7 @@ TEST_F(FileSafetyTest, AFileSizeLimitKeepsTheOldPicture) {
         launch.fileSizeLimit = kLimit;
         const ToolRun run = Run(launch);
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err, "zuv-render: cannot write '" + Out(c.old).string() + "': File too large" + c.tail + "\n");
+        EXPECT_EQ(run.err, "zuv-render: cannot write '" + Out(c.old) + "': File too large" + c.tail + "\n");
         EXPECT_EQ(ReadFileText(Out(c.old)), kOldContent);
         EXPECT_EQ(Temporaries(dir_ / "out"), std::vector<std::string>{});
     }
@@ -80,9 +54,9 @@ TEST_F(FileSafetyTest, AFileSizeLimitKeepsTheOldPicture) {
 
 TEST_F(FileSafetyTest, ASeriesThatStopsPartWaySaysHowManyFramesItWrote) {
     fs::create_directory(Out("f-2.ppm"));  // a folder in the third frame's way
-    const ToolRun run = Run(Launch({"frames", "--size", "8x8", "--count", "4", "-o", Out("f-%d.ppm").string()}));
+    const ToolRun run = Run(Launch({"frames", "--size", "8x8", "--count", "4", "-o", Out("f-%d.ppm")}));
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "zuv-render: cannot write '" + Out("f-2.ppm").string() +
+    EXPECT_EQ(run.err, "zuv-render: cannot write '" + Out("f-2.ppm") +
                            "': not a regular file; 2 of 4 frames written\n");
     EXPECT_TRUE(fs::is_regular_file(Out("f-1.ppm")));
     EXPECT_FALSE(fs::exists(Out("f-3.ppm")));
@@ -91,7 +65,7 @@ TEST_F(FileSafetyTest, ASeriesThatStopsPartWaySaysHowManyFramesItWrote) {
 TEST_F(FileSafetyTest, ReplacingKeepsTheTargetsPermissions) {
     PutOld("a.png");
     fs::permissions(Out("a.png"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    const ToolRun run = Run(Launch({"still", "--size", "4x4", "-o", Out("a.png").string()}));
+    const ToolRun run = Run(Launch({"still", "--size", "4x4", "-o", Out("a.png")}));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(ReadFileText(Out("a.png")), kOldContent);
     EXPECT_EQ(fs::status(Out("a.png")).permissions(),
@@ -109,7 +83,7 @@ TEST_F(FileSafetyTest, ASignalMidWriteRemovesTheTemporaryAndKeepsTheOldPicture) 
         SCOPED_TRACE(c.name);
         PutOld("big.png");
         // Large enough that the PNG's compression takes a while after its first bytes.
-        const pid_t pid = StartTool(Launch({"still", "--size", "6000x6000", "-o", Out("big.png").string()}));
+        const pid_t pid = StartTool(Launch({"still", "--size", "6000x6000", "-o", Out("big.png")}));
         const bool writing = AwaitCondition([&] {
             for (const std::string& name : Temporaries(dir_ / "out")) {
                 std::error_code ignored;
@@ -122,7 +96,7 @@ TEST_F(FileSafetyTest, ASignalMidWriteRemovesTheTemporaryAndKeepsTheOldPicture) 
         ASSERT_TRUE(writing) << "no temporary file with content appeared";
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(ReadFileText(dir_ / "stderr"),
-                  "zuv-render: cannot write '" + Out("big.png").string() + "': interrupted by " + c.name + "\n");
+                  "zuv-render: cannot write '" + Out("big.png") + "': interrupted by " + c.name + "\n");
         EXPECT_EQ(ReadFileText(Out("big.png")), kOldContent);
         EXPECT_EQ(Temporaries(dir_ / "out"), std::vector<std::string>{});
     }

@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -85,5 +88,36 @@ inline std::vector<std::string> Temporaries(const std::filesystem::path& folder)
     }
     return names;
 }
+
+// A scratch folder with "out" in it, and the tool run with its streams in files there.
+class ToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zuv-tool-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        std::filesystem::create_directory(dir_ / "out");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    ToolLaunch Launch(std::vector<std::string> args) const {
+        ToolLaunch launch;
+        launch.args = std::move(args);
+        launch.stdoutPath = dir_ / "stdout";
+        launch.stderrPath = dir_ / "stderr";
+        return launch;
+    }
+    ToolRun Run(const ToolLaunch& launch) const {
+        ToolRun run;
+        run.status = WaitTool(StartTool(launch));
+        run.out = ReadFileText(dir_ / "stdout");
+        run.err = ReadFileText(dir_ / "stderr");
+        return run;
+    }
+    ToolRun Run(std::vector<std::string> args) const { return Run(Launch(std::move(args))); }
+    std::string Out(const std::string& name) const { return (dir_ / "out" / name).string(); }
+
+    std::filesystem::path dir_;
+};
 
 }  // namespace zuv
