@@ -24,9 +24,9 @@ FrameConverter::FrameConverter(std::int32_t width, std::int32_t height, AVPixelF
         throw std::bad_alloc();
     }
     if (format != AV_PIX_FMT_BGR24) {
-        // Full-range input; exact point sampling needs no filter for a 1:1 size.
+        // The flags ffmpeg's own conversion uses, so a video made here matches one made there.
         scaler_ = sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, format,
-                                 SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+                                 SWS_BICUBIC, nullptr, nullptr, nullptr);
         if (scaler_ == nullptr) {
             av_frame_free(&frame_);
             throw std::bad_alloc();
