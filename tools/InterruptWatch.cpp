@@ -42,7 +42,8 @@ sigset_t TakenSignals() {
     Watched& state = State();
     const std::lock_guard<std::mutex> lock(state.mutex);
     if (!state.temporary.empty()) ::unlink(state.temporary.c_str());
-    std::string line = "zuv-render: ";
+    // On a terminal the progress line may stand where this line goes: wipe it first.
+    std::string line = ::isatty(STDERR_FILENO) == 1 ? "\r\033[Kzuv-render: " : "zuv-render: ";
     if (!state.output.empty()) line += "cannot write '" + state.output + "': ";
     line += std::string("interrupted by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM");
     if (!state.progress.empty()) line += "; " + state.progress;

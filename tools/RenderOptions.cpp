@@ -10,7 +10,6 @@
 #include "FramePattern.h"
 #include "LoadMultiplier.h"
 #include "PictureWriter.h"
-#include "Raster.h"
 #include "UsageError.h"
 #include "VideoFormat.h"
 
@@ -58,10 +57,7 @@ void ReadSize(const std::string& value, RenderOptions& options) {
     }
     options.width = static_cast<std::int32_t>(*width);
     options.height = static_cast<std::int32_t>(*height);
-    // Holds for every side up to kMaxSide; kept so a change of either bound cannot slip by.
-    if (Raster::StrideFor(options.width) > Raster::kMaxBytes / static_cast<std::size_t>(options.height)) {
-        throw UsageError(Bad("--size", value, tooLarge));
-    }
+    // Whether such a picture fits in memory is the raster's own check, made when it is built.
 }
 
 long long ReadBounded(std::string_view option, const std::string& value, long long low, long long high) {

@@ -42,8 +42,8 @@ struct ToolLaunch {
 };
 
 // fork and exec; the child's stdout and stderr go to the launch's files.
-inline pid_t StartTool(const ToolLaunch& launch) {
-    std::vector<std::string> argv = {ZUV_RENDER_PATH};
+inline pid_t StartTool(const ToolLaunch& launch, const std::string& program = ZUV_RENDER_PATH) {
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), launch.args.begin(), launch.args.end());
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());
@@ -107,9 +107,9 @@ protected:
         launch.stderrPath = dir_ / "stderr";
         return launch;
     }
-    ToolRun Run(const ToolLaunch& launch) const {
+    ToolRun Run(const ToolLaunch& launch, const std::string& program = ZUV_RENDER_PATH) const {
         ToolRun run;
-        run.status = WaitTool(StartTool(launch));
+        run.status = WaitTool(StartTool(launch, program));
         run.out = ReadFileText(dir_ / "stdout");
         run.err = ReadFileText(dir_ / "stderr");
         return run;
