@@ -96,11 +96,13 @@ VideoEncoder::VideoEncoder(const std::string& path, const VideoSettings& setting
     converter_ = std::make_unique<FrameConverter>(settings.width, settings.height, choice.pixels);
 }
 
-VideoEncoder::~VideoEncoder() {
-    if (format_ != nullptr && format_->pb != nullptr) avio_closep(&format_->pb);
-    avformat_free_context(format_);
-    avcodec_free_context(&codec_);
-    av_packet_free(&packet_);
+VideoEncoder::~VideoEncoder() = default;
+
+VideoEncoder::Contexts::~Contexts() {
+    if (format != nullptr && format->pb != nullptr) avio_closep(&format->pb);
+    avformat_free_context(format);
+    avcodec_free_context(&codec);
+    av_packet_free(&packet);
 }
 
 void VideoEncoder::Fail(const std::string& what, int error) {

@@ -46,12 +46,25 @@ private:
     void Send(const AVFrame* frame);
     [[noreturn]] void Fail(const std::string& what, int error);
 
-    std::unique_ptr<OutputFile> output_;
-    std::unique_ptr<FrameConverter> converter_;
-    AVFormatContext* format_ = nullptr;
-    AVCodecContext* codec_ = nullptr;
+    // FFmpeg's parts, freed by a destructor of their own, so a constructor that fails half way
+    // frees what it made.
+    struct Contexts {
+        Contexts() = default;
+        Contexts(const Contexts&) = delete;
+        Contexts& operator=(const Contexts&) = delete;
+        ~Contexts();
+        AVFormatContext* format = nullptr;
+        AVCodecContext* codec = nullptr;
+        AVPacket* packet = nullptr;
+    };
+
+    std::unique_ptr<OutputFile> output_;  // outlives the contexts: the file is closed, then removed
+    Contexts contexts_;
+    AVFormatContext*& format_ = contexts_.format;
+    AVCodecContext*& codec_ = contexts_.codec;
+    AVPacket*& packet_ = contexts_.packet;
     AVStream* stream_ = nullptr;
-    AVPacket* packet_ = nullptr;
+    std::unique_ptr<FrameConverter> converter_;
     std::int64_t frames_ = 0;
 };
 

@@ -1,4 +1,6 @@
 // zuv-render: the still picture and the animated frames, rendered without a window.
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -39,7 +41,9 @@ using Clock = std::chrono::steady_clock;
 void PrintStats(const zuv::RenderOptions& options, long long pictures, Clock::duration total,
                 unsigned threads) {
     const double totalMs = std::chrono::duration<double, std::milli>(total).count();
-    std::printf("%lld picture%s of %dx%d, %u thread%s: mean %.3f ms per picture (rendering only)\n",
+    // Beside a stream of frames on standard output, the figures go to standard error.
+    std::FILE* out = options.outputKind == zuv::OutputKind::Stream ? stderr : stdout;
+    std::fprintf(out, "%lld picture%s of %dx%d, %u thread%s: mean %.3f ms per picture (rendering only)\n",
                 pictures, pictures == 1 ? "" : "s", options.width, options.height, threads,
                 threads == 1 ? "" : "s", totalMs / static_cast<double>(pictures));
 }
@@ -156,6 +160,9 @@ int main(int argc, char** argv) {
             return FinishStandardOutput();
         }
         TakeSettingsFile(options);
+        if (options.outputKind == zuv::OutputKind::Stream && ::isatty(STDOUT_FILENO) == 1) {
+            throw zuv::UsageError("standard output is a terminal: send the stream (-o -) into a program, e.g. | mpv -");
+        }
         zuv::Raster raster(options.width, options.height);
         zuv::Renderer renderer(options.threads);
         const bool stdoutOpen = options.command == zuv::RenderCommand::Still ? RunStill(options, renderer, raster)
