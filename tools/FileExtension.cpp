@@ -1,16 +1,14 @@
 #include "FileExtension.h"
 
-namespace zuv {
+#include "AsciiText.h"
 
-namespace {
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-}  // namespace
+namespace zuv {
 
 bool HasExtension(std::string_view path, std::string_view extension) {
     if (path.size() < extension.size()) return false;
     const std::string_view tail = path.substr(path.size() - extension.size());
     for (std::size_t i = 0; i < extension.size(); ++i) {
-        if (Lower(tail[i]) != extension[i]) return false;
+        if (AsciiLower(tail[i]) != extension[i]) return false;
     }
     return true;
 }

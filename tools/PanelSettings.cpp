@@ -7,10 +7,12 @@
 #include <climits>
 #include <stdexcept>
 
+#include "AsciiText.h"
 #include "CLocaleNumber.h"
 #include "ColourDrift.h"
 #include "FormStorage.h"
 #include "IniFile.h"
+#include "PathParts.h"
 #include "SettingsFilePath.h"
 #include "StoredControls.h"
 #include "ValueText.h"
@@ -100,7 +102,7 @@ std::string ProgramSettingsFile() {
     const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size());
     if (length <= 0) return ChooseSettingsFile("zuv");
     self.resize(static_cast<std::size_t>(length));
-    return ChooseSettingsFile(self.substr(0, self.rfind('/') + 1) + "zuv");
+    return ChooseSettingsFile(FolderOf(self) + "/zuv");
 }
 
 }  // namespace
@@ -125,7 +127,7 @@ PanelSettings PanelSettings::Read(const std::string& path) {
         }
     }
     // The window takes any whole number as its side, within its bounds.
-    if (const std::optional<int> side = ValueText::ParseInteger(ValueText::Trim(controls.SizeText()))) {
+    if (const std::optional<int> side = ValueText::ParseInteger(Trim(controls.SizeText()))) {
         panel.side = std::clamp(*side, 1, kMaxWindowSide);
     } else {
         panel.warnings.push_back(file + ": Eh_Text '" + controls.SizeText() + "' ignored: not a whole number");
