@@ -57,7 +57,7 @@ TEST_F(FileSafetyTest, ASeriesThatStopsPartWaySaysHowManyFramesItWrote) {
     const ToolRun run = Run(Launch({"frames", "--size", "8x8", "--count", "4", "-o", Out("f-%d.ppm")}));
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "zuv-render: cannot write '" + Out("f-2.ppm") +
-                           "': not a regular file; 2 of 4 frames written\n");
+                           "': it is not a regular file; 2 of 4 frames written\n");
     EXPECT_TRUE(fs::is_regular_file(Out("f-1.ppm")));
     EXPECT_FALSE(fs::exists(Out("f-3.ppm")));
 }

@@ -104,7 +104,7 @@ TEST_F(PictureWriterTest, UnwritableFileNamesFileAndReason) {
     const Case cases[] = {
         {dir_ / "missing" / "a.ppm", "folder not writable: No such file or directory"},
         {dir_ / "missing" / "a.png", "folder not writable: No such file or directory"},
-        {dir_, "not a regular file"},
+        {dir_, "it is not a regular file"},
         {dir_ / "plain" / "a.ppm", "cannot examine the file: Not a directory"},
     };
     std::ofstream(dir_ / "plain") << "x";
