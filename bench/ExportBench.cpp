@@ -7,6 +7,7 @@
 // Needs taskset and ffmpeg on PATH. Arguments: [frames] [repetitions].
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/times.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,10 +25,20 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-double RunShell(const std::string& command) {
+// Processor time of the children that ended so far, user and system: on a shared machine whose
+// other load takes the two cores now and then, it moves much less than the time on the clock.
+double ChildrenCpuSeconds() {
+    tms now{};
+    ::times(&now);
+    return static_cast<double>(now.tms_cutime + now.tms_cstime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+double RunShell(const std::string& command, double& cpu) {
+    const double cpuBefore = ChildrenCpuSeconds();
     const Clock::time_point start = Clock::now();
     const int status = std::system(command.c_str());
     const double spent = Seconds(start);
+    cpu = ChildrenCpuSeconds() - cpuBefore;
     if (status != 0) {
         std::fprintf(stderr, "failed (%d): %s\n", status, command.c_str());
         std::exit(1);
@@ -84,13 +95,21 @@ int main(int argc, char** argv) {
                               "-c:v libx264 -crf 23 -pix_fmt yuv420p '" +
                               (folder / "piped.mp4").string() + "'\"";
     std::printf("%ld frames of 1920x1080 at 100 frames/s, H.264 CRF 23, on cores 0 and 1\n", frames);
-    std::vector<double> inProcessTimes, pipedTimes;
+    std::vector<double> inProcessTimes, pipedTimes, inProcessCpu, pipedCpu;
     for (int i = 0; i < repetitions; ++i) {
-        inProcessTimes.push_back(RunShell(inProcess));
-        pipedTimes.push_back(RunShell(piped));
+        double cpu = 0;
+        inProcessTimes.push_back(RunShell(inProcess, cpu));
+        inProcessCpu.push_back(cpu);
+        pipedTimes.push_back(RunShell(piped, cpu));
+        pipedCpu.push_back(cpu);
     }
     Report("zuv-render -o video.mp4 (in-process)", inProcessTimes, static_cast<double>(frames));
     Report("zuv-render -o - | ffmpeg -f image2pipe", pipedTimes, static_cast<double>(frames));
+    std::sort(inProcessCpu.begin(), inProcessCpu.end());
+    std::sort(pipedCpu.begin(), pipedCpu.end());
+    std::printf("processor time, least of the repetitions: in-process %.1f s, piped %.1f s\n", inProcessCpu.front(),
+                pipedCpu.front());
+    std::fflush(stdout);
 
     const std::vector<std::string> stream = {"taskset", "-c", "0,1", tool, "frames", "--size", "1920x1080",
                                              "--count", count, "-o", "-"};
