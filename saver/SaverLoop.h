@@ -1,0 +1,15 @@
+#pragma once
+
+#include "SaverAnimation.h"
+#include "SaverOptions.h"
+#include "SaverWindow.h"
+
+namespace zuv {
+
+// Runs the animation in the window until the window goes, a close request, SIGTERM or SIGINT
+// (exit status 0), or the connection breaks (SaverError). One tick a frame, a frame every
+// -delay microseconds on a steady schedule that does not try to catch up what it missed.
+// After -frames frames the last one stays, put again on exposures and drawn anew on a resize.
+int RunSaver(const SaverOptions& options, SaverWindow& window, SaverAnimation& animation);
+
+}  // namespace zuv

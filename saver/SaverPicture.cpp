@@ -1,0 +1,38 @@
+#include "SaverPicture.h"
+
+#include "SettingsFilePath.h"
+
+namespace zuv {
+
+namespace {
+
+constexpr long double kDriftReplacesZero = 10;
+
+SaverOptions::Drift StoredDrift(const StoredPanel& stored) {
+    if (stored.driftKr) return SaverOptions::Drift::kKr;
+    if (stored.driftZel) return SaverOptions::Drift::kZel;
+    if (stored.driftGol) return SaverOptions::Drift::kGol;
+    return SaverOptions::Drift::kNone;
+}
+
+}  // namespace
+
+SaverPicture SaverPicture::Resolve(const SaverOptions& options, const StoredPanel& stored) {
+    SaverPicture picture;
+    picture.variant = options.variant.value_or(stored.variant);
+    picture.kr = options.kr.value_or(stored.kr);
+    picture.zel = options.zel.value_or(stored.zel);
+    picture.gol = options.gol.value_or(stored.gol);
+    picture.drift = options.drift.value_or(StoredDrift(stored));
+    long double* const drifting[] = {nullptr, &picture.kr, &picture.zel, &picture.gol};
+    long double* const multiplier = drifting[static_cast<int>(picture.drift)];
+    if (multiplier && *multiplier == 0) *multiplier = kDriftReplacesZero;
+    return picture;
+}
+
+std::string SaverPicture::SettingsFile(const SaverOptions& options) {
+    if (options.settings) return *options.settings;
+    return ChooseSettingsFile(ZUV_PROGRAM_PATH);
+}
+
+}  // namespace zuv
