@@ -100,20 +100,10 @@ void FrameImage::Release(Slot& slot) {
 }
 
 void FrameImage::WaitAll() {
-    xcb_flush(connection_);
-    while (std::any_of(slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.busy; })) {
-        if (!shm_) {
-            for (Slot& slot : slots_) {
-                if (slot.busy) std::free(xcb_get_input_focus_reply(connection_, {slot.sequence}, nullptr));
-                slot.busy = false;
-            }
-            return;
-        }
-        xcb_generic_event_t* event = xcb_wait_for_event(connection_);
-        if (!event) return;  // the connection is gone, and the segments with it
-        Done(*event);
-        std::free(event);
-    }
+    // The server copies a shared image while it handles the request, so once a later reply is
+    // here every buffer is ours again. No completion is awaited: none comes for a window gone.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    for (Slot& slot : slots_) slot.busy = false;
 }
 
 void FrameImage::Resize(std::int32_t width, std::int32_t height) {
