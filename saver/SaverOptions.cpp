@@ -52,10 +52,10 @@ SaverOptions::Drift ReadDrift(const std::string& value) {
     throw UsageError(Bad("drift", value, "expected kr, zel, gol or none"));
 }
 
+// -window-id wins over -root and -window whatever the order, as in the hacks (a settings
+// dialog's preview adds it to the command line); between -root and -window the last one counts.
 void SetTarget(SaverOptions& options, SaverOptions::Target target) {
-    if (options.target != SaverOptions::Target::kDefault && options.target != target) {
-        throw UsageError("-window-id, -root and -window exclude each other");
-    }
+    if (options.target == SaverOptions::Target::kWindowId) return;
     options.target = target;
 }
 
@@ -105,7 +105,7 @@ SaverOptions SaverOptions::Parse(const std::vector<std::string>& args) {
             const std::string& text = value();
             const std::optional<std::uint32_t> id = ParseWindowId(text);
             if (!id) throw UsageError(Bad(name, text, "expected a window id, decimal or 0x hexadecimal"));
-            SetTarget(options, Target::kWindowId);
+            options.target = Target::kWindowId;
             options.windowId = *id;
         } else if (name == "display") {
             options.display = value();

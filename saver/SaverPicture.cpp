@@ -1,5 +1,7 @@
 #include "SaverPicture.h"
 
+#include <filesystem>
+
 #include "SettingsFilePath.h"
 
 namespace zuv {
@@ -13,6 +15,15 @@ SaverOptions::Drift StoredDrift(const StoredPanel& stored) {
     if (stored.driftZel) return SaverOptions::Drift::kZel;
     if (stored.driftGol) return SaverOptions::Drift::kGol;
     return SaverOptions::Drift::kNone;
+}
+
+// The installed program, found from where this hack is installed, so a package installed
+// under any prefix finds its own program.
+std::string ProgramPath() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return ZUV_PROGRAM_FROM_HACK;
+    return (self.parent_path() / ZUV_PROGRAM_FROM_HACK).lexically_normal().string();
 }
 
 }  // namespace
@@ -32,7 +43,7 @@ SaverPicture SaverPicture::Resolve(const SaverOptions& options, const StoredPane
 
 std::string SaverPicture::SettingsFile(const SaverOptions& options) {
     if (options.settings) return *options.settings;
-    return ChooseSettingsFile(ZUV_PROGRAM_PATH);
+    return ChooseSettingsFile(ProgramPath());
 }
 
 }  // namespace zuv

@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # locales-all: the settings tests read numbers under a locale whose decimal separator is ",";
 # dpkg-dev, desktop-file-utils and lintian: the package test builds and checks the .deb.
-bash scripts/install-deps.sh xvfb xauth clang libclang-rt-dev locales-all dpkg-dev desktop-file-utils lintian
+# xscreensaver, libxml2-utils and procps: the screensaver hack under the real daemon and its dialog.
+bash scripts/install-deps.sh xvfb xauth clang libclang-rt-dev locales-all dpkg-dev desktop-file-utils lintian \
+  xscreensaver libxml2-utils procps
 jobs=$(nproc)
 
 # A screen of our own, stopped whatever way the run ends.

@@ -63,7 +63,6 @@ TEST(SaverOptions, BadCommandLinesSayWhatIsWrong) {
         {{"-delay", "10000001"}, "bad value '10000001' for -delay: expected a whole number from 0 to 10000000"},
         {{"-frames", "0"}, "bad value '0' for -frames: expected a whole number from 1 to 1099511627776"},
         {{"-window-id", "zz"}, "bad value 'zz' for -window-id: expected a window id, decimal or 0x hexadecimal"},
-        {{"-root", "-window"}, "-window-id, -root and -window exclude each other"},
         {{"-kr", "1,5"}, "bad value '1,5' for -kr: expected a real number"},
         {{"-gol", "nan"}, "bad value 'nan' for -gol: expected a real number"},
         {{"-drift", "red"}, "bad value 'red' for -drift: expected kr, zel, gol or none"},
@@ -82,8 +81,17 @@ TEST(SaverOptions, AMultiplierBeyondSixtyFourBitsIsRefusedAtOnce) {
     EXPECT_THROW(SaverOptions::Parse({"-zel", "1e30"}), UsageError);
 }
 
-TEST(SaverOptions, TheSameTargetTwiceIsNoConflict) {
-    EXPECT_EQ(SaverOptions::Parse({"-root", "--root"}).target, Target::kRoot);
+TEST(SaverOptions, WindowIdWinsOverRootAndWindowTheLastOfWhichCounts) {
+    struct Case {
+        std::vector<std::string> args;
+        Target target;
+    };
+    const Case cases[] = {{{"-root", "-window-id", "5"}, Target::kWindowId},
+                          {{"-window-id", "5", "-root"}, Target::kWindowId},
+                          {{"-window-id", "5", "-window"}, Target::kWindowId},
+                          {{"-root", "-window"}, Target::kOwnWindow},
+                          {{"-window", "-root"}, Target::kRoot}};
+    for (const Case& c : cases) EXPECT_EQ(SaverOptions::Parse(c.args).target, c.target) << c.args.back();
 }
 
 }  // namespace
