@@ -24,7 +24,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "AnimationClock.h"
+#include "AnimationTick.h"
 #include "CalcEdit.h"
 #include "ErrorBox.h"
 #include "LoadMultiplier.h"
@@ -93,7 +93,6 @@ constexpr QRect kPaRect{104, 32, 217, 137};
 constexpr QRect kAvtorRect{8, 8, 201, 97};
 constexpr QRect kButton7Rect{64, 104, 75, 25};
 
-constexpr long double kZeroMultiplierReplacement = 10;
 
 const char* const kSettingsFileName = "mirtolan.ini";
 const char* const kAuthor = "Zuv developers";
@@ -454,9 +453,18 @@ void TForm1::CentrePanel() {
 }
 
 void TForm1::LoadShares() {
-    State.ShareKr = zuv::LoadMultiplier(kr->Value());
-    State.ShareZel = zuv::LoadMultiplier(zel->Value());
-    State.ShareGol = zuv::LoadMultiplier(gol->Value());
+    State.shares.blue = zuv::LoadMultiplier(kr->Value());
+    State.shares.red = zuv::LoadMultiplier(zel->Value());
+    State.shares.green = zuv::LoadMultiplier(gol->Value());
+}
+
+zuv::PanelMultipliers TForm1::Panel() const { return {kr->Value(), zel->Value(), gol->Value()}; }
+
+zuv::DriftColour TForm1::Drift() const {
+    if (cizmk->isChecked()) return zuv::DriftColour::kKr;
+    if (cizmz->isChecked()) return zuv::DriftColour::kZel;
+    if (cizmg->isChecked()) return zuv::DriftColour::kGol;
+    return zuv::DriftColour::kNone;
 }
 
 void TForm1::FormCreate() {
@@ -480,7 +488,7 @@ void TForm1::FormShow() {
     State.Phase = 0;
     LoadShares();
     Astart.Execute();
-    if (State.SizeLocked) return;
+    if (SizeLocked) return;
     const int height = WholeNumber::Parse(Eh->text());
     Form1->SetHeight(height);
     Form1->SetWidth(WholeNumber::Parse(Eh->text()));
@@ -497,15 +505,12 @@ void TForm1::FormShow() {
 
 void TForm1::AstartExecute() {
     ++astartRuns_;
-    const std::int32_t mKr = zuv::LoadMultiplier(kr->Value());
-    const std::int32_t mZel = zuv::LoadMultiplier(zel->Value());
-    const std::int32_t mGol = zuv::LoadMultiplier(gol->Value());
-    PatternRenderer.RenderStill(Form1->Izuv->Bitmap(), mKr, mGol, mZel);
+    PatternRenderer.RenderStill(Form1->Izuv->Bitmap(), zuv::LoadShares(Panel()));
     Form1->Izuv->repaint();
 }
 
 void TForm1::Resize(int delta) {
-    State.SizeLocked = true;
+    SizeLocked = true;
     try {
         StoreOffDuring storeOff(Fs1);
         Form1->SetHeight(Form1->Height() + delta);
@@ -528,7 +533,7 @@ void TForm1::Button5Click() { Resize(-kSizeStep); }
 
 void TForm1::CvesClick() {
     if (Cves->isChecked()) {
-        State.SizeLocked = true;
+        SizeLocked = true;
         StoreOffDuring storeOff(Fs1);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         Form1->SetHeight(screen.height());
@@ -537,7 +542,7 @@ void TForm1::CvesClick() {
         CentrePanel();
         Form1->RecentreWindow();
     } else {
-        State.SizeLocked = false;
+        SizeLocked = false;
         StoreOffDuring storeOff(Fs1);
         Form1->RecentreWindow();
         FitPicture();
@@ -566,17 +571,17 @@ void TForm1::zelChange() { Astart.Execute(); }
 
 void TForm1::golChange() { Astart.Execute(); }
 
-void TForm1::cizmkClick() {
-    if (kr->Value() == 0) SetEditValue(kr, kZeroMultiplierReplacement);
+void TForm1::KeepDriftable(CalcEdit* edit) {
+    const long double value = edit->Value();
+    const long double wanted = zuv::MultiplierForDrift(value);
+    if (wanted != value) SetEditValue(edit, wanted);
 }
 
-void TForm1::cizmzClick() {
-    if (zel->Value() == 0) SetEditValue(zel, kZeroMultiplierReplacement);
-}
+void TForm1::cizmkClick() { KeepDriftable(kr); }
 
-void TForm1::cizmgClick() {
-    if (gol->Value() == 0) SetEditValue(gol, kZeroMultiplierReplacement);
-}
+void TForm1::cizmzClick() { KeepDriftable(zel); }
+
+void TForm1::cizmgClick() { KeepDriftable(gol); }
 
 void TForm1::Button6Click() {
     Pa->show();
@@ -599,33 +604,22 @@ void TForm1::IzuvClick() {
     if (!QuestionBox::AskYesNo(this, QString::fromUtf8(kSaveTitle), QString::fromUtf8(kSaveQuestion))) {
         return;
     }
-    if (cizmk->isChecked()) SetEditValue(kr, State.DriftKr);
-    if (cizmz->isChecked()) SetEditValue(zel, State.DriftZel);
-    if (cizmg->isChecked()) SetEditValue(gol, State.DriftGol);
+    if (cizmk->isChecked()) SetEditValue(kr, State.drifted.blue);
+    if (cizmz->isChecked()) SetEditValue(zel, State.drifted.red);
+    if (cizmg->isChecked()) SetEditValue(gol, State.drifted.green);
     SetChecked(Rb1, true);
 }
 
 // ---------------------------------------------------------------------------------------
 // The timers
 
-void TForm1::Timer1Timer() {
-    State.ShareKr = State.DriftKr > 0 ? State.DriftKr : zuv::LoadMultiplier(kr->Value());
-    State.ShareZel = State.DriftZel > 0 ? State.DriftZel : zuv::LoadMultiplier(zel->Value());
-    State.ShareGol = State.DriftGol > 0 ? State.DriftGol : zuv::LoadMultiplier(gol->Value());
-
-    if (cizmk->isChecked()) State.ShareKr = Generator(State.ShareKr);
-    if (cizmz->isChecked()) State.ShareZel = Generator(State.ShareZel);
-    if (cizmg->isChecked()) State.ShareGol = Generator(State.ShareGol);
-
-    State.DriftKr = State.ShareKr;
-    State.DriftGol = State.ShareGol;
-    State.DriftZel = State.ShareZel;
-}
+void TForm1::Timer1Timer() { zuv::DriftShares(Drift(), Panel(), State, Generator); }
 
 void TForm1::Timer2Timer() {
     // The raster is always 24 bits a pixel.
-    zuv::ChooseMult(VariantText(Cvar), State, Generator);
-    PatternRenderer.RenderFrame(Form1->Izuv->Bitmap(), State);
-    Form1->Izuv->repaint();
-    zuv::AdvancePhase(VariantText(Cvar), State, Generator);
+    const std::string variant = VariantText(Cvar);
+    zuv::RunTick(variant, State, Generator, [this](const zuv::PatternState& state) {
+        PatternRenderer.RenderFrame(Izuv->Bitmap(), state);
+        Izuv->repaint();
+    });
 }

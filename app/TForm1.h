@@ -8,6 +8,8 @@
 #include "Action.h"
 #include "FormControls.h"
 #include "FormStorage.h"
+#include "ColourDrift.h"
+#include "ColourShares.h"
 #include "PatternState.h"
 #include "Random.h"
 #include "Renderer.h"
@@ -118,6 +120,7 @@ public:
     Action Astart;
 
     zuv::PatternState State;
+    bool SizeLocked = false;  // a size button or full screen set the size
     zuv::Random Generator;
     zuv::Renderer PatternRenderer;
 
@@ -143,6 +146,9 @@ private:
     void RunShowSequence();
     void Resize(int delta);
     void LoadShares();  // kr, then zel, then gol
+    zuv::PanelMultipliers Panel() const;
+    zuv::DriftColour Drift() const;
+    void KeepDriftable(CalcEdit* edit);
 
     // Runs a handler for an event. From the event loop a failure goes to the error box; from
     // one of the program's own setters it is kept and rethrown once the setter returns.

@@ -1,10 +1,9 @@
 // Run the two-core figures pinned, e.g. `taskset -c 0,1 zuv_bench --benchmark_filter='/threads:2/'`.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <thread>
+#include <utility>
 
 #include "Fastest.h"
 #include "PatternState.h"
@@ -20,21 +19,21 @@ namespace {
 
 constexpr std::size_t kRowsPerPiece = 8;
 constexpr std::uint8_t kFillByte = 0x5A;
+// The panel's start-up colours: kr 0, zel 1, gol 250.
+constexpr zuv::ColourShares kStillShares{.blue = 0, .green = 250, .red = 1};
 
 // Variant "1" at the top of its climb: phase 50, Mult 2500, the panel's start-up colours.
 zuv::PatternState BusyFrame() {
     zuv::PatternState st;
     st.Phase = 50;
     st.Mult = 2500;
-    st.ShareKr = 0;
-    st.ShareGol = 250;
-    st.ShareZel = 1;
+    st.shares = {.blue = 0, .green = 250, .red = 1};
     return st;
 }
 
 unsigned ThreadsArg(const benchmark::State& state) {
     const auto n = static_cast<unsigned>(state.range(2));
-    return n != 0 ? n : std::max(1u, std::thread::hardware_concurrency());
+    return n != 0 ? n : zuv::Renderer::UsableCores();
 }
 
 void Label(benchmark::State& state) {
@@ -76,9 +75,9 @@ void BM_ReferenceFrame(benchmark::State& state) {
                         const double a = p.theta - st.Phase;
                         const double s = a * st.Mult + zuv::ReferenceRenderer::kRadiusFactor * p.r;
                         std::uint8_t* pixel = row + 3 * static_cast<std::size_t>(x);
-                        pixel[0] = zuv::SignByte(s, st.ShareKr);
-                        pixel[1] = zuv::SignByte(s, st.ShareGol);
-                        pixel[2] = zuv::SignByte(s, st.ShareZel);
+                        pixel[0] = zuv::SignByte(s, st.shares.blue);
+                        pixel[1] = zuv::SignByte(s, st.shares.green);
+                        pixel[2] = zuv::SignByte(s, st.shares.red);
                     }
                 }
             });
@@ -89,8 +88,10 @@ void BM_ReferenceFrame(benchmark::State& state) {
     Label(state);
 }
 
+// range(3): the pixel layout, 0 for 24 bits, 1 for 32.
 void BM_FastFrame(benchmark::State& state) {
-    zuv::Raster raster(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const zuv::PixelLayout layout = state.range(3) != 0 ? zuv::PixelLayout::kBgrx32 : zuv::PixelLayout::kBgr24;
+    zuv::Raster raster(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), layout);
     zuv::Renderer renderer(ThreadsArg(state));
     const zuv::PatternState st = BusyFrame();
     renderer.RenderFrame(raster, st);  // the cache is built once, at the first frame of a size
@@ -107,7 +108,7 @@ void BM_FastFrame(benchmark::State& state) {
 void BM_ReferenceStill(benchmark::State& state) {
     zuv::Raster raster(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        zuv::ReferenceRenderer::RenderStill(raster, 0, 250, 1);
+        zuv::ReferenceRenderer::RenderStill(raster, kStillShares);
         benchmark::DoNotOptimize(raster.Row(0));
         benchmark::ClobberMemory();
     }
@@ -117,9 +118,9 @@ void BM_ReferenceStill(benchmark::State& state) {
 void BM_FastStill(benchmark::State& state) {
     zuv::Raster raster(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     zuv::Renderer renderer(ThreadsArg(state));
-    renderer.RenderStill(raster, 0, 250, 1);
+    renderer.RenderStill(raster, kStillShares);
     for (auto _ : state) {
-        renderer.RenderStill(raster, 0, 250, 1);
+        renderer.RenderStill(raster, kStillShares);
         benchmark::DoNotOptimize(raster.Row(0));
         benchmark::ClobberMemory();
     }
@@ -150,28 +151,44 @@ void BM_ResizeWithStill(benchmark::State& state) {
     for (auto _ : state) {
         raster.Resize(width, height - (odd ? 1 : 0));
         odd = !odd;
-        renderer.RenderStill(raster, 0, 250, 1);
+        renderer.RenderStill(raster, kStillShares);
         benchmark::DoNotOptimize(raster.Row(0));
         benchmark::ClobberMemory();
     }
     Label(state);
 }
 
-// Sizes: the default window, full HD and 4K; threads: 1, 2 and 0 (every core).
+constexpr std::pair<int, int> kSizes[] = {{600, 600}, {1920, 1080}, {3840, 2160}};
+
+void Measured(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->ComputeStatistics("min", zuv::bench::Fastest);
+}
+
+// Sizes: the default window, full HD and 4K; threads: 1, 2 and 0 (every core this process may use).
 void Sizes(benchmark::internal::Benchmark* b) {
-    for (const auto& size : {std::pair{600, 600}, std::pair{1920, 1080}, std::pair{3840, 2160}}) {
+    for (const auto& size : kSizes) {
         for (const int threads : {1, 2, 0}) b->Args({size.first, size.second, threads});
     }
-    b->ArgNames({"w", "h", "threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
-    b->ComputeStatistics("min", zuv::bench::Fastest);
+    b->ArgNames({"w", "h", "threads"});
+    Measured(b);
+}
+
+// The same in both pixel layouts.
+void SizesAndLayouts(benchmark::internal::Benchmark* b) {
+    for (const auto& size : kSizes) {
+        for (const int threads : {1, 2, 0}) {
+            for (const int layout : {0, 1}) b->Args({size.first, size.second, threads, layout});
+        }
+    }
+    b->ArgNames({"w", "h", "threads", "bgrx32"});
+    Measured(b);
 }
 
 BENCHMARK(BM_Fill)->Apply(Sizes);
 BENCHMARK(BM_ReferenceFrame)->Apply(Sizes);
-BENCHMARK(BM_FastFrame)->Apply(Sizes);
-BENCHMARK(BM_ReferenceStill)->Args({600, 600, 1})->Args({1920, 1080, 1})->ArgNames({"w", "h", "threads"})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()
-    ->ComputeStatistics("min", zuv::bench::Fastest);
+BENCHMARK(BM_FastFrame)->Apply(SizesAndLayouts);
+BENCHMARK(BM_ReferenceStill)->Args({600, 600, 1})->Args({1920, 1080, 1})->ArgNames({"w", "h", "threads"})->Apply(Measured);
 BENCHMARK(BM_FastStill)->Apply(Sizes);
 BENCHMARK(BM_CacheBuild)->Apply(Sizes);
 BENCHMARK(BM_ResizeWithStill)->Apply(Sizes);

@@ -22,9 +22,9 @@ void ChooseMult(std::string_view variant, PatternState& state, Random& random) {
     }
     if (variant == "4") {
         // The sum wraps in 32 bits, as the shares' owner computes it.
-        const auto sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(state.ShareKr) +
-                                                   static_cast<std::uint32_t>(state.ShareGol) +
-                                                   static_cast<std::uint32_t>(state.ShareZel));
+        const auto sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(state.shares.blue) +
+                                                   static_cast<std::uint32_t>(state.shares.green) +
+                                                   static_cast<std::uint32_t>(state.shares.red));
         const std::int32_t n = random(sum);
         state.Mult = state.Phase * state.Phase + n;
     }

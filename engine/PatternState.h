@@ -1,20 +1,15 @@
 #pragma once
 
-#include <cstdint>
+#include "ColourShares.h"
 
 namespace zuv {
 
-// The main form's working values; all zero when the form is created.
+// The animation's working values; all zero at the start of a run.
 struct PatternState {
     double Mult = 0.0;   // factor on the angle term of the animated frame
     double Phase = 0.0;  // always a whole number
-    std::int32_t ShareKr = 0;   // blue byte during the animation
-    std::int32_t ShareGol = 0;  // green byte
-    std::int32_t ShareZel = 0;  // red byte
-    std::int32_t DriftKr = 0;   // last values the colour drift gave the shares
-    std::int32_t DriftGol = 0;
-    std::int32_t DriftZel = 0;
-    bool SizeLocked = false;  // a size button or full screen set the size
+    ColourShares shares;   // what the frames are drawn with
+    ColourShares drifted;  // what the last drift step left the shares at
 };
 
 }  // namespace zuv

@@ -6,21 +6,22 @@
 namespace zuv {
 
 namespace {
-constexpr std::size_t kBytesPerPixel = 3;
 constexpr std::size_t kRowAlignment = 4;
 }  // namespace
 
-Raster::Raster(std::int32_t width, std::int32_t height) { Resize(width, height); }
+Raster::Raster(std::int32_t width, std::int32_t height, PixelLayout layout) : layout_(layout) {
+    Resize(width, height);
+}
 
-std::size_t Raster::StrideFor(std::int32_t width) {
+std::size_t Raster::StrideFor(std::int32_t width, PixelLayout layout) {
     if (width <= 0) return 0;
-    const std::size_t raw = static_cast<std::size_t>(width) * kBytesPerPixel;
+    const std::size_t raw = static_cast<std::size_t>(width) * BytesPerPixel(layout);
     return (raw + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
 }
 
 void Raster::Resize(std::int32_t width, std::int32_t height) {
     const bool empty = width <= 0 || height <= 0;
-    const std::size_t stride = empty ? 0 : StrideFor(width);
+    const std::size_t stride = empty ? 0 : StrideFor(width, layout_);
     const std::size_t rows = empty ? 0 : static_cast<std::size_t>(height);
     if (rows != 0 && stride > kMaxBytes / rows) {
         throw std::length_error("Picture too large: " + std::to_string(width) + " x " +

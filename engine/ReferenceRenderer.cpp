@@ -8,37 +8,39 @@ namespace zuv {
 namespace {
 
 template <typename Argument>
-void Fill(Raster& raster, std::int32_t m0, std::int32_t m1, std::int32_t m2, Argument argument) {
-    if (raster.Empty()) return;
-    const PolarField field(raster.Width(), raster.Height());
-    for (std::int32_t y = 0; y < raster.Height(); ++y) {
-        std::uint8_t* row = raster.Row(y);
-        for (std::int32_t x = 0; x < raster.Width(); ++x) {
+void Fill(const PixelView& view, const ColourShares& shares, Argument argument) {
+    CheckView(view);
+    if (view.Empty()) return;
+    const PolarField field(view.width, view.height);
+    const std::size_t bytes = BytesPerPixel(view.layout);
+    for (std::int32_t y = 0; y < view.height; ++y) {
+        std::uint8_t* row = view.Row(y);
+        for (std::int32_t x = 0; x < view.width; ++x) {
             const PolarPoint p = field.At(x, y);
             const double s = argument(p.r, p.theta);
-            std::uint8_t* pixel = row + 3 * static_cast<std::size_t>(x);
-            pixel[0] = SignByte(s, m0);
-            pixel[1] = SignByte(s, m1);
-            pixel[2] = SignByte(s, m2);
+            std::uint8_t* pixel = row + bytes * static_cast<std::size_t>(x);
+            pixel[0] = SignByte(s, shares.blue);
+            pixel[1] = SignByte(s, shares.green);
+            pixel[2] = SignByte(s, shares.red);
+            if (view.layout == PixelLayout::kBgrx32) pixel[3] = kOpaqueByte;
         }
     }
 }
 
 }  // namespace
 
-void ReferenceRenderer::RenderStill(Raster& raster, std::int32_t mKr, std::int32_t mGol,
-                                    std::int32_t mZel) {
-    Fill(raster, mKr, mGol, mZel, [](double r, double theta) {
+void ReferenceRenderer::RenderStill(const PixelView& view, const ColourShares& shares) {
+    Fill(view, shares, [](double r, double theta) {
         const double radial = kRadiusFactor * r;
         const double angular = kStillAngleFactor * theta;
         return radial + angular;
     });
 }
 
-void ReferenceRenderer::RenderFrame(Raster& raster, const PatternState& state) {
+void ReferenceRenderer::RenderFrame(const PixelView& view, const PatternState& state) {
     const double phase = state.Phase;
     const double mult = state.Mult;
-    Fill(raster, state.ShareKr, state.ShareGol, state.ShareZel, [phase, mult](double r, double theta) {
+    Fill(view, state.shares, [phase, mult](double r, double theta) {
         const double a = theta - phase;
         const double turned = a * mult;
         const double radial = kRadiusFactor * r;

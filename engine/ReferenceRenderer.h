@@ -1,24 +1,29 @@
 #pragma once
 
-#include <cstdint>
-
+#include "ColourShares.h"
 #include "PatternState.h"
+#include "PixelView.h"
 #include "Raster.h"
 
 namespace zuv {
 
 // The pictures written exactly as the formulas read: atan2, sqrt and sin for every pixel.
-// Slow, and kept as the oracle that every faster path is checked against.
+// Slow, and kept as the oracle that every faster path is checked against. Each pixel's blue,
+// green and red bytes are SignByte(s, share) of the share of that byte, and in the 32-bit
+// layout the fourth byte is kOpaqueByte. The view must pass CheckView.
 class ReferenceRenderer {
 public:
     static constexpr double kRadiusFactor = 0.25;
     static constexpr double kStillAngleFactor = 5.0;
 
-    // s = 0.25 r + 5 theta; bytes 0, 1, 2 from mKr, mGol, mZel.
-    static void RenderStill(Raster& raster, std::int32_t mKr, std::int32_t mGol, std::int32_t mZel);
+    // s = 0.25 r + 5 theta.
+    static void RenderStill(const PixelView& view, const ColourShares& shares);
 
-    // s = (theta - Phase) * Mult + 0.25 r; bytes from ShareKr, ShareGol, ShareZel.
-    static void RenderFrame(Raster& raster, const PatternState& state);
+    // s = (theta - Phase) * Mult + 0.25 r, with the state's shares.
+    static void RenderFrame(const PixelView& view, const PatternState& state);
+
+    static void RenderStill(Raster& raster, const ColourShares& shares) { RenderStill(raster.View(), shares); }
+    static void RenderFrame(Raster& raster, const PatternState& state) { RenderFrame(raster.View(), state); }
 };
 
 }  // namespace zuv

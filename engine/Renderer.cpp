@@ -20,27 +20,15 @@ namespace {
 
 constexpr std::size_t kRowGrain = 4;  // cached rows (each one or two raster rows) per piece
 
-// The cores this process may run on: under taskset or a container's cpuset that is fewer than
-// the machine has, and a thread per machine core would only queue for them.
-unsigned UsableCores() {
-#ifdef __linux__
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
-        return static_cast<unsigned>(CPU_COUNT(&cores));
-    }
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 unsigned ThreadCount(unsigned threads) {
-    const unsigned wanted = threads != 0 ? threads : UsableCores();
+    // A thread per machine core beyond those the process may use would only queue for them.
+    const unsigned wanted = threads != 0 ? threads : Renderer::UsableCores();
     return std::min(wanted, Renderer::kMaxThreads);
 }
 
-// The positive and the negative colour, one byte per multiplier.
-void Colours(std::uint8_t (&colour)[2][3], std::int32_t m0, std::int32_t m1, std::int32_t m2) {
-    const std::int32_t m[3] = {m0, m1, m2};
+// The positive and the negative colour, blue, green, red.
+void Colours(std::uint8_t (&colour)[2][3], const ColourShares& shares) {
+    const std::int32_t m[3] = {shares.blue, shares.green, shares.red};
     for (int channel = 0; channel < 3; ++channel) {
         colour[0][channel] = SignedByte(+1, m[channel]);
         colour[1][channel] = SignedByte(-1, m[channel]);
@@ -59,6 +47,17 @@ double ArgumentBound(const RowJob& job, std::int32_t cx, std::int32_t cy) {
 
 }  // namespace
 
+unsigned Renderer::UsableCores() {
+#ifdef __linux__
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&cores));
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 Renderer::Renderer(unsigned threads)
     : threads_(ThreadCount(threads)), pool_(threads_), patterns_(RowKernel::kPatternBytes) {
     threads_ = pool_.Threads();  // fewer when a thread could not start
@@ -66,23 +65,25 @@ Renderer::Renderer(unsigned threads)
 
 Renderer::~Renderer() = default;
 
-void Renderer::RenderStill(Raster& raster, std::int32_t mKr, std::int32_t mGol, std::int32_t mZel) {
+void Renderer::RenderStill(const PixelView& view, const ColourShares& shares) {
+    CheckView(view);
     RowJob job;
     job.still = true;
     std::uint8_t colour[2][3];
-    Colours(colour, mKr, mGol, mZel);
-    RowKernel::BuildPatterns(colour, patterns_.data());
-    if (!Render(raster, job)) ReferenceRenderer::RenderStill(raster, mKr, mGol, mZel);
+    Colours(colour, shares);
+    RowKernel::BuildPatterns(colour, view.layout, patterns_.data());
+    if (!Render(view, job)) ReferenceRenderer::RenderStill(view, shares);
 }
 
-void Renderer::RenderFrame(Raster& raster, const PatternState& state) {
+void Renderer::RenderFrame(const PixelView& view, const PatternState& state) {
+    CheckView(view);
     RowJob job;
     job.phase = state.Phase;
     job.mult = state.Mult;
     std::uint8_t colour[2][3];
-    Colours(colour, state.ShareKr, state.ShareGol, state.ShareZel);
-    RowKernel::BuildPatterns(colour, patterns_.data());
-    if (!Render(raster, job)) ReferenceRenderer::RenderFrame(raster, state);
+    Colours(colour, state.shares);
+    RowKernel::BuildPatterns(colour, view.layout, patterns_.data());
+    if (!Render(view, job)) ReferenceRenderer::RenderFrame(view, state);
 }
 
 const PolarCache& Renderer::CacheFor(std::int32_t width, std::int32_t height, PolarCache& scratch) {
@@ -96,10 +97,10 @@ const PolarCache& Renderer::CacheFor(std::int32_t width, std::int32_t height, Po
     return target;
 }
 
-bool Renderer::Render(Raster& raster, RowJob job) {
-    if (raster.Empty()) return true;
-    const std::int32_t width = raster.Width();
-    const std::int32_t height = raster.Height();
+bool Renderer::Render(const PixelView& view, RowJob job) {
+    if (view.Empty()) return true;
+    const std::int32_t width = view.width;
+    const std::int32_t height = view.height;
     PolarCache scratch;
     const PolarCache* found = nullptr;
     try {
@@ -119,6 +120,7 @@ bool Renderer::Render(Raster& raster, RowJob job) {
     job.width = width;
     job.cx = cache.Cx();
     job.argumentBound = ArgumentBound(job, cache.Cx(), cache.Cy());
+    job.layout = view.layout;
     job.patterns = patterns_.data();
     const std::int32_t cy = cache.Cy();
     pool_.Run(cache.Rows(), kRowGrain, [&](std::size_t begin, std::size_t end, unsigned slot) {
@@ -130,8 +132,8 @@ bool Renderer::Render(Raster& raster, RowJob job) {
             row.leftError = cache.LeftError();
             row.radius = cache.Radius(j);
             row.dy = dy;
-            row.out = cy + dy < height ? raster.Row(cy + dy) : nullptr;
-            row.mirror = dy != 0 && mirror ? raster.Row(cy - dy) : nullptr;
+            row.out = cy + dy < height ? view.Row(cy + dy) : nullptr;
+            row.mirror = dy != 0 && mirror ? view.Row(cy - dy) : nullptr;
             RowKernel::Render(row);
             if (dy == 0 || mirror) continue;
             // The mirror did not hold: the row above gets angles of its own.
@@ -141,7 +143,7 @@ bool Renderer::Render(Raster& raster, RowJob job) {
             }
             row.theta = angles;
             row.thetaFloat = nullptr;
-            row.out = raster.Row(cy - dy);
+            row.out = view.Row(cy - dy);
             row.mirror = nullptr;
             RowKernel::Render(row);
         }

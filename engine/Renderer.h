@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "ColourShares.h"
 #include "PatternState.h"
+#include "PixelView.h"
 #include "PolarCache.h"
 #include "Raster.h"
 #include "ThreadPool.h"
@@ -14,10 +16,13 @@ namespace zuv {
 struct RowJob;
 
 // The renderer the program and the tools call. It gives byte for byte the pictures of
-// ReferenceRenderer; how it gets there (caches, vector code, threads) is its own affair.
+// ReferenceRenderer, in either pixel layout; how it gets there (caches, vector code, threads)
+// is its own affair. It writes the pixels of every row and nothing else (not the bytes
+// between a row's last pixel and the next row). A view that fails CheckView throws
+// std::invalid_argument before anything is written.
 //
-// It keeps the angles of the last raster size (PolarCache, about 6 bytes a pixel),
-// rebuilt when the size changes; nothing else is carried from one render to the next.
+// It keeps the angles of the last picture size (PolarCache, about 5 bytes a pixel), rebuilt
+// when the size changes; nothing else is carried from one render to the next.
 class Renderer {
 public:
     // A cache above this many bytes a pixel is built for one render only and not kept.
@@ -32,10 +37,16 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    void RenderStill(Raster& raster, std::int32_t mKr, std::int32_t mGol, std::int32_t mZel);
-    void RenderFrame(Raster& raster, const PatternState& state);
+    void RenderStill(const PixelView& view, const ColourShares& shares);
+    void RenderFrame(const PixelView& view, const PatternState& state);
+    void RenderStill(Raster& raster, const ColourShares& shares) { RenderStill(raster.View(), shares); }
+    void RenderFrame(Raster& raster, const PatternState& state) { RenderFrame(raster.View(), state); }
 
     unsigned Threads() const { return threads_; }
+
+    // The cores this process may run on (under taskset or a cpuset fewer than the machine
+    // has): the thread count that threads == 0 asks for, before the bound.
+    static unsigned UsableCores();
 
     // For tests and benchmarks: the kept cache (empty when none is kept), and a way to make
     // the upper rows work out their own angles as if the mirror did not hold.
@@ -43,8 +54,8 @@ public:
     void ForgetMirror() { cache_.ForgetMirror(); }
 
 private:
-    // False when no cache could be had (out of memory); the raster is then untouched.
-    bool Render(Raster& raster, RowJob job);
+    // False when no cache could be had (out of memory); the view is then untouched.
+    bool Render(const PixelView& view, RowJob job);
     const PolarCache& CacheFor(std::int32_t width, std::int32_t height, PolarCache& scratch);
 
     unsigned threads_;

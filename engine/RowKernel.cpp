@@ -326,13 +326,13 @@ HWY_INLINE hn::Vec<D> MirrorArgument(const Constants<D>& c, hn::Vec<D> theta, hn
 // Lays out count <= 64 pixels from first on, bit i of negative for pixel first + i. Each 8 are
 // one 24-byte entry of the pattern table, copied as 32 bytes where the spare 8 land on pixels
 // that are written later; with kExactEnd none land past the run, otherwise none past the row.
-template <bool kExactEnd>
+template <std::size_t kBytes, bool kExactEnd>
 HWY_INLINE void LayOutRun(const std::uint8_t* HWY_RESTRICT patterns, std::uint64_t negative,
                           std::uint8_t* HWY_RESTRICT out, std::ptrdiff_t first, std::ptrdiff_t count,
                           std::ptrdiff_t width) {
     constexpr std::ptrdiff_t kPixels = RowKernel::kPatternPixels;
-    constexpr std::ptrdiff_t kRoom = (RowKernel::kPatternStride + 2) / 3;  // pixels a copy covers
-    constexpr std::size_t kEntryBytes = 3 * RowKernel::kPatternPixels;
+    constexpr std::ptrdiff_t kRoom = (RowKernel::kPatternStride + kBytes - 1) / kBytes;  // pixels a copy covers
+    constexpr std::size_t kEntryBytes = kBytes * RowKernel::kPatternPixels;
     // Whole vectors: a library copy of 32 bytes goes out as two 16-byte stores on AVX2.
     const hn::CappedTag<std::uint8_t, RowKernel::kPatternStride> d8;
     const std::size_t step = hn::Lanes(d8);
@@ -344,12 +344,12 @@ HWY_INLINE void LayOutRun(const std::uint8_t* HWY_RESTRICT patterns, std::uint64
 #pragma GCC unroll 8
         for (std::ptrdiff_t i = 0; i < kGroup / kPixels - 1; ++i) {
             const std::uint8_t* from = entry(i);
-            std::uint8_t* to = out + 3 * (first + kPixels * i);
+            std::uint8_t* to = out + kBytes * (first + kPixels * i);
             for (std::size_t b = 0; b < RowKernel::kPatternStride; b += step) {
                 hn::StoreU(hn::LoadU(d8, from + b), d8, to + b);
             }
         }
-        std::uint8_t* to = out + 3 * (first + kGroup - kPixels);
+        std::uint8_t* to = out + kBytes * (first + kGroup - kPixels);
         const std::uint8_t* last = entry(kGroup / kPixels - 1);
         if (kExactEnd) {
             std::memcpy(to, last, kEntryBytes);
@@ -365,23 +365,24 @@ HWY_INLINE void LayOutRun(const std::uint8_t* HWY_RESTRICT patterns, std::uint64
     for (std::ptrdiff_t x = first; x < end; x += kPixels) {
         const std::uint8_t* from = entry((x - first) / kPixels);
         if (x + kRoom <= limit) {
-            std::memcpy(out + 3 * x, from, RowKernel::kPatternStride);
+            std::memcpy(out + kBytes * x, from, RowKernel::kPatternStride);
         } else {
             const std::ptrdiff_t n = end - x < kPixels ? end - x : kPixels;
-            std::memcpy(out + 3 * x, from, static_cast<std::size_t>(3 * n));
+            std::memcpy(out + kBytes * x, from, kBytes * static_cast<std::size_t>(n));
         }
     }
 }
 
 // Lays out the group of up to 64 pixels from x = group on from their sign bits; zero sines
-// are black.
+// are black (the fourth byte of a 32-bit pixel stays as laid out).
+template <std::size_t kBytes>
 HWY_INLINE void LayOutGroup(const std::uint8_t* HWY_RESTRICT patterns, std::uint64_t negative,
                             std::uint64_t zero, std::uint8_t* HWY_RESTRICT out, std::ptrdiff_t group,
                             std::ptrdiff_t width) {
-    LayOutRun<false>(patterns, negative, out, group, group + kGroup < width ? kGroup : width - group, width);
+    LayOutRun<kBytes, false>(patterns, negative, out, group, group + kGroup < width ? kGroup : width - group, width);
     for (; zero != 0; zero &= zero - 1) {
         const std::ptrdiff_t x = group + std::countr_zero(zero);
-        if (x < width) std::memset(out + 3 * x, 0, 3);
+        if (x < width) std::memset(out + kBytes * x, 0, 3);
     }
 }
 
@@ -445,7 +446,7 @@ HWY_INLINE bool GroupSigns(D d, const Constants<D>& c, const RowJob& job, std::p
 }
 
 // The row and, with kMirror, its mirror image, in groups of 64 pixels.
-template <bool kStill, bool kBounded, bool kMirror, bool kTable>
+template <std::size_t kBytes, bool kStill, bool kBounded, bool kMirror, bool kTable>
 void RenderRows(const RowJob& job) {
     using D = hn::ScalableTag<double>;
     const D d;
@@ -465,8 +466,8 @@ void RenderRows(const RowJob& job) {
         if (HWY_UNLIKELY(!decided)) {
             GroupSigns<kStill, kBounded, kMirror, true, kTable>(d, c, job, group, words);
         }
-        if (out) LayOutGroup(patterns, words[0], words[1], out, group, width);
-        if (kMirror) LayOutGroup(patterns, words[2], words[3], mirror, group, width);
+        if (out) LayOutGroup<kBytes>(patterns, words[0], words[1], out, group, width);
+        if (kMirror) LayOutGroup<kBytes>(patterns, words[2], words[3], mirror, group, width);
     }
 }
 
@@ -479,7 +480,7 @@ struct OpenPixel {
 
 // Works the open pixels out from the double angles, as the reference does, four at a time,
 // and writes their colours over what the float pass laid out.
-template <bool kStill, class D>
+template <std::size_t kBytes, bool kStill, class D>
 HWY_NOINLINE void SettleOpen(D d, const Constants<D>& c, const RowJob& job, const OpenPixel* open,
                              std::size_t count) {
     constexpr std::size_t kAllNegative = RowKernel::kPatterns - 1;
@@ -505,7 +506,7 @@ HWY_NOINLINE void SettleOpen(D d, const Constants<D>& c, const RowJob& job, cons
             const OpenPixel& p = open[first + i];
             std::uint8_t* row = p.mirror ? job.mirror : job.out;
             if (!row) continue;  // the row below the raster, worked out for its mirror
-            std::uint8_t* pixel = row + 3 * static_cast<std::size_t>(p.x);
+            std::uint8_t* pixel = row + kBytes * static_cast<std::size_t>(p.x);
             if ((zero >> i) & 1) {
                 std::memset(pixel, 0, 3);
             } else {
@@ -569,7 +570,7 @@ HWY_NOINLINE std::size_t CollectOpen(const Constants<D>& c, const RowJob& job, s
 // The row (pixels cx + d) and its mirror image, both halves, 64 values of d at a time, all in
 // the float pass. Each run is laid out as soon as it is worked out, while the stores of the
 // last one drain; the lanes left open are settled in doubles and written over afterwards.
-template <bool kStill, bool kMirror, class D>
+template <std::size_t kBytes, bool kStill, bool kMirror, class D>
 void RenderFloatRows(D d, const Constants<D>& c, const RowJob& job) {
     const hn::Repartition<std::int32_t, D> di;
     constexpr std::ptrdiff_t kLanes = HWY_MAX_BYTES / sizeof(float);  // whole AVX2 vectors
@@ -614,54 +615,60 @@ void RenderFloatRows(D d, const Constants<D>& c, const RowJob& job) {
         const auto leftShift = static_cast<unsigned>(d0 + kGroup - 1 - leftHigh);
         const std::ptrdiff_t leftCount = leftHigh - leftLow + 1;
         if (job.out) {
-            if (rightCount > 0) LayOutRun<false>(job.patterns, bits[kRight], job.out, cx + d0, rightCount, width);
-            if (leftCount > 0) LayOutRun<true>(job.patterns, bits[kLeft] >> leftShift, job.out, leftFirst, leftCount, width);
+            if (rightCount > 0) LayOutRun<kBytes, false>(job.patterns, bits[kRight], job.out, cx + d0, rightCount, width);
+            if (leftCount > 0) LayOutRun<kBytes, true>(job.patterns, bits[kLeft] >> leftShift, job.out, leftFirst, leftCount, width);
         }
         if (kMirror) {
-            if (rightCount > 0) LayOutRun<false>(job.patterns, bits[kRightMirror], job.mirror, cx + d0, rightCount, width);
+            if (rightCount > 0) LayOutRun<kBytes, false>(job.patterns, bits[kRightMirror], job.mirror, cx + d0, rightCount, width);
             if (leftCount > 0) {
-                LayOutRun<true>(job.patterns, bits[kLeftMirror] >> leftShift, job.mirror, leftFirst, leftCount, width);
+                LayOutRun<kBytes, true>(job.patterns, bits[kLeftMirror] >> leftShift, job.mirror, leftFirst, leftCount, width);
             }
         }
         // A guard: within kFloatLimit at most one lane in a hundred is open, and a pair of rows
         // inside the pass's radius (cx < 4096) has at most 16384 lanes, so about 170 of them.
         if (openCount > kOpenCapacity - kOpenPerGroup) {
-            SettleOpen<kStill>(d, c, job, open, openCount);
+            SettleOpen<kBytes, kStill>(d, c, job, open, openCount);
             openCount = 0;
         }
     }
-    SettleOpen<kStill>(d, c, job, open, openCount);
+    SettleOpen<kBytes, kStill>(d, c, job, open, openCount);
 }
 #endif
 
-template <bool kStill, bool kBounded, bool kMirror>
+template <std::size_t kBytes, bool kStill, bool kBounded, bool kMirror>
 void RenderRowsWithRadii(const RowJob& job) {
-    job.radius ? RenderRows<kStill, kBounded, kMirror, true>(job) : RenderRows<kStill, kBounded, kMirror, false>(job);
+    job.radius ? RenderRows<kBytes, kStill, kBounded, kMirror, true>(job)
+               : RenderRows<kBytes, kStill, kBounded, kMirror, false>(job);
 }
 
-template <bool kStill, bool kMirror>
+template <std::size_t kBytes, bool kStill, bool kMirror>
 void RenderRowsOf(const RowJob& job) {
     // NaN and infinite bounds fail the test and take the lane-by-lane checks.
-    if (!(job.argumentBound < kReductionLimit)) return RenderRowsWithRadii<kStill, false, kMirror>(job);
+    if (!(job.argumentBound < kReductionLimit)) return RenderRowsWithRadii<kBytes, kStill, false, kMirror>(job);
 #if HWY_TARGET == HWY_AVX2
     const FloatPass pass = FloatPassFor(job);
     if (pass.usable) {
         const hn::ScalableTag<double> d;
         auto c = MakeConstants(d, job);
         SetFloatConstants(c, job, pass);
-        return RenderFloatRows<kStill, kMirror>(d, c, job);
+        return RenderFloatRows<kBytes, kStill, kMirror>(d, c, job);
     }
 #endif
-    RenderRowsWithRadii<kStill, true, kMirror>(job);
+    RenderRowsWithRadii<kBytes, kStill, true, kMirror>(job);
+}
+
+template <std::size_t kBytes>
+void RenderRowIn(const RowJob& job) {
+    const bool pair = job.mirror != nullptr;
+    if (job.still) {
+        pair ? RenderRowsOf<kBytes, true, true>(job) : RenderRowsOf<kBytes, true, false>(job);
+    } else {
+        pair ? RenderRowsOf<kBytes, false, true>(job) : RenderRowsOf<kBytes, false, false>(job);
+    }
 }
 
 void RenderRow(const RowJob& job) {
-    const bool pair = job.mirror != nullptr;
-    if (job.still) {
-        pair ? RenderRowsOf<true, true>(job) : RenderRowsOf<true, false>(job);
-    } else {
-        pair ? RenderRowsOf<false, true>(job) : RenderRowsOf<false, false>(job);
-    }
+    job.layout == PixelLayout::kBgrx32 ? RenderRowIn<4>(job) : RenderRowIn<3>(job);
 }
 
 }  // namespace HWY_NAMESPACE
@@ -677,14 +684,16 @@ void RowKernel::Render(const RowJob& job) { HWY_DYNAMIC_DISPATCH(RenderRow)(job)
 
 std::vector<std::int64_t> RowKernel::Paths() { return hwy::SupportedAndGeneratedTargets(); }
 
-void RowKernel::BuildPatterns(const std::uint8_t (&colour)[2][3], std::uint8_t* patterns) {
+void RowKernel::BuildPatterns(const std::uint8_t (&colour)[2][3], PixelLayout layout, std::uint8_t* patterns) {
+    const std::size_t bytes = BytesPerPixel(layout);
     for (std::size_t bits = 0; bits < kPatterns; ++bits) {
         std::uint8_t* entry = patterns + bits * kPatternStride;
+        // The fourth bytes of the 32-bit layout; the 24-bit layout's spare bytes are zero.
+        std::memset(entry, layout == PixelLayout::kBgrx32 ? kOpaqueByte : 0, kPatternStride);
         for (std::size_t i = 0; i < kPatternPixels; ++i) {
             const std::uint8_t* pixel = colour[(bits >> i) & 1];
-            std::memcpy(entry + 3 * i, pixel, 3);
+            std::memcpy(entry + bytes * i, pixel, 3);
         }
-        std::memset(entry + 3 * kPatternPixels, 0, kPatternStride - 3 * kPatternPixels);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "PixelLayout.h"
+
 namespace zuv {
 
 // One raster row of a still picture or a frame, worked out from cached angles and radii, and
@@ -29,7 +31,8 @@ struct RowJob {
     double mult = 0.0;
     // An upper bound of |s| over the whole raster, or infinity or NaN when there is none.
     double argumentBound = 0.0;
-    const std::uint8_t* patterns = nullptr;  // RowKernel::BuildPatterns of the two colours
+    PixelLayout layout = PixelLayout::kBgr24;
+    const std::uint8_t* patterns = nullptr;  // RowKernel::BuildPatterns of the two colours, in that layout
     std::uint8_t* out = nullptr;     // the row with these angles, or null; padding not touched
     std::uint8_t* mirror = nullptr;  // the row with the angles negated, or null
 };
@@ -39,13 +42,13 @@ struct RowJob {
 class RowKernel {
 public:
     // The bytes of 8 pixels for each pattern of their 8 sign bits (bit i: pixel i negative),
-    // 24 bytes and 8 spare in each entry, built from the positive and negative colours. A
-    // zero sine is black whatever the multipliers.
+    // built from the positive and negative colours: 24 bytes and 8 spare in each entry in the
+    // 24-bit layout, 32 in the 32-bit one. A zero sine is black whatever the multipliers.
     static constexpr std::size_t kPatternPixels = 8;
     static constexpr std::size_t kPatterns = 256;
     static constexpr std::size_t kPatternStride = 32;
     static constexpr std::size_t kPatternBytes = kPatterns * kPatternStride;
-    static void BuildPatterns(const std::uint8_t (&colour)[2][3], std::uint8_t* patterns);
+    static void BuildPatterns(const std::uint8_t (&colour)[2][3], PixelLayout layout, std::uint8_t* patterns);
 
     static void Render(const RowJob& job);
 

@@ -1,5 +1,6 @@
 // The engine's rules against their definitions, computed here another way, and the program's
-// renderer (with one thread and with two) against the reference renderer, byte for byte.
+// renderer (with one thread and with two) against the reference renderer, byte for byte, in
+// both pixel layouts.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -116,7 +117,8 @@ void Fill(zuv::Raster& raster, std::uint8_t byte) {
 }
 
 void CheckSame(const zuv::Raster& reference, const zuv::Raster& fast, const char* what) {
-    const std::size_t rowBytes = 3 * static_cast<std::size_t>(reference.Width());
+    const std::size_t pixelBytes = zuv::BytesPerPixel(reference.Layout());
+    const std::size_t rowBytes = pixelBytes * static_cast<std::size_t>(reference.Width());
     for (std::int32_t y = 0; y < reference.Height(); ++y) {
         const std::uint8_t* want = reference.Row(y);
         const std::uint8_t* got = fast.Row(y);
@@ -124,7 +126,8 @@ void CheckSame(const zuv::Raster& reference, const zuv::Raster& fast, const char
             for (std::size_t i = 0; i < rowBytes; ++i) {
                 if (want[i] != got[i]) {
                     std::fprintf(stderr, "fuzz_engine: %dx%d row %d column %zu byte %zu: %u, reference %u\n",
-                                 reference.Width(), reference.Height(), y, i / 3, i % 3, got[i], want[i]);
+                                 reference.Width(), reference.Height(), y, i / pixelBytes, i % pixelBytes, got[i],
+                                 want[i]);
                     break;
                 }
             }
@@ -151,23 +154,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zuv::PatternState state;
     state.Phase = InterestingDouble(input, true);
     state.Mult = InterestingDouble(input, true);
-    state.ShareKr = input.ConsumeIntegral<std::int32_t>();
-    state.ShareGol = input.ConsumeIntegral<std::int32_t>();
-    state.ShareZel = input.ConsumeIntegral<std::int32_t>();
+    state.shares.blue = input.ConsumeIntegral<std::int32_t>();
+    state.shares.green = input.ConsumeIntegral<std::int32_t>();
+    state.shares.red = input.ConsumeIntegral<std::int32_t>();
     const bool still = input.ConsumeBool();
+    const zuv::PixelLayout layout = input.ConsumeBool() ? zuv::PixelLayout::kBgrx32 : zuv::PixelLayout::kBgr24;
 
-    zuv::Raster reference(width, height);
+    zuv::Raster reference(width, height, layout);
     Fill(reference, kReferenceFill);
     if (still)
-        zuv::ReferenceRenderer::RenderStill(reference, state.ShareKr, state.ShareGol, state.ShareZel);
+        zuv::ReferenceRenderer::RenderStill(reference, state.shares);
     else
         zuv::ReferenceRenderer::RenderFrame(reference, state);
 
     for (zuv::Renderer* renderer : {&oneThread, &twoThreads}) {
-        zuv::Raster fast(width, height);
+        zuv::Raster fast(width, height, layout);
         Fill(fast, kFastFill);
         if (still) {
-            renderer->RenderStill(fast, state.ShareKr, state.ShareGol, state.ShareZel);
+            renderer->RenderStill(fast, state.shares);
             CheckSame(reference, fast, "the still picture differs from the reference");
         } else {
             renderer->RenderFrame(fast, state);

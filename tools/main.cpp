@@ -40,7 +40,7 @@ void RunStill(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::R
     const std::int32_t mZel = zuv::LoadMultiplier(options.zel);
     const std::int32_t mGol = zuv::LoadMultiplier(options.gol);
     const Clock::time_point start = Clock::now();
-    renderer.RenderStill(raster, mKr, mGol, mZel);
+    renderer.RenderStill(raster, {.blue = mKr, .green = mGol, .red = mZel});
     const Clock::duration spent = Clock::now() - start;
     if (!options.output.empty()) zuv::PictureWriter::Write(raster, options.output);
     if (options.stats) PrintStats(options, 1, spent, renderer.Threads());
@@ -53,9 +53,9 @@ void RunFrames(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::
     // A fresh start: Phase 0, Mult 0, an unused generator, shares from the three values.
     zuv::PatternState state;
     zuv::Random random;
-    state.ShareKr = zuv::LoadMultiplier(options.kr);
-    state.ShareGol = zuv::LoadMultiplier(options.gol);
-    state.ShareZel = zuv::LoadMultiplier(options.zel);
+    state.shares.blue = zuv::LoadMultiplier(options.kr);
+    state.shares.green = zuv::LoadMultiplier(options.gol);
+    state.shares.red = zuv::LoadMultiplier(options.zel);
 
     Clock::duration spent{};
     for (long long i = 0; i < options.count; ++i) {

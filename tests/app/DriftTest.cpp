@@ -27,14 +27,13 @@ struct Channel {
     const char* name;
     QRadioButton* TForm1::*radio;
     CalcEdit* TForm1::*edit;
-    std::int32_t zuv::PatternState::*share;
-    std::int32_t zuv::PatternState::*drift;
+    std::int32_t zuv::ColourShares::*share;  // the byte it drives, in the shares and the memory
 };
 
 const Channel kChannels[] = {
-    {"kr", &TForm1::cizmk, &TForm1::kr, &zuv::PatternState::ShareKr, &zuv::PatternState::DriftKr},
-    {"zel", &TForm1::cizmz, &TForm1::zel, &zuv::PatternState::ShareZel, &zuv::PatternState::DriftZel},
-    {"gol", &TForm1::cizmg, &TForm1::gol, &zuv::PatternState::ShareGol, &zuv::PatternState::DriftGol},
+    {"kr", &TForm1::cizmk, &TForm1::kr, &zuv::ColourShares::blue},
+    {"zel", &TForm1::cizmz, &TForm1::zel, &zuv::ColourShares::red},
+    {"gol", &TForm1::cizmg, &TForm1::gol, &zuv::ColourShares::green},
 };
 
 // ---------------------------------------------------------------------------------------
@@ -57,15 +56,15 @@ TEST_F(DriftTest, FullCycleDownToZeroAndBackToTheEditsValue) {
             ASSERT_LT(++ticks, 300);
             const std::int32_t expected = mirror(bound);
             form->Timer1Timer();
-            ASSERT_EQ(form->State.*c.share, expected);
-            ASSERT_EQ(form->State.*c.drift, expected);
+            ASSERT_EQ(form->State.shares.*c.share, expected);
+            ASSERT_EQ(form->State.drifted.*c.share, expected);
             ASSERT_LT(expected, bound);
             sawZero = expected == 0;
             bound = expected;
         }
         const std::int32_t restart = mirror(250);
         form->Timer1Timer();
-        EXPECT_EQ(form->State.*c.share, restart);
+        EXPECT_EQ(form->State.shares.*c.share, restart);
         EXPECT_EQ((form->*c.edit)->Value(), 250);  // the tick touches no control
     }
 }
@@ -73,23 +72,23 @@ TEST_F(DriftTest, FullCycleDownToZeroAndBackToTheEditsValue) {
 TEST_F(DriftTest, OtherChannelsHoldTheirMemory) {
     Click(form->cizmg);  // gol drifts; kr (0) and zel (1) do not
     form->Timer1Timer();
-    EXPECT_EQ(form->State.ShareKr, 0);
-    EXPECT_EQ(form->State.ShareZel, 1);
-    EXPECT_EQ(form->State.DriftZel, 1);
+    EXPECT_EQ(form->State.shares.blue, 0);
+    EXPECT_EQ(form->State.shares.red, 1);
+    EXPECT_EQ(form->State.drifted.red, 1);
 
     // zel's memory, 1, now wins over its edit at every tick; kr's, 0, never does.
     form->SetEditValue(form->zel, 40);
     form->SetEditValue(form->kr, 30);
     Click(form->BitBtn1);
-    EXPECT_EQ(form->State.ShareZel, 40);  // Start loads the edits
-    EXPECT_EQ(form->State.ShareKr, 30);
+    EXPECT_EQ(form->State.shares.red, 40);  // Start loads the edits
+    EXPECT_EQ(form->State.shares.blue, 30);
     form->Timer1Timer();
-    EXPECT_EQ(form->State.ShareZel, 1);
-    EXPECT_EQ(form->State.ShareKr, 30);
-    EXPECT_EQ(form->State.DriftKr, 30);
+    EXPECT_EQ(form->State.shares.red, 1);
+    EXPECT_EQ(form->State.shares.blue, 30);
+    EXPECT_EQ(form->State.drifted.blue, 30);
     form->SetEditValue(form->kr, 31);
     form->Timer1Timer();
-    EXPECT_EQ(form->State.ShareKr, 30);
+    EXPECT_EQ(form->State.shares.blue, 30);
 }
 
 TEST_F(DriftTest, AfterNoTheMemoryComesBackWithinATick) {
@@ -98,20 +97,20 @@ TEST_F(DriftTest, AfterNoTheMemoryComesBackWithinATick) {
     Click(form->BitBtn1);
     form->Timer1Timer();
     form->Timer1Timer();
-    const std::int32_t drifted = form->State.DriftZel;
-    ASSERT_EQ(form->State.DriftGol, 250);  // gol's value at the first tick
+    const std::int32_t drifted = form->State.drifted.red;
+    ASSERT_EQ(form->State.drifted.green, 250);  // gol's value at the first tick
 
     Click(form->Izuv);  // answered No
     ASSERT_EQ(questions.size(), 1u);
     Click(form->Rb1);
     form->SetEditValue(form->gol, 40);
     Click(form->BitBtn1);
-    EXPECT_EQ(form->State.ShareGol, 40);  // the new value, until the next tick
-    EXPECT_EQ(form->State.ShareZel, 100);
+    EXPECT_EQ(form->State.shares.green, 40);  // the new value, until the next tick
+    EXPECT_EQ(form->State.shares.red, 100);
     const std::uint32_t seed = form->Generator.Seed();
     form->Timer1Timer();
-    EXPECT_EQ(form->State.ShareGol, 250);
-    EXPECT_EQ(form->State.ShareZel, drifted > 0 ? drifted : 100);
+    EXPECT_EQ(form->State.shares.green, 250);
+    EXPECT_EQ(form->State.shares.red, drifted > 0 ? drifted : 100);
     EXPECT_EQ(form->Generator.Seed(), seed);  // Rb1 checked: nothing drawn
 }
 
@@ -123,8 +122,8 @@ TEST_F(DriftTest, ChannelAtHalfNeverDrifts) {
     for (int tick = 0; tick < 4; ++tick) {
         form->Timer1Timer();
         mirror(0);  // Random(0) gives 0 and still moves the sequence on
-        EXPECT_EQ(form->State.ShareKr, 0);
-        EXPECT_EQ(form->State.DriftKr, 0);
+        EXPECT_EQ(form->State.shares.blue, 0);
+        EXPECT_EQ(form->State.drifted.blue, 0);
         EXPECT_EQ(form->Generator.Seed(), mirror.Seed());
     }
 }
@@ -134,8 +133,8 @@ TEST_F(DriftTest, NoChangeRadioDrawsNothing) {
     form->Timer1Timer();
     form->Timer1Timer();
     EXPECT_EQ(form->Generator.Seed(), seed);
-    EXPECT_EQ(form->State.DriftGol, 250);
-    EXPECT_EQ(form->State.ShareGol, 250);
+    EXPECT_EQ(form->State.drifted.green, 250);
+    EXPECT_EQ(form->State.shares.green, 250);
 }
 
 TEST_F(DriftTest, NegativeShareDrawsWithTheUnsignedBound) {
@@ -150,8 +149,8 @@ TEST_F(DriftTest, NegativeShareDrawsWithTheUnsignedBound) {
         const std::int32_t bound = share > 0 ? share : -5;
         share = mirror(bound);
         form->Timer1Timer();
-        EXPECT_EQ(form->State.ShareZel, share);
-        EXPECT_EQ(form->State.DriftZel, share);
+        EXPECT_EQ(form->State.shares.red, share);
+        EXPECT_EQ(form->State.drifted.red, share);
     }
     // The second draw of a run is far up the unsigned range: a large positive share.
     zuv::Random fresh;
@@ -165,11 +164,11 @@ TEST_F(DriftTest, LoadFailureKeepsEarlierSharesAndTheMemory) {
     const zuv::PatternState before = form->State;
     form->SetEditValue(form->kr, 9);
     EXPECT_THROW(form->SetEditValue(form->zel, 1e30L), std::runtime_error);
-    form->State.DriftZel = 0;  // so that zel loads its edit
+    form->State.drifted.red = 0;  // so that zel loads its edit
     EXPECT_THROW(form->Timer1Timer(), std::runtime_error);
-    EXPECT_EQ(form->State.ShareKr, 9);  // written before the failure
-    EXPECT_EQ(form->State.DriftKr, before.DriftKr);
-    EXPECT_EQ(form->State.DriftGol, before.DriftGol);
+    EXPECT_EQ(form->State.shares.blue, 9);  // written before the failure
+    EXPECT_EQ(form->State.drifted.blue, before.drifted.blue);
+    EXPECT_EQ(form->State.drifted.green, before.drifted.green);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -186,7 +185,7 @@ TEST_F(DriftTest, StartEnablesTheDriftTimerWhichTicksOnceASecond) {
     QTest::qWait(1300);
     Click(form->Izuv);  // stops the animation, not the drift
     EXPECT_TRUE(form->Timer1->isActive());
-    EXPECT_LT(form->State.DriftGol, 250);
+    EXPECT_LT(form->State.drifted.green, 250);
 
     // Enabling it again does not restart its interval.
     QTest::qWait(400);
@@ -222,7 +221,7 @@ TEST_F(DriftTest, DriftAndAnimationDrawFromTheOneGenerator) {
         } else {
             share = mirror(share);
             form->Timer1Timer();
-            EXPECT_EQ(form->State.ShareGol, share);
+            EXPECT_EQ(form->State.shares.green, share);
         }
         EXPECT_EQ(form->Generator.Seed(), mirror.Seed());
     }
@@ -271,8 +270,8 @@ TEST_F(DriftTest, SaveQuestionYesAndNo) {
         Build();
         Click(form->cizmg);
         for (int i = 0; i < c.ticks; ++i) form->Timer1Timer();
-        if (c.memoryAsEdit) form->State.DriftGol = 250;
-        const std::int32_t memory = form->State.DriftGol;
+        if (c.memoryAsEdit) form->State.drifted.green = 250;
+        const std::int32_t memory = form->State.drifted.green;
         const int runs = form->AstartRuns();
         answers = {c.yes};
         Click(form->Izuv);
@@ -290,7 +289,7 @@ TEST_F(DriftTest, SaveQuestionYesAndNo) {
         EXPECT_FALSE(form->cizmg->isChecked());
         EXPECT_EQ(form->AstartRuns(), runs + (memory != 250 ? 1 : 0));
         EXPECT_TRUE(ShowsStill(0, 1, memory));
-        EXPECT_EQ(form->State.DriftGol, memory);  // nothing resets the memory
+        EXPECT_EQ(form->State.drifted.green, memory);  // nothing resets the memory
         EXPECT_EQ(form->kr->Value(), 0);          // the other edits are not touched
         EXPECT_EQ(form->zel->Value(), 1);
     }
@@ -329,13 +328,13 @@ TEST_F(DriftTest, RealQuestionBoxYesKeepsTheMemoryAtTheAnswer) {
     Click(form->cizmg);
     Click(form->BitBtn1);
     QTest::qWait(1200);  // one drift tick
-    const std::int32_t atClick = form->State.DriftGol;
+    const std::int32_t atClick = form->State.drifted.green;
     bool checked = false;
     AnswerRealBox(QMessageBox::Yes, 2200, &checked);  // two more ticks while the box is open
     Click(form->Izuv);
     ASSERT_TRUE(checked);
-    EXPECT_NE(form->State.DriftGol, atClick);
-    EXPECT_EQ(form->gol->Value(), form->State.DriftGol);
+    EXPECT_NE(form->State.drifted.green, atClick);
+    EXPECT_EQ(form->gol->Value(), form->State.drifted.green);
     EXPECT_TRUE(form->Rb1->isChecked());
     EXPECT_TRUE(form->Timer1->isActive());
 }

@@ -107,7 +107,7 @@ protected:
     static zuv::Raster ExpectedStill(int width, int height, std::int32_t mKr, std::int32_t mZel,
                                      std::int32_t mGol) {
         zuv::Raster raster(width, height);
-        zuv::ReferenceRenderer::RenderStill(raster, mKr, mGol, mZel);
+        zuv::ReferenceRenderer::RenderStill(raster, {.blue = mKr, .green = mGol, .red = mZel});
         return raster;
     }
 

@@ -75,7 +75,7 @@ TEST_F(FormSettingsTest, SavedSizeAtStartUp) {
         EXPECT_EQ(form->Izuv->Bitmap().Height(), c.picture.height());
         EXPECT_EQ(form->pnast->pos(), c.panel);
         EXPECT_TRUE(ShowsStill(0, 1, 250));
-        EXPECT_FALSE(form->State.SizeLocked);
+        EXPECT_FALSE(form->SizeLocked);
         EXPECT_TRUE(errors.empty());
     }
 }
@@ -83,7 +83,7 @@ TEST_F(FormSettingsTest, SavedSizeAtStartUp) {
 TEST_F(FormSettingsTest, SavedFullScreenOpensFullScreen) {
     Build("[TForm1]\nEh_Text=650\nCves_Checked=True\n");
     EXPECT_TRUE(form->Cves->isChecked());
-    EXPECT_TRUE(form->State.SizeLocked);
+    EXPECT_TRUE(form->SizeLocked);
     EXPECT_EQ(form->geometry(), QRect(0, 0, 1024, 768));
     EXPECT_EQ(form->Izuv->size(), QSize(1024, 768));
     EXPECT_EQ(form->pnast->pos(), QPoint(311, 291));
@@ -102,7 +102,7 @@ TEST_F(FormSettingsTest, RestoredChangeRadioTurnsAZeroIntoTenWhichIsSaved) {
     EXPECT_FALSE(form->Rb1->isChecked());
     EXPECT_EQ(form->kr->Value(), 10);
     EXPECT_TRUE(ShowsStill(10, 1, 250));
-    EXPECT_EQ(form->State.ShareKr, 10);  // the show loads the shares after the restore
+    EXPECT_EQ(form->State.shares.blue, 10);  // the show loads the shares after the restore
     Click(form->Button3);
     EXPECT_TRUE(Lines(SettingsFile()).contains("kr_Value=10"));
     EXPECT_TRUE(Lines(SettingsFile()).contains("cizmk_Checked=True"));

@@ -55,10 +55,10 @@ TEST_F(FormTest, FirstWindowIsCentredWithTheStillPictureBehindThePanel) {
     EXPECT_EQ(form->Timer2->interval(), 10);
     EXPECT_EQ(form->Timer2->timerType(), Qt::PreciseTimer);
     EXPECT_EQ(form->State.Phase, 0);
-    EXPECT_EQ(form->State.ShareKr, 0);
-    EXPECT_EQ(form->State.ShareZel, 1);
-    EXPECT_EQ(form->State.ShareGol, 250);
-    EXPECT_FALSE(form->State.SizeLocked);
+    EXPECT_EQ(form->State.shares.blue, 0);
+    EXPECT_EQ(form->State.shares.red, 1);
+    EXPECT_EQ(form->State.shares.green, 250);
+    EXPECT_FALSE(form->SizeLocked);
     EXPECT_TRUE(form->Fs1.Active);
     EXPECT_EQ(runsAtConstruction, 1);
     EXPECT_TRUE(ShowsStill(0, 1, 250));
@@ -179,7 +179,7 @@ TEST_F(FormTest, SizeButtonsResizeCentreAndRedraw) {
         EXPECT_EQ(form->Izuv->size(), c.window.size());
         EXPECT_EQ(form->pnast->pos(), c.panel);
         EXPECT_EQ(form->Eh->text(), QString::number(c.window.height()));
-        EXPECT_TRUE(form->State.SizeLocked);
+        EXPECT_TRUE(form->SizeLocked);
         EXPECT_TRUE(form->Fs1.Active);
         EXPECT_EQ(form->Position(), TForm1::TPosition::poDesigned);
         EXPECT_TRUE(ShowsStill(0, 1, 250));
@@ -190,11 +190,11 @@ TEST_F(FormTest, SizeButtonsResizeCentreAndRedraw) {
 TEST_F(FormTest, SizeButtonsReloadTheSharesFromTheEdits) {
     form->SetEditValue(form->kr, 7.9L);
     form->SetEditValue(form->gol, -3.9L);
-    form->State.ShareKr = form->State.ShareZel = form->State.ShareGol = 99;
+    form->State.shares.blue = form->State.shares.red = form->State.shares.green = 99;
     Click(form->Button4);
-    EXPECT_EQ(form->State.ShareKr, 7);
-    EXPECT_EQ(form->State.ShareZel, 1);
-    EXPECT_EQ(form->State.ShareGol, -3);
+    EXPECT_EQ(form->State.shares.blue, 7);
+    EXPECT_EQ(form->State.shares.red, 1);
+    EXPECT_EQ(form->State.shares.green, -3);
     EXPECT_TRUE(ShowsStill(7, 1, -3));
 }
 
@@ -250,7 +250,7 @@ TEST_F(FormTest, FullScreenOnPlusAndOff) {
     EXPECT_EQ(form->Izuv->size(), QSize(1024, 768));
     EXPECT_EQ(form->pnast->pos(), QPoint(311, 291));
     EXPECT_EQ(form->Eh->text(), "600");
-    EXPECT_TRUE(form->State.SizeLocked);
+    EXPECT_TRUE(form->SizeLocked);
     EXPECT_TRUE(form->Fs1.Active);
     EXPECT_EQ(form->AstartRuns(), runs + 1);
     EXPECT_TRUE(ShowsStill(0, 1, 250));
@@ -270,7 +270,7 @@ TEST_F(FormTest, FullScreenOnPlusAndOff) {
     // Once at the old size inside the show, once more at the new size.
     EXPECT_EQ(form->AstartRuns(), before + 2);
     EXPECT_EQ(form->State.Phase, 0);
-    EXPECT_FALSE(form->State.SizeLocked);
+    EXPECT_FALSE(form->SizeLocked);
     EXPECT_TRUE(form->Fs1.Active);
     EXPECT_TRUE(ShowsStill(0, 1, 250));
     EXPECT_TRUE(errors.empty());
@@ -415,9 +415,9 @@ TEST_F(FormTest, StartAndStopCarryThePhaseOn) {
     form->SetEditValue(form->kr, 2.99L);
     form->SetEditValue(form->zel, -2.99L);
     Click(form->BitBtn1);
-    EXPECT_EQ(form->State.ShareKr, 2);
-    EXPECT_EQ(form->State.ShareZel, -2);
-    EXPECT_EQ(form->State.ShareGol, 250);
+    EXPECT_EQ(form->State.shares.blue, 2);
+    EXPECT_EQ(form->State.shares.red, -2);
+    EXPECT_EQ(form->State.shares.green, 250);
     EXPECT_FALSE(form->pnast->isVisible());
     EXPECT_TRUE(form->Timer2->isActive());
     EXPECT_FALSE(form->Timer1->isActive());  // Rb1 is checked
@@ -462,8 +462,8 @@ TEST_F(FormTest, StartWithAMultiplierTooLargeToLoad) {
     Click(form->BitBtn1);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, "Invalid floating point operation.");
-    EXPECT_EQ(form->State.ShareKr, 7);    // loaded before the failure
-    EXPECT_EQ(form->State.ShareGol, 250);
+    EXPECT_EQ(form->State.shares.blue, 7);    // loaded before the failure
+    EXPECT_EQ(form->State.shares.green, 250);
     EXPECT_TRUE(form->pnast->isVisible());
     EXPECT_FALSE(form->Timer2->isActive());
     EXPECT_FALSE(form->Timer1->isActive());
@@ -511,7 +511,7 @@ TEST_F(FormTest, NegativeMultiplierTypedLoadsAsANegativeShare) {
     ASSERT_EQ(form->zel->Value(), -7.5L);
     EXPECT_TRUE(ShowsStill(0, -7, 250));
     Click(form->BitBtn1);
-    EXPECT_EQ(form->State.ShareZel, -7);
+    EXPECT_EQ(form->State.shares.red, -7);
 }
 
 TEST_F(FormTest, ChangeRadioTurnsZeroIntoTen) {
@@ -555,7 +555,7 @@ TEST_F(FormTest, ChangeRadioThenStartLoadsTruncatedShares) {
     Click(form->cizmk);
     EXPECT_EQ(form->kr->Value(), 0.5L);
     Click(form->BitBtn1);
-    EXPECT_EQ(form->State.ShareKr, 0);
+    EXPECT_EQ(form->State.shares.blue, 0);
     EXPECT_TRUE(form->Timer1->isActive());
 }
 
@@ -641,7 +641,7 @@ TEST_F(FormTest, StoredFullScreenSwitchesFullScreenOn) {
     FormControls controls(*form);
     controls.SetTruth("Cves", true);
     EXPECT_EQ(Geometry(form), QRect(0, 0, 1024, 768));
-    EXPECT_TRUE(form->State.SizeLocked);
+    EXPECT_TRUE(form->SizeLocked);
     controls.SetTruth("Cves", true);  // unchanged: nothing runs
     EXPECT_EQ(Geometry(form), QRect(0, 0, 1024, 768));
     controls.SetTruth("Cves", false);

@@ -633,7 +633,7 @@ TEST_F(RobustnessTest, MultipliersAtTheEdgeOfSixtyFourBitsTypedThenStart) {
         if (c.starts) {
             EXPECT_TRUE(errors.empty());
             EXPECT_TRUE(form->Timer2->isActive());
-            EXPECT_EQ(form->State.ShareKr, c.share);
+            EXPECT_EQ(form->State.shares.blue, c.share);
             Click(form->Izuv);  // stop
             EXPECT_FALSE(form->Timer2->isActive());
         } else {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "AnimationTick.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,9 +20,7 @@ std::vector<Tick> Ticks(const std::string& variant, int n, zuv::PatternState st 
     zuv::Random random;
     std::vector<Tick> out;
     for (int i = 0; i < n; ++i) {
-        zuv::ChooseMult(variant, st, random);
-        out.push_back({st.Phase, st.Mult});
-        zuv::AdvancePhase(variant, st, random);
+        zuv::RunTick(variant, st, random, [&](const zuv::PatternState& drawn) { out.push_back({drawn.Phase, drawn.Mult}); });
     }
     return out;
 }
@@ -66,30 +66,24 @@ TEST(AnimationClock, VariantThreeFromAFreshStart) {
 
 TEST(AnimationClock, VariantFourAddsADrawBelowTheShareSum) {
     zuv::PatternState st;
-    st.ShareKr = 0;
-    st.ShareGol = 250;
-    st.ShareZel = 1;
+    st.shares = {.blue = 0, .green = 250, .red = 1};
     const auto ticks = Ticks("4", 4, st);
     const double expected[] = {0, 8, 220, 59};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(ticks[i].mult, expected[i]) << i;
 }
 
 TEST(AnimationClock, VariantFourWithAZeroOrWrappedSum) {
-    struct Case {
-        std::int32_t kr, gol, zel;
-    } cases[] = {{0, 0, 0}, {5, -5, 0}, {INT32_MAX, 1, -INT32_MAX - 1}};  // last wraps to 0
+    const zuv::ColourShares cases[] = {{0, 0, 0}, {5, -5, 0}, {INT32_MAX, 1, -INT32_MAX - 1}};  // last wraps to 0
     for (const auto& c : cases) {
         zuv::PatternState st;
-        st.ShareKr = c.kr;
-        st.ShareGol = c.gol;
-        st.ShareZel = c.zel;
+        st.shares = c;
         for (const auto& t : Ticks("4", 5, st)) EXPECT_EQ(t.mult, t.phase * t.phase);
     }
     // A sum that wraps negative draws with the unsigned bound: seed 134775814 on the second
     // draw, bound 2^31 + 2 read unsigned.
     zuv::PatternState st;
-    st.ShareKr = INT32_MAX;
-    st.ShareGol = 3;
+    st.shares.blue = INT32_MAX;
+    st.shares.green = 3;
     zuv::Random random;
     zuv::ChooseMult("4", st, random);
     st.Phase = 1;

@@ -19,6 +19,25 @@ TEST(Raster, RowsArePaddedToFourBytes) {
     }
 }
 
+TEST(Raster, ThirtyTwoBitRowsNeedNoPadding) {
+    struct Case {
+        int w;
+        std::size_t stride;
+    } cases[] = {{1, 4}, {3, 12}, {601, 2404}};
+    for (const auto& c : cases) {
+        zuv::Raster r(c.w, 3, zuv::PixelLayout::kBgrx32);
+        r.Resize(c.w, 5);  // keeps its layout
+        EXPECT_EQ(r.Layout(), zuv::PixelLayout::kBgrx32);
+        EXPECT_EQ(r.Stride(), c.stride) << c.w;
+        const zuv::PixelView view = r.View();
+        EXPECT_EQ(view.data, r.Row(0));
+        EXPECT_EQ(view.width, c.w);
+        EXPECT_EQ(view.height, 5);
+        EXPECT_EQ(view.stride, c.stride);
+        EXPECT_EQ(view.layout, zuv::PixelLayout::kBgrx32);
+    }
+}
+
 TEST(Raster, NonPositiveCountsMakeItEmpty) {
     const int cases[][2] = {{0, 10}, {10, 0}, {-5, 10}, {10, -1}, {0, 0}};
     for (const auto& c : cases) {

@@ -26,7 +26,7 @@ const Pixel kBlack{0, 0, 0};
 zuv::Raster StartupStill() {
     zuv::Raster r(600, 600);
     zuv::Renderer renderer(1);
-    renderer.RenderStill(r, 0, 250, 1);
+    renderer.RenderStill(r, {.blue = 0, .green = 250, .red = 1});
     return r;
 }
 
@@ -71,16 +71,14 @@ TEST(RenderStill, ThreeColoursAndOnlyTheCentreBlack) {
 TEST(RenderStill, LeavesRowPaddingAlone) {
     zuv::Raster r(5, 3);  // 15 bytes of pixels in a 16-byte row
     for (int y = 0; y < 3; ++y) r.Row(y)[15] = 0xAB;
-    zuv::Renderer(1).RenderStill(r, 0, 250, 1);
+    zuv::Renderer(1).RenderStill(r, {.blue = 0, .green = 250, .red = 1});
     for (int y = 0; y < 3; ++y) EXPECT_EQ(r.Row(y)[15], 0xAB);
 }
 
 TEST(RenderFrame, ZeroMultShowsRingsWithABlackCentre) {
     zuv::Raster r(601, 601);
     zuv::PatternState st;
-    st.ShareKr = 0;
-    st.ShareGol = 250;
-    st.ShareZel = 1;
+    st.shares = {.blue = 0, .green = 250, .red = 1};
     zuv::Renderer(1).RenderFrame(r, st);
     EXPECT_EQ(At(r, 300, 300), kBlack);
     // Rings: the same colour at the same distance on all four rays.
@@ -93,9 +91,7 @@ TEST(RenderFrame, ZeroMultShowsRingsWithABlackCentre) {
 TEST(RenderFrame, ColoursFollowTheShares) {
     zuv::Raster r(40, 30);
     zuv::PatternState st;
-    st.ShareKr = 256;
-    st.ShareGol = 128;
-    st.ShareZel = -10;
+    st.shares = {.blue = 256, .green = 128, .red = -10};
     st.Mult = 7;
     st.Phase = 3;
     zuv::Renderer(1).RenderFrame(r, st);
@@ -109,15 +105,32 @@ TEST(RenderFrame, ColoursFollowTheShares) {
     }
 }
 
+// The 32-bit layout carries the 24-bit layout's colours, each pixel with an opaque fourth byte.
+TEST(ReferenceRenderer, BothLayoutsCarryTheSameColours) {
+    zuv::Raster narrow(33, 20);
+    zuv::Raster wide(33, 20, zuv::PixelLayout::kBgrx32);
+    zuv::PatternState st;
+    st.shares = {.blue = 17, .green = -3, .red = 250};
+    st.Mult = 7;
+    st.Phase = 3;
+    zuv::ReferenceRenderer::RenderFrame(narrow, st);
+    zuv::ReferenceRenderer::RenderFrame(wide, st);
+    for (int y = 0; y < narrow.Height(); ++y) {
+        for (int x = 0; x < narrow.Width(); ++x) {
+            const std::uint8_t* p = wide.Row(y) + 4 * x;
+            EXPECT_EQ(At(narrow, x, y), (Pixel{p[0], p[1], p[2]})) << x << "," << y;
+            EXPECT_EQ(p[3], 0xFF) << x << "," << y;
+        }
+    }
+}
+
 TEST(Renderer, MatchesTheReferenceOnSmallRasters) {
     const int sizes[][2] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {17, 9}, {64, 65}};
     for (const auto& size : sizes) {
         zuv::Raster fast(size[0], size[1]);
         zuv::Raster reference(size[0], size[1]);
         zuv::PatternState st;
-        st.ShareKr = 17;
-        st.ShareGol = -3;
-        st.ShareZel = 250;
+        st.shares = {.blue = 17, .green = -3, .red = 250};
         st.Mult = 2500;
         st.Phase = 50;
         zuv::Renderer(2).RenderFrame(fast, st);

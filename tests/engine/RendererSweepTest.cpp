@@ -1,5 +1,5 @@
-// The fast renderer against the reference, byte for byte, on every instruction set the
-// processor runs (each forced in turn) and with one and several threads.
+// The fast renderer against the reference, byte for byte, in both pixel layouts, on every
+// instruction set the processor runs (each forced in turn) and with one and several threads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,11 +7,15 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "AnimationClock.h"
+#include "ColourShares.h"
 #include "PatternState.h"
+#include "PixelLayout.h"
+#include "PixelView.h"
 #include "Random.h"
 #include "Raster.h"
 #include "ReferenceRenderer.h"
@@ -20,59 +24,82 @@
 
 namespace {
 
-constexpr std::uint8_t kFill = 0x5A;  // what the padding must still hold afterwards
+constexpr std::uint8_t kFill = 0x5A;  // what the bytes beyond each row's pixels must still hold
+// Rows longer than their pixels by an odd count, so that no row starts aligned.
+constexpr std::size_t kRowSlack = 7;
 
-zuv::Raster Filled(int width, int height) {
-    zuv::Raster r(width, height);
-    for (int y = 0; y < r.Height(); ++y) std::memset(r.Row(y), kFill, r.Stride());
-    return r;
-}
+constexpr zuv::PixelLayout kLayouts[] = {zuv::PixelLayout::kBgr24, zuv::PixelLayout::kBgrx32};
+
+// Pixels in memory of the test's own, every byte kFill to begin with.
+struct Picture {
+    Picture(int width, int height, zuv::PixelLayout layout) {
+        const std::size_t stride = static_cast<std::size_t>(width) * zuv::BytesPerPixel(layout) + kRowSlack;
+        bytes.assign(stride * static_cast<std::size_t>(height), kFill);
+        view = {bytes.data(), width, height, stride, layout};
+    }
+    std::vector<std::uint8_t> bytes;
+    zuv::PixelView view;
+};
+
+const char* Name(zuv::PixelLayout layout) { return layout == zuv::PixelLayout::kBgrx32 ? "32-bit" : "24-bit"; }
 
 std::string Describe(int width, int height, const zuv::PatternState& st) {
     char text[200];
     std::snprintf(text, sizeof text, "%dx%d Mult %.17g Phase %.17g shares %d %d %d", width, height, st.Mult,
-                  st.Phase, st.ShareKr, st.ShareGol, st.ShareZel);
+                  st.Phase, st.shares.blue, st.shares.green, st.shares.red);
     return text;
 }
 
-// Compares every byte, padding included; reports the first pixel that differs.
-::testing::AssertionResult SameBytes(const zuv::Raster& fast, const zuv::Raster& reference) {
-    for (int y = 0; y < reference.Height(); ++y) {
-        if (std::memcmp(fast.Row(y), reference.Row(y), reference.Stride()) == 0) continue;
-        for (std::size_t i = 0; i < reference.Stride(); ++i) {
-            if (fast.Row(y)[i] != reference.Row(y)[i]) {
-                return ::testing::AssertionFailure() << "row " << y << " byte " << i << ": "
-                                                     << int{fast.Row(y)[i]} << " instead of "
-                                                     << int{reference.Row(y)[i]};
-            }
+// Compares every byte, the slack after each row included; reports the first that differs.
+::testing::AssertionResult SameBytes(const Picture& fast, const Picture& reference) {
+    if (fast.bytes == reference.bytes) return ::testing::AssertionSuccess();
+    const std::size_t stride = reference.view.stride;
+    for (std::size_t i = 0; i < reference.bytes.size(); ++i) {
+        if (fast.bytes[i] != reference.bytes[i]) {
+            return ::testing::AssertionFailure() << Name(reference.view.layout) << " row " << i / stride << " byte "
+                                                 << i % stride << ": " << int{fast.bytes[i]} << " instead of "
+                                                 << int{reference.bytes[i]};
         }
     }
-    return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "sizes differ";
+}
+
+// The picture `render` gives in each layout against the one `reference` gives.
+template <class Render, class Reference>
+void CheckLayouts(int width, int height, Render render, Reference reference, const std::string& what) {
+    for (const zuv::PixelLayout layout : kLayouts) {
+        Picture fast(width, height, layout);
+        Picture expected(width, height, layout);
+        render(fast.view);
+        reference(expected.view);
+        EXPECT_TRUE(SameBytes(fast, expected)) << what;
+    }
 }
 
 void CheckFrame(zuv::Renderer& renderer, int width, int height, const zuv::PatternState& st) {
-    zuv::Raster fast = Filled(width, height);
-    zuv::Raster reference = Filled(width, height);
-    renderer.RenderFrame(fast, st);
-    zuv::ReferenceRenderer::RenderFrame(reference, st);
-    EXPECT_TRUE(SameBytes(fast, reference)) << "frame " << Describe(width, height, st);
+    CheckLayouts(
+        width, height, [&](const zuv::PixelView& view) { renderer.RenderFrame(view, st); },
+        [&](const zuv::PixelView& view) { zuv::ReferenceRenderer::RenderFrame(view, st); },
+        "frame " + Describe(width, height, st));
 }
 
-void CheckStill(zuv::Renderer& renderer, int width, int height, std::int32_t m0, std::int32_t m1, std::int32_t m2) {
-    zuv::Raster fast = Filled(width, height);
-    zuv::Raster reference = Filled(width, height);
-    renderer.RenderStill(fast, m0, m1, m2);
-    zuv::ReferenceRenderer::RenderStill(reference, m0, m1, m2);
-    EXPECT_TRUE(SameBytes(fast, reference)) << "still " << width << "x" << height << " " << m0 << " " << m1 << " " << m2;
+void CheckStill(zuv::Renderer& renderer, int width, int height, const zuv::ColourShares& shares) {
+    zuv::PatternState st;
+    st.shares = shares;
+    CheckLayouts(
+        width, height, [&](const zuv::PixelView& view) { renderer.RenderStill(view, shares); },
+        [&](const zuv::PixelView& view) { zuv::ReferenceRenderer::RenderStill(view, shares); },
+        "still " + Describe(width, height, st));
 }
 
-zuv::PatternState State(double mult, double phase, std::int32_t kr = 0, std::int32_t gol = 250, std::int32_t zel = 1) {
+// The panel's start-up colours: kr 0, zel 1, gol 250.
+constexpr zuv::ColourShares kPanelShares{.blue = 0, .green = 250, .red = 1};
+
+zuv::PatternState State(double mult, double phase, zuv::ColourShares shares = kPanelShares) {
     zuv::PatternState st;
     st.Mult = mult;
     st.Phase = phase;
-    st.ShareKr = kr;
-    st.ShareGol = gol;
-    st.ShareZel = zel;
+    st.shares = shares;
     return st;
 }
 
@@ -146,15 +173,13 @@ TEST(RendererSweep, EdgeTableOnEveryPath) {
 }
 
 TEST(RendererSweep, SharesOfEveryKind) {
-    struct Shares {
-        std::int32_t kr, gol, zel;
-    } const cases[] = {{0, 250, 1},   {0, 0, 0},         {256, 128, -10},
-                       {INT32_MIN, INT32_MAX, -1},       {300, -300, 1000000007}};
+    const zuv::ColourShares cases[] = {{0, 250, 1},   {0, 0, 0},         {256, 128, -10},
+                                       {INT32_MIN, INT32_MAX, -1},       {300, -300, 1000000007}};
     OnEveryPath([&] {
         zuv::Renderer renderer(1);
         for (const auto& c : cases) {
-            CheckFrame(renderer, 33, 20, State(49.0, 7.0, c.kr, c.gol, c.zel));
-            CheckStill(renderer, 33, 20, c.kr, c.gol, c.zel);
+            CheckFrame(renderer, 33, 20, State(49.0, 7.0, c));
+            CheckStill(renderer, 33, 20, c);
         }
     });
 }
@@ -162,8 +187,8 @@ TEST(RendererSweep, SharesOfEveryKind) {
 TEST(RendererSweep, StillPictureAtManySizes) {
     OnEveryPath([] {
         zuv::Renderer renderer(3);
-        for (const Size& size : kSizes) CheckStill(renderer, size.width, size.height, 0, 250, 1);
-        CheckStill(renderer, 600, 601, 17, -3, 250);
+        for (const Size& size : kSizes) CheckStill(renderer, size.width, size.height, kPanelShares);
+        CheckStill(renderer, 600, 601, {17, -3, 250});
     });
 }
 
@@ -181,7 +206,7 @@ TEST(RendererSweep, SeededRandomCases) {
         for (int i = 0; i < 150; ++i) {
             const int width = side(rng);
             const int height = side(rng);
-            zuv::PatternState st = State(0.0, phase(rng), share(rng), share(rng), share(rng));
+            zuv::PatternState st = State(0.0, phase(rng), {share(rng), share(rng), share(rng)});
             switch (kind(rng)) {
                 case 0: st.Mult = st.Phase * st.Phase; break;
                 case 1: st.Mult = std::sqrt(st.Phase) * draw(rng); break;
@@ -191,7 +216,7 @@ TEST(RendererSweep, SeededRandomCases) {
                 default: st.Mult = st.Phase; st.Phase = static_cast<double>(rng() % 100000000); break;
             }
             CheckFrame(renderer, width, height, st);
-            if (i % 10 == 0) CheckStill(renderer, width, height, st.ShareKr, st.ShareGol, st.ShareZel);
+            if (i % 10 == 0) CheckStill(renderer, width, height, st.shares);
         }
     });
 }
@@ -221,7 +246,7 @@ TEST(RendererSweep, TicksOfEveryVariant) {
         zuv::Renderer renderer(2);
         for (const char* variant : {"1", "2", "3", "4", "5", ""}) {
             SCOPED_TRACE(std::string("variant '") + variant + "'");
-            zuv::PatternState st = State(0.0, 0.0, 0, 250, 1);
+            zuv::PatternState st = State(0.0, 0.0);
             if (variant[0] == '5') st.Mult = std::sqrt(7.0) * 999;  // left by an earlier variant "3"
             zuv::Random random;
             for (int tick = 0; tick < 60; ++tick) {
@@ -248,8 +273,8 @@ TEST(RendererSweep, FloatPassAndItsFallback) {
             for (const double mult : kLimitMults) {
                 for (const double phase : kFloatPhases) CheckFrame(renderer, size.width, size.height, State(mult, phase));
             }
-            CheckStill(renderer, size.width, size.height, 0, 250, 1);
-            CheckStill(renderer, size.width, size.height, -7, 1, 128);
+            CheckStill(renderer, size.width, size.height, kPanelShares);
+            CheckStill(renderer, size.width, size.height, {-7, 1, 128});
         }
     });
 }
@@ -260,7 +285,7 @@ TEST(RendererSweep, RowsBeyondTheFloatPassRadius) {
     OnEveryPath([] {
         zuv::Renderer renderer(2);
         CheckFrame(renderer, 8190, 200, State(2500.0, 50.0));
-        CheckStill(renderer, 8190, 200, 0, 250, 1);
+        CheckStill(renderer, 8190, 200, kPanelShares);
     });
 }
 
@@ -270,7 +295,7 @@ TEST(RendererSweep, ResizingRebuildsTheCache) {
     const zuv::PatternState st = State(2500.0, 50.0);
     for (const Size& size : sizes) {
         CheckFrame(renderer, size.width, size.height, st);
-        CheckStill(renderer, size.width, size.height, 0, 250, 1);
+        CheckStill(renderer, size.width, size.height, kPanelShares);
     }
     // The last size is kept, and within the budget of bytes a pixel.
     EXPECT_TRUE(renderer.Cache().Matches(120, 91));
@@ -292,13 +317,13 @@ TEST(RendererSweep, UpperRowsWithoutTheMirror) {
     OnEveryPath([] {
         zuv::Renderer renderer(2);
         zuv::Raster warm(96, 81);
-        renderer.RenderStill(warm, 1, 2, 3);  // builds and keeps the cache for this size
+        renderer.RenderStill(warm, {1, 2, 3});  // builds and keeps the cache for this size
         ASSERT_TRUE(renderer.Cache().Matches(96, 81));
         ASSERT_TRUE(renderer.Cache().MirrorExact());
         renderer.ForgetMirror();
         CheckFrame(renderer, 96, 81, State(2500.0, 50.0));
         CheckFrame(renderer, 96, 81, State(0x1p60, 3.0));
-        CheckStill(renderer, 96, 81, 0, 250, 1);
+        CheckStill(renderer, 96, 81, kPanelShares);
     });
 }
 
@@ -323,8 +348,27 @@ TEST(RendererSweep, EmptyRasterIsLeftAlone) {
     zuv::Renderer renderer(2);
     zuv::Raster empty(0, 10);
     renderer.RenderFrame(empty, State(1.0, 1.0));
-    renderer.RenderStill(empty, 1, 2, 3);
+    renderer.RenderStill(empty, {1, 2, 3});
     EXPECT_EQ(empty.SizeBytes(), 0u);
+}
+
+// Views that cannot hold their pixels are refused before a byte is written.
+TEST(RendererSweep, ViewsTooSmallForTheirPixelsAreRefused) {
+    std::vector<std::uint8_t> bytes(64, kFill);
+    const zuv::PixelView cases[] = {
+        {nullptr, 4, 4, 16, zuv::PixelLayout::kBgrx32},
+        {bytes.data(), 4, 4, 15, zuv::PixelLayout::kBgrx32},
+        {bytes.data(), 5, 4, 14, zuv::PixelLayout::kBgr24},
+    };
+    zuv::Renderer renderer(1);
+    for (const zuv::PixelView& view : cases) {
+        EXPECT_THROW(renderer.RenderFrame(view, State(1.0, 1.0)), std::invalid_argument);
+        EXPECT_THROW(renderer.RenderStill(view, kPanelShares), std::invalid_argument);
+        EXPECT_THROW(zuv::ReferenceRenderer::RenderStill(view, kPanelShares), std::invalid_argument);
+    }
+    EXPECT_EQ(bytes, std::vector<std::uint8_t>(64, kFill));
+    // An empty view needs no pixels.
+    renderer.RenderFrame(zuv::PixelView{nullptr, 0, 5, 0, zuv::PixelLayout::kBgrx32}, State(1.0, 1.0));
 }
 
 }  // namespace

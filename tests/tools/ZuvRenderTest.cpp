@@ -89,7 +89,8 @@ TEST_F(ZuvRenderTest, StillPpmIsTheEnginesPicture) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     Raster raster(7, 5);
-    ReferenceRenderer::RenderStill(raster, LoadMultiplier(300), LoadMultiplier(77.9L), LoadMultiplier(-10));
+    ReferenceRenderer::RenderStill(
+        raster, {.blue = LoadMultiplier(300), .green = LoadMultiplier(77.9L), .red = LoadMultiplier(-10)});
     EXPECT_EQ(ReadAll(dir_ / "s.ppm"), ExpectedPpm(raster));
 }
 
@@ -101,9 +102,9 @@ TEST_F(ZuvRenderTest, FramesAreTheTicksFromAFreshStart) {
 
     PatternState state;
     Random random;
-    state.ShareKr = LoadMultiplier(0);
-    state.ShareGol = LoadMultiplier(250);
-    state.ShareZel = LoadMultiplier(1);
+    state.shares.blue = LoadMultiplier(0);
+    state.shares.green = LoadMultiplier(250);
+    state.shares.red = LoadMultiplier(1);
     Raster raster(5, 4);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);

@@ -1,0 +1,30 @@
+#include "ColourDrift.h"
+
+#include "LoadMultiplier.h"
+
+namespace zuv {
+
+namespace {
+constexpr long double kZeroReplacement = 10;
+
+std::int32_t Remembered(std::int32_t memory, long double edit) {
+    return memory > 0 ? memory : LoadMultiplier(edit);
+}
+}  // namespace
+
+void DriftShares(DriftColour drift, const PanelMultipliers& panel, PatternState& state, Random& random) {
+    ColourShares& shares = state.shares;
+    shares.blue = Remembered(state.drifted.blue, panel.kr);
+    shares.red = Remembered(state.drifted.red, panel.zel);
+    shares.green = Remembered(state.drifted.green, panel.gol);
+
+    if (drift == DriftColour::kKr) shares.blue = random(shares.blue);
+    if (drift == DriftColour::kZel) shares.red = random(shares.red);
+    if (drift == DriftColour::kGol) shares.green = random(shares.green);
+
+    state.drifted = shares;
+}
+
+long double MultiplierForDrift(long double value) { return value == 0 ? kZeroReplacement : value; }
+
+}  // namespace zuv
