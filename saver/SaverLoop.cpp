@@ -11,7 +11,8 @@
 
 #include "FpsOverlay.h"
 #include "FrameImage.h"
-#include "FramePainter.h"
+#include "PixelView.h"
+#include "Renderer.h"
 #include "SaverError.h"
 
 namespace zuv {
@@ -47,7 +48,7 @@ enum class Outcome { kGoOn, kEnd };
 
 class Loop {
 public:
-    Loop(const SaverOptions& options, SaverWindow& window, SaverAnimation& animation)
+    Loop(const SaverOptions& options, SaverWindow& window, AnimationSequence& animation)
         : options_(options),
           window_(window),
           animation_(animation),
@@ -94,7 +95,10 @@ private:
     void Show(const PatternState& state) {
         const FrameImage::Buffer* buffer = image_.Free();
         if (!buffer) return;
-        painter_.Paint(state, buffer->data, buffer->width, buffer->height, buffer->stride);
+        // The engine writes B, G, R, 0xFF straight into the image the server reads.
+        renderer_.RenderFrame(PixelView{buffer->data, buffer->width, buffer->height, buffer->stride,
+                                        PixelLayout::kBgrx32},
+                              state);
         if (options_.fps) {
             fps_.Count(std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
             fps_.Draw(buffer->data, buffer->width, buffer->height, buffer->stride);
@@ -160,9 +164,9 @@ private:
 
     const SaverOptions& options_;
     SaverWindow& window_;
-    SaverAnimation& animation_;
+    AnimationSequence& animation_;
     FrameImage image_;
-    FramePainter painter_;
+    Renderer renderer_;
     FpsOverlay fps_;
     Clock::duration delay_;
     long long frames_ = 0;
@@ -173,7 +177,7 @@ private:
 
 }  // namespace
 
-int RunSaver(const SaverOptions& options, SaverWindow& window, SaverAnimation& animation) {
+int RunSaver(const SaverOptions& options, SaverWindow& window, AnimationSequence& animation) {
     Loop loop(options, window, animation);
     return loop.Run();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SaverAnimation.h"
+#include "AnimationSequence.h"
 #include "SaverOptions.h"
 #include "SaverWindow.h"
 
@@ -10,6 +10,6 @@ namespace zuv {
 // (exit status 0), or the connection breaks (SaverError). One tick a frame, a frame every
 // -delay microseconds on a steady schedule that does not try to catch up what it missed.
 // After -frames frames the last one stays, put again on exposures and drawn anew on a resize.
-int RunSaver(const SaverOptions& options, SaverWindow& window, SaverAnimation& animation);
+int RunSaver(const SaverOptions& options, SaverWindow& window, AnimationSequence& animation);
 
 }  // namespace zuv

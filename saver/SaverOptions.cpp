@@ -44,11 +44,11 @@ long double ReadMultiplier(const std::string& option, const std::string& value) 
     return *number;
 }
 
-SaverOptions::Drift ReadDrift(const std::string& value) {
-    if (value == "kr") return SaverOptions::Drift::kKr;
-    if (value == "zel") return SaverOptions::Drift::kZel;
-    if (value == "gol") return SaverOptions::Drift::kGol;
-    if (value == "none") return SaverOptions::Drift::kNone;
+DriftColour ReadDrift(const std::string& value) {
+    if (value == "kr") return DriftColour::kKr;
+    if (value == "zel") return DriftColour::kZel;
+    if (value == "gol") return DriftColour::kGol;
+    if (value == "none") return DriftColour::kNone;
     throw UsageError(Bad("drift", value, "expected kr, zel, gol or none"));
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ColourDrift.h"
+
 namespace zuv {
 
 // zuv-saver's command line, in the screensaver hacks' manner: one dash or two ("-root" and
@@ -14,7 +16,6 @@ namespace zuv {
 // is named, comes from XSCREENSAVER_WINDOW, else a window of the saver's own.
 struct SaverOptions {
     enum class Target : std::uint8_t { kDefault, kOwnWindow, kRoot, kWindowId };
-    enum class Drift : std::uint8_t { kNone, kKr, kZel, kGol };
 
     static constexpr long kDefaultDelay = 10000;       // microseconds: the program's 10 ms tick
     static constexpr long kMaxDelay = 10'000'000;       // ten seconds a frame is slow enough
@@ -35,7 +36,7 @@ struct SaverOptions {
     std::optional<long double> kr;
     std::optional<long double> zel;
     std::optional<long double> gol;
-    std::optional<Drift> drift;
+    std::optional<DriftColour> drift;
 
     static SaverOptions Parse(const std::vector<std::string>& args);
     static std::string Usage();

@@ -8,13 +8,11 @@ namespace zuv {
 
 namespace {
 
-constexpr long double kDriftReplacesZero = 10;
-
-SaverOptions::Drift StoredDrift(const StoredPanel& stored) {
-    if (stored.driftKr) return SaverOptions::Drift::kKr;
-    if (stored.driftZel) return SaverOptions::Drift::kZel;
-    if (stored.driftGol) return SaverOptions::Drift::kGol;
-    return SaverOptions::Drift::kNone;
+DriftColour StoredDrift(const StoredPanel& stored) {
+    if (stored.driftKr) return DriftColour::kKr;
+    if (stored.driftZel) return DriftColour::kZel;
+    if (stored.driftGol) return DriftColour::kGol;
+    return DriftColour::kNone;
 }
 
 // The installed program, found from where this hack is installed, so a package installed
@@ -31,13 +29,14 @@ std::string ProgramPath() {
 SaverPicture SaverPicture::Resolve(const SaverOptions& options, const StoredPanel& stored) {
     SaverPicture picture;
     picture.variant = options.variant.value_or(stored.variant);
-    picture.kr = options.kr.value_or(stored.kr);
-    picture.zel = options.zel.value_or(stored.zel);
-    picture.gol = options.gol.value_or(stored.gol);
+    picture.panel.kr = options.kr.value_or(stored.kr);
+    picture.panel.zel = options.zel.value_or(stored.zel);
+    picture.panel.gol = options.gol.value_or(stored.gol);
     picture.drift = options.drift.value_or(StoredDrift(stored));
-    long double* const drifting[] = {nullptr, &picture.kr, &picture.zel, &picture.gol};
-    long double* const multiplier = drifting[static_cast<int>(picture.drift)];
-    if (multiplier && *multiplier == 0) *multiplier = kDriftReplacesZero;
+    PanelMultipliers& panel = picture.panel;
+    if (picture.drift == DriftColour::kKr) panel.kr = MultiplierForDrift(panel.kr);
+    if (picture.drift == DriftColour::kZel) panel.zel = MultiplierForDrift(panel.zel);
+    if (picture.drift == DriftColour::kGol) panel.gol = MultiplierForDrift(panel.gol);
     return picture;
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ColourDrift.h"
+#include "ColourShares.h"
 #include "SaverOptions.h"
 #include "StoredPanel.h"
 
@@ -11,10 +13,8 @@ namespace zuv {
 // settings file has it (the program's start-up values without one).
 struct SaverPicture {
     std::string variant;
-    long double kr = 0;
-    long double zel = 0;
-    long double gol = 0;
-    SaverOptions::Drift drift = SaverOptions::Drift::kNone;
+    PanelMultipliers panel;
+    DriftColour drift = DriftColour::kNone;
 
     // Choosing a drift for a multiplier of 0 makes that multiplier 10, as on the panel.
     static SaverPicture Resolve(const SaverOptions& options, const StoredPanel& stored);

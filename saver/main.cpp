@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "SaverAnimation.h"
+#include "AnimationSequence.h"
 #include "SaverError.h"
 #include "SaverLoop.h"
 #include "SaverOptions.h"
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         }
         const zuv::SaverPicture picture = zuv::SaverPicture::Resolve(
             options, zuv::ReadStoredPanel(zuv::SaverPicture::SettingsFile(options)));
-        zuv::SaverAnimation animation(picture.variant, picture.kr, picture.zel, picture.gol, picture.drift);
+        zuv::AnimationSequence animation(picture.variant, picture.panel, picture.drift);
         const char* screensaverWindow = std::getenv("XSCREENSAVER_WINDOW");
         zuv::SaverWindow window(options, screensaverWindow ? screensaverWindow : "");
         return zuv::RunSaver(options, window, animation);

@@ -11,7 +11,7 @@ namespace zuv {
 namespace {
 
 using Target = SaverOptions::Target;
-using Drift = SaverOptions::Drift;
+using Drift = DriftColour;
 
 TEST(SaverOptions, DefaultsAreTheProgramsTickAndNoPictureOption) {
     const SaverOptions options = SaverOptions::Parse({});

@@ -5,7 +5,7 @@
 namespace zuv {
 namespace {
 
-using Drift = SaverOptions::Drift;
+using Drift = DriftColour;
 
 TEST(SaverPicture, TheCommandLineWinsOverTheFileOptionByOption) {
     StoredPanel stored;
@@ -19,9 +19,9 @@ TEST(SaverPicture, TheCommandLineWinsOverTheFileOptionByOption) {
     options.variant = "2";
     const SaverPicture picture = SaverPicture::Resolve(options, stored);
     EXPECT_EQ(picture.variant, "2");
-    EXPECT_EQ(picture.kr, 3);
-    EXPECT_EQ(picture.zel, 50);
-    EXPECT_EQ(picture.gol, 7);
+    EXPECT_EQ(picture.panel.kr, 3);
+    EXPECT_EQ(picture.panel.zel, 50);
+    EXPECT_EQ(picture.panel.gol, 7);
     EXPECT_EQ(picture.drift, Drift::kGol);
 }
 
@@ -39,9 +39,9 @@ TEST(SaverPicture, ADriftChosenForAZeroMultiplierMakesItTen) {
         options.kr = options.zel = options.gol = 0;
         options.drift = c.drift;
         const SaverPicture picture = SaverPicture::Resolve(options, StoredPanel{});
-        EXPECT_EQ(picture.kr, c.kr);
-        EXPECT_EQ(picture.zel, c.zel);
-        EXPECT_EQ(picture.gol, c.gol);
+        EXPECT_EQ(picture.panel.kr, c.kr);
+        EXPECT_EQ(picture.panel.zel, c.zel);
+        EXPECT_EQ(picture.panel.gol, c.gol);
     }
 }
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "../settings/TempDir.h"
+#include "AnimationSequence.h"
 #include "PatternState.h"
 #include "Raster.h"
 #include "Renderer.h"
-#include "SaverAnimation.h"
 #include "SaverProcess.h"
 #include "XFixture.h"
 
@@ -24,7 +24,7 @@ constexpr std::uint16_t kHeight = 120;
 struct Picture {
     std::string variant = "1";
     long double kr = 3, zel = 5, gol = 250;
-    SaverOptions::Drift drift = SaverOptions::Drift::kNone;
+    DriftColour drift = DriftColour::kNone;
 
     std::vector<std::string> Args() const {
         static const char* const kDrift[] = {"none", "kr", "zel", "gol"};
@@ -36,7 +36,7 @@ struct Picture {
 
 // The engine's picture of the `frames`-th frame at the size, through the engine's own 24-bit raster.
 Raster EngineFrame(const Picture& picture, long long frames, std::int32_t width, std::int32_t height) {
-    SaverAnimation animation(picture.variant, picture.kr, picture.zel, picture.gol, picture.drift);
+    AnimationSequence animation(picture.variant, {picture.kr, picture.zel, picture.gol}, picture.drift);
     PatternState last;
     for (long long i = 0; i < frames; ++i) animation.Next([&](const PatternState& state) { last = state; });
     Raster raster(width, height);
@@ -85,7 +85,7 @@ TEST_F(SaverX, TheWindowShowsTheEnginesFrameForTheSameTick) {
     };
     Picture drifting;
     drifting.variant = "3";
-    drifting.drift = SaverOptions::Drift::kZel;
+    drifting.drift = DriftColour::kZel;
     Picture second;
     second.variant = "2";
     second.kr = -7.5;
