@@ -1,5 +1,6 @@
 // zuv_frame_counter WINDOW SECONDS [ENOUGH]: counts the frames a window gets, from outside,
-// as X DAMAGE reports (one a put image), for SECONDS or until ENOUGH came. Prints the count and
+// as X DAMAGE reports that reach the window's bottom edge (a frame put in bands ends there),
+// for SECONDS or until ENOUGH came. WINDOW "root" is the screen's root window. Prints the count and
 // the seconds it counted; the status is 1 when ENOUGH was given and not reached, 2 for bad use.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: zuv_frame_counter WINDOW SECONDS [ENOUGH]\n");
         return 2;
     }
-    const auto window = static_cast<xcb_window_t>(std::strtoul(argv[1], nullptr, 0));
+    const std::string named = argv[1];
     const double seconds = std::strtod(argv[2], nullptr);
     const long enough = argc == 4 ? std::strtol(argv[3], nullptr, 10) : -1;
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zuv_frame_counter: no X server\n");
         return 2;
     }
+    const xcb_window_t window = named == "root" ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root
+                                               : static_cast<xcb_window_t>(std::strtoul(argv[1], nullptr, 0));
     std::free(xcb_damage_query_version_reply(
         connection, xcb_damage_query_version(connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
     const std::uint8_t notify = xcb_get_extension_data(connection, &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY;
@@ -35,6 +38,11 @@ int main(int argc, char** argv) {
         std::free(error);
         return 2;
     }
+
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    const int bottom = geometry ? geometry->height : 0;
+    std::free(geometry);
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
@@ -48,7 +56,10 @@ int main(int argc, char** argv) {
             poll(&descriptor, 1, 5);
             continue;
         }
-        if ((event->response_type & 0x7f) == notify) ++count;
+        if ((event->response_type & 0x7f) == notify) {
+            const auto* report = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
+            if (report->area.y + report->area.height >= bottom) ++count;
+        }
         std::free(event);
     }
     const double spent = std::chrono::duration<double>(Clock::now() - start).count();
