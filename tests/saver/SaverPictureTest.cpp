@@ -14,10 +14,7 @@ TEST(SaverPicture, TheCommandLineWinsOverTheFileOptionByOption) {
     stored.zel = 5;
     stored.gol = 7;
     stored.driftGol = true;
-    SaverOptions options;
-    options.zel = 50;
-    options.variant = "2";
-    const SaverPicture picture = SaverPicture::Resolve(options, stored);
+    const SaverPicture picture = SaverPicture::Resolve(SaverOptions::Parse({"-zel", "50", "-variant", "2"}), stored);
     EXPECT_EQ(picture.variant, "2");
     EXPECT_EQ(picture.panel.kr, 3);
     EXPECT_EQ(picture.panel.zel, 50);
@@ -54,9 +51,7 @@ TEST(SaverPicture, NoDriftOnTheCommandLineOverridesTheFilesDrift) {
 }
 
 TEST(SaverPicture, TheSettingsOptionNamesTheFile) {
-    SaverOptions options;
-    options.settings = "/some/where.ini";
-    EXPECT_EQ(SaverPicture::SettingsFile(options), "/some/where.ini");
+    EXPECT_EQ(SaverPicture::SettingsFile(SaverOptions::Parse({"-settings", "/some/where.ini"})), "/some/where.ini");
 }
 
 }  // namespace
