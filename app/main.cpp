@@ -1,15 +1,14 @@
 #include <QApplication>
 
 #include "ErrorBox.h"
-#include "TForm1.h"
+#include "MainWindow.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // No title of its own: the executable's name, as the error boxes show it.
     QApplication::setApplicationName(ErrorBox::ApplicationTitle(QCoreApplication::applicationFilePath()));
-    // Building the form shows it; closing it, the last window, ends the loop.
-    Form1 = new TForm1;
-    const int result = QApplication::exec();
-    delete Form1;  // the settings store's destroy step runs here
-    return result;
+    // Building the window shows it; closing it, the last window, ends the loop. The settings
+    // store's last save runs when the window goes out of scope.
+    MainWindow window;
+    return QApplication::exec();
 }

@@ -7,33 +7,30 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include <cmath>
 #include <cstdint>
 #include <stdexcept>
-#include <string_view>
 
-#include "AnimationClock.h"
 #include "CalcEdit.h"
-#include "FormFixture.h"
+#include "WindowFixture.h"
 
 namespace {
 
-using DriftTest = FormFixture;
+using DriftTest = BuiltWindowFixture;
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
 // One channel of the drift, as the tests name it.
 struct Channel {
     const char* name;
-    QRadioButton* TForm1::*radio;
-    CalcEdit* TForm1::*edit;
+    QRadioButton* (SettingsPanel::*radio)() const;
+    CalcEdit* (SettingsPanel::*edit)() const;
     std::int32_t zuv::ColourShares::*share;  // the byte it drives, in the shares and the memory
 };
 
 const Channel kChannels[] = {
-    {"kr", &TForm1::cizmk, &TForm1::kr, &zuv::ColourShares::blue},
-    {"zel", &TForm1::cizmz, &TForm1::zel, &zuv::ColourShares::red},
-    {"gol", &TForm1::cizmg, &TForm1::gol, &zuv::ColourShares::green},
+    {"kr", &SettingsPanel::DriftKrRadio, &SettingsPanel::KrEdit, &zuv::ColourShares::blue},
+    {"zel", &SettingsPanel::DriftZelRadio, &SettingsPanel::ZelEdit, &zuv::ColourShares::red},
+    {"gol", &SettingsPanel::DriftGolRadio, &SettingsPanel::GolEdit, &zuv::ColourShares::green},
 };
 
 // ---------------------------------------------------------------------------------------
@@ -42,10 +39,10 @@ const Channel kChannels[] = {
 TEST_F(DriftTest, FullCycleDownToZeroAndBackToTheEditsValue) {
     for (const Channel& c : kChannels) {
         SCOPED_TRACE(c.name);
-        Build();  // a fresh form and generator for each channel
-        form->SetEditValue(form->*c.edit, 250);
-        Click(form->*c.radio);
-        zuv::Random mirror = form->Generator;
+        Build();  // a fresh window and generator for each channel
+        window->SetEditValue((window->Panel()->*c.edit)(), 250);
+        Click((window->Panel()->*c.radio)());
+        zuv::Random mirror = window->Generator();
 
         // First tick loads 250 from the edit and draws below it; then each draw goes below
         // the one before, down to 0, which holds for one tick before the cycle starts over.
@@ -55,102 +52,102 @@ TEST_F(DriftTest, FullCycleDownToZeroAndBackToTheEditsValue) {
         while (!sawZero) {
             ASSERT_LT(++ticks, 300);
             const std::int32_t expected = mirror(bound);
-            form->Timer1Timer();
-            ASSERT_EQ(form->State.shares.*c.share, expected);
-            ASSERT_EQ(form->State.drifted.*c.share, expected);
+            window->DriftShares();
+            ASSERT_EQ(window->State().shares.*c.share, expected);
+            ASSERT_EQ(window->State().drifted.*c.share, expected);
             ASSERT_LT(expected, bound);
             sawZero = expected == 0;
             bound = expected;
         }
         const std::int32_t restart = mirror(250);
-        form->Timer1Timer();
-        EXPECT_EQ(form->State.shares.*c.share, restart);
-        EXPECT_EQ((form->*c.edit)->Value(), 250);  // the tick touches no control
+        window->DriftShares();
+        EXPECT_EQ(window->State().shares.*c.share, restart);
+        EXPECT_EQ((window->Panel()->*c.edit)()->Value(), 250);  // the tick touches no control
     }
 }
 
 TEST_F(DriftTest, OtherChannelsHoldTheirMemory) {
-    Click(form->cizmg);  // gol drifts; kr (0) and zel (1) do not
-    form->Timer1Timer();
-    EXPECT_EQ(form->State.shares.blue, 0);
-    EXPECT_EQ(form->State.shares.red, 1);
-    EXPECT_EQ(form->State.drifted.red, 1);
+    Click(window->Panel()->DriftGolRadio());  // gol drifts; kr (0) and zel (1) do not
+    window->DriftShares();
+    EXPECT_EQ(window->State().shares.blue, 0);
+    EXPECT_EQ(window->State().shares.red, 1);
+    EXPECT_EQ(window->State().drifted.red, 1);
 
     // zel's memory, 1, now wins over its edit at every tick; kr's, 0, never does.
-    form->SetEditValue(form->zel, 40);
-    form->SetEditValue(form->kr, 30);
-    Click(form->BitBtn1);
-    EXPECT_EQ(form->State.shares.red, 40);  // Start loads the edits
-    EXPECT_EQ(form->State.shares.blue, 30);
-    form->Timer1Timer();
-    EXPECT_EQ(form->State.shares.red, 1);
-    EXPECT_EQ(form->State.shares.blue, 30);
-    EXPECT_EQ(form->State.drifted.blue, 30);
-    form->SetEditValue(form->kr, 31);
-    form->Timer1Timer();
-    EXPECT_EQ(form->State.shares.blue, 30);
+    window->SetEditValue(window->Panel()->ZelEdit(), 40);
+    window->SetEditValue(window->Panel()->KrEdit(), 30);
+    Click(window->Panel()->StartButton());
+    EXPECT_EQ(window->State().shares.red, 40);  // Start loads the edits
+    EXPECT_EQ(window->State().shares.blue, 30);
+    window->DriftShares();
+    EXPECT_EQ(window->State().shares.red, 1);
+    EXPECT_EQ(window->State().shares.blue, 30);
+    EXPECT_EQ(window->State().drifted.blue, 30);
+    window->SetEditValue(window->Panel()->KrEdit(), 31);
+    window->DriftShares();
+    EXPECT_EQ(window->State().shares.blue, 30);
 }
 
 TEST_F(DriftTest, AfterNoTheMemoryComesBackWithinATick) {
-    form->SetEditValue(form->zel, 100);
-    Click(form->cizmz);
-    Click(form->BitBtn1);
-    form->Timer1Timer();
-    form->Timer1Timer();
-    const std::int32_t drifted = form->State.drifted.red;
-    ASSERT_EQ(form->State.drifted.green, 250);  // gol's value at the first tick
+    window->SetEditValue(window->Panel()->ZelEdit(), 100);
+    Click(window->Panel()->DriftZelRadio());
+    Click(window->Panel()->StartButton());
+    window->DriftShares();
+    window->DriftShares();
+    const std::int32_t drifted = window->State().drifted.red;
+    ASSERT_EQ(window->State().drifted.green, 250);  // gol's value at the first tick
 
-    Click(form->Izuv);  // answered No
+    Click(window->Picture());  // answered No
     ASSERT_EQ(questions.size(), 1u);
-    Click(form->Rb1);
-    form->SetEditValue(form->gol, 40);
-    Click(form->BitBtn1);
-    EXPECT_EQ(form->State.shares.green, 40);  // the new value, until the next tick
-    EXPECT_EQ(form->State.shares.red, 100);
-    const std::uint32_t seed = form->Generator.Seed();
-    form->Timer1Timer();
-    EXPECT_EQ(form->State.shares.green, 250);
-    EXPECT_EQ(form->State.shares.red, drifted > 0 ? drifted : 100);
-    EXPECT_EQ(form->Generator.Seed(), seed);  // Rb1 checked: nothing drawn
+    Click(window->Panel()->NoDriftRadio());
+    window->SetEditValue(window->Panel()->GolEdit(), 40);
+    Click(window->Panel()->StartButton());
+    EXPECT_EQ(window->State().shares.green, 40);  // the new value, until the next tick
+    EXPECT_EQ(window->State().shares.red, 100);
+    const std::uint32_t seed = window->Generator().Seed();
+    window->DriftShares();
+    EXPECT_EQ(window->State().shares.green, 250);
+    EXPECT_EQ(window->State().shares.red, drifted > 0 ? drifted : 100);
+    EXPECT_EQ(window->Generator().Seed(), seed);  // no drift chosen: nothing drawn
 }
 
 TEST_F(DriftTest, ChannelAtHalfNeverDrifts) {
-    form->SetEditValue(form->kr, 0.5L);
-    Click(form->cizmk);
-    ASSERT_EQ(form->kr->Value(), 0.5L);
-    zuv::Random mirror = form->Generator;
+    window->SetEditValue(window->Panel()->KrEdit(), 0.5L);
+    Click(window->Panel()->DriftKrRadio());
+    ASSERT_EQ(window->Panel()->KrEdit()->Value(), 0.5L);
+    zuv::Random mirror = window->Generator();
     for (int tick = 0; tick < 4; ++tick) {
-        form->Timer1Timer();
+        window->DriftShares();
         mirror(0);  // Random(0) gives 0 and still moves the sequence on
-        EXPECT_EQ(form->State.shares.blue, 0);
-        EXPECT_EQ(form->State.drifted.blue, 0);
-        EXPECT_EQ(form->Generator.Seed(), mirror.Seed());
+        EXPECT_EQ(window->State().shares.blue, 0);
+        EXPECT_EQ(window->State().drifted.blue, 0);
+        EXPECT_EQ(window->Generator().Seed(), mirror.Seed());
     }
 }
 
 TEST_F(DriftTest, NoChangeRadioDrawsNothing) {
-    const std::uint32_t seed = form->Generator.Seed();
-    form->Timer1Timer();
-    form->Timer1Timer();
-    EXPECT_EQ(form->Generator.Seed(), seed);
-    EXPECT_EQ(form->State.drifted.green, 250);
-    EXPECT_EQ(form->State.shares.green, 250);
+    const std::uint32_t seed = window->Generator().Seed();
+    window->DriftShares();
+    window->DriftShares();
+    EXPECT_EQ(window->Generator().Seed(), seed);
+    EXPECT_EQ(window->State().drifted.green, 250);
+    EXPECT_EQ(window->State().shares.green, 250);
 }
 
 TEST_F(DriftTest, NegativeShareDrawsWithTheUnsignedBound) {
-    form->SetEditValue(form->zel, -5);
-    Click(form->cizmz);
-    ASSERT_EQ(form->zel->Value(), -5);
-    zuv::Random mirror = form->Generator;
+    window->SetEditValue(window->Panel()->ZelEdit(), -5);
+    Click(window->Panel()->DriftZelRadio());
+    ASSERT_EQ(window->Panel()->ZelEdit()->Value(), -5);
+    zuv::Random mirror = window->Generator();
     std::int32_t share = -5;
     for (int tick = 0; tick < 6; ++tick) {
         SCOPED_TRACE(tick);
         // A share of 0 or less loads the edit again; a large positive one falls from there.
         const std::int32_t bound = share > 0 ? share : -5;
         share = mirror(bound);
-        form->Timer1Timer();
-        EXPECT_EQ(form->State.shares.red, share);
-        EXPECT_EQ(form->State.drifted.red, share);
+        window->DriftShares();
+        EXPECT_EQ(window->State().shares.red, share);
+        EXPECT_EQ(window->State().drifted.red, share);
     }
     // The second draw of a run is far up the unsigned range: a large positive share.
     zuv::Random fresh;
@@ -159,79 +156,85 @@ TEST_F(DriftTest, NegativeShareDrawsWithTheUnsignedBound) {
 }
 
 TEST_F(DriftTest, LoadFailureKeepsEarlierSharesAndTheMemory) {
-    Click(form->cizmg);
-    form->Timer1Timer();
-    const zuv::PatternState before = form->State;
-    form->SetEditValue(form->kr, 9);
-    EXPECT_THROW(form->SetEditValue(form->zel, 1e30L), std::runtime_error);
-    form->State.drifted.red = 0;  // so that zel loads its edit
-    EXPECT_THROW(form->Timer1Timer(), std::runtime_error);
-    EXPECT_EQ(form->State.shares.blue, 9);  // written before the failure
-    EXPECT_EQ(form->State.drifted.blue, before.drifted.blue);
-    EXPECT_EQ(form->State.drifted.green, before.drifted.green);
+    Click(window->Panel()->DriftGolRadio());
+    window->DriftShares();
+    const zuv::PatternState before = window->State();
+    window->SetEditValue(window->Panel()->KrEdit(), 9);
+    EXPECT_THROW(window->SetEditValue(window->Panel()->ZelEdit(), 1e30L), std::runtime_error);
+    window->State().drifted.red = 0;  // so that zel loads its edit
+    EXPECT_THROW(window->DriftShares(), std::runtime_error);
+    EXPECT_EQ(window->State().shares.blue, 9);  // written before the failure
+    EXPECT_EQ(window->State().drifted.blue, before.drifted.blue);
+    EXPECT_EQ(window->State().drifted.green, before.drifted.green);
 }
 
 // ---------------------------------------------------------------------------------------
 // The timer
 
 TEST_F(DriftTest, StartEnablesTheDriftTimerWhichTicksOnceASecond) {
-    Click(form->BitBtn1);  // Rb1 checked: no drift timer
-    EXPECT_FALSE(form->Timer1->isActive());
-    Click(form->Izuv);
+    Click(window->Panel()->StartButton());  // no drift chosen: no drift timer
+    EXPECT_FALSE(window->DriftTimer()->isActive());
+    Click(window->Picture());
 
-    Click(form->cizmg);
-    Click(form->BitBtn1);
-    ASSERT_TRUE(form->Timer1->isActive());
+    Click(window->Panel()->DriftGolRadio());
+    Click(window->Panel()->StartButton());
+    ASSERT_TRUE(window->DriftTimer()->isActive());
     QTest::qWait(1300);
-    Click(form->Izuv);  // stops the animation, not the drift
-    EXPECT_TRUE(form->Timer1->isActive());
-    EXPECT_LT(form->State.drifted.green, 250);
+    Click(window->Picture());  // stops the animation, not the drift
+    EXPECT_TRUE(window->DriftTimer()->isActive());
+    EXPECT_LT(window->State().drifted.green, 250);
 
     // Enabling it again does not restart its interval.
     QTest::qWait(400);
-    const int remaining = form->Timer1->remainingTime();
-    Click(form->BitBtn1);
-    EXPECT_LE(form->Timer1->remainingTime(), remaining);
-    // Checking Rb1 leaves it running.
-    Click(form->Izuv);
-    Click(form->Rb1);
-    Click(form->BitBtn1);
-    EXPECT_TRUE(form->Timer1->isActive());
+    const int remaining = window->DriftTimer()->remainingTime();
+    Click(window->Panel()->StartButton());
+    EXPECT_LE(window->DriftTimer()->remainingTime(), remaining);
+    // Choosing no drift leaves it running.
+    Click(window->Picture());
+    Click(window->Panel()->NoDriftRadio());
+    Click(window->Panel()->StartButton());
+    EXPECT_TRUE(window->DriftTimer()->isActive());
 }
 
 TEST_F(DriftTest, DriftAndAnimationDrawFromTheOneGenerator) {
-    form->Cvar->setEditText("3");
-    Click(form->cizmg);
-    Click(form->BitBtn1);
-    form->Timer2->stop();  // the ticks are driven by hand, in a known interleaving
-    form->Timer1->stop();
+    window->Panel()->VariantBox()->setEditText("3");
+    Click(window->Panel()->DriftGolRadio());
+    Click(window->Panel()->StartButton());
+    window->FrameTimer()->stop();  // the ticks are driven by hand, in a known interleaving
+    window->DriftTimer()->stop();
     zuv::Random mirror;
-    ASSERT_EQ(mirror.Seed(), form->Generator.Seed());
+    ASSERT_EQ(mirror.Seed(), window->Generator().Seed());
 
-    // Frame, drift, frame, frame, drift: the draws take their turn in one sequence.
-    const char order[] = "FDFFD";
-    double phase = 0;
-    std::int32_t share = 250;
-    for (const char step : std::string_view(order)) {
-        if (step == 'F') {
-            const double mult = std::sqrt(phase) * mirror(1000);
-            form->Timer2Timer();
-            EXPECT_EQ(form->State.Mult, mult);
-            phase += 1;
+    // Frame, drift, frame, frame, drift: each takes one draw, in one sequence. Variant "3" draws
+    // a number below 1000 for each frame (0, 861, 202 here) and scales it by the phase's root;
+    // the drift draws below the gol share (250, then 7).
+    struct Step {
+        char kind;  // 'F' frame, 'D' drift
+        double mult;
+        std::int32_t gol;
+    };
+    const Step steps[] = {
+        {'F', 0.0, 250}, {'D', 0.0, 7}, {'F', 861.0, 7}, {'F', 285.67113959936523, 7}, {'D', 285.67113959936523, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.kind);
+        if (step.kind == 'F') {
+            window->NextFrame();
         } else {
-            share = mirror(share);
-            form->Timer1Timer();
-            EXPECT_EQ(form->State.shares.green, share);
+            window->DriftShares();
         }
-        EXPECT_EQ(form->Generator.Seed(), mirror.Seed());
+        mirror(0);  // one draw a step
+        EXPECT_EQ(window->State().Mult, step.mult);
+        EXPECT_EQ(window->State().shares.green, step.gol);
+        EXPECT_EQ(window->Generator().Seed(), mirror.Seed());
     }
 }
 
 TEST_F(DriftTest, RepeatedLoadFailureShowsOneBoxAtATime) {
-    Click(form->cizmk);
-    Click(form->BitBtn1);
-    ASSERT_TRUE(form->Timer1->isActive());
-    EXPECT_THROW(form->SetEditValue(form->gol, 1e30L), std::runtime_error);
+    Click(window->Panel()->DriftKrRadio());
+    Click(window->Panel()->StartButton());
+    ASSERT_TRUE(window->DriftTimer()->isActive());
+    EXPECT_THROW(window->SetEditValue(window->Panel()->GolEdit(), 1e30L), std::runtime_error);
     // A box that stays open for 2.5 s, over which two more ticks fail.
     int boxes = 0;
     ErrorBox::SetPresenter([&](const QString&, const QString& text) {
@@ -244,7 +247,7 @@ TEST_F(DriftTest, RepeatedLoadFailureShowsOneBoxAtATime) {
     QTest::qWait(3700);
     EXPECT_GE(boxes, 1);
     EXPECT_LE(boxes, 2);  // not one per tick: the ticks inside the open box add none
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(window->DriftTimer()->isActive());
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0].text, "Invalid floating point operation.");
 }
@@ -268,44 +271,44 @@ TEST_F(DriftTest, SaveQuestionYesAndNo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Build();
-        Click(form->cizmg);
-        for (int i = 0; i < c.ticks; ++i) form->Timer1Timer();
-        if (c.memoryAsEdit) form->State.drifted.green = 250;
-        const std::int32_t memory = form->State.drifted.green;
-        const int runs = form->AstartRuns();
+        Click(window->Panel()->DriftGolRadio());
+        for (int i = 0; i < c.ticks; ++i) window->DriftShares();
+        if (c.memoryAsEdit) window->State().drifted.green = 250;
+        const std::int32_t memory = window->State().drifted.green;
+        const int runs = window->StillDraws();
         answers = {c.yes};
-        Click(form->Izuv);
+        Click(window->Picture());
         ASSERT_EQ(questions.size(), 1u);
         EXPECT_EQ(questions[0].title, QString::fromUtf8("Сохранение цветовой гаммы"));
         EXPECT_EQ(questions[0].text, QString::fromUtf8("Сохранить палитру ?"));
         if (!c.yes) {
-            EXPECT_EQ(form->gol->Value(), 250);
-            EXPECT_TRUE(form->cizmg->isChecked());
-            EXPECT_EQ(form->AstartRuns(), runs);
+            EXPECT_EQ(window->Panel()->GolEdit()->Value(), 250);
+            EXPECT_TRUE(window->Panel()->DriftGolRadio()->isChecked());
+            EXPECT_EQ(window->StillDraws(), runs);
             continue;
         }
-        EXPECT_EQ(form->gol->Value(), memory);
-        EXPECT_TRUE(form->Rb1->isChecked());
-        EXPECT_FALSE(form->cizmg->isChecked());
-        EXPECT_EQ(form->AstartRuns(), runs + (memory != 250 ? 1 : 0));
+        EXPECT_EQ(window->Panel()->GolEdit()->Value(), memory);
+        EXPECT_TRUE(window->Panel()->NoDriftRadio()->isChecked());
+        EXPECT_FALSE(window->Panel()->DriftGolRadio()->isChecked());
+        EXPECT_EQ(window->StillDraws(), runs + (memory != 250 ? 1 : 0));
         EXPECT_TRUE(ShowsStill(0, 1, memory));
-        EXPECT_EQ(form->State.drifted.green, memory);  // nothing resets the memory
-        EXPECT_EQ(form->kr->Value(), 0);          // the other edits are not touched
-        EXPECT_EQ(form->zel->Value(), 1);
+        EXPECT_EQ(window->State().drifted.green, memory);  // nothing resets the memory
+        EXPECT_EQ(window->Panel()->KrEdit()->Value(), 0);          // the other edits are not touched
+        EXPECT_EQ(window->Panel()->ZelEdit()->Value(), 1);
     }
 }
 
 TEST_F(DriftTest, QuestionOnEveryClickWhileAChangeRadioIsChecked) {
-    Click(form->Izuv);
-    EXPECT_TRUE(questions.empty());  // Rb1 checked: no question
-    Click(form->cizmk);
-    for (int i = 0; i < 3; ++i) Click(form->Izuv);
+    Click(window->Picture());
+    EXPECT_TRUE(questions.empty());  // no drift chosen: no question
+    Click(window->Panel()->DriftKrRadio());
+    for (int i = 0; i < 3; ++i) Click(window->Picture());
     EXPECT_EQ(questions.size(), 3u);
     answers = {true};
-    Click(form->Izuv);
+    Click(window->Picture());
     EXPECT_EQ(questions.size(), 4u);
-    Click(form->Izuv);
-    EXPECT_EQ(questions.size(), 4u);  // Yes checked Rb1
+    Click(window->Picture());
+    EXPECT_EQ(questions.size(), 4u);  // Yes chose no drift
 }
 
 // Answers the real question box once it is open, after letting it stand for a while.
@@ -325,30 +328,30 @@ void AnswerRealBox(QMessageBox::StandardButton answer, int afterMs, bool* checke
 
 TEST_F(DriftTest, RealQuestionBoxYesKeepsTheMemoryAtTheAnswer) {
     QuestionBox::SetPresenter({});
-    Click(form->cizmg);
-    Click(form->BitBtn1);
+    Click(window->Panel()->DriftGolRadio());
+    Click(window->Panel()->StartButton());
     QTest::qWait(1200);  // one drift tick
-    const std::int32_t atClick = form->State.drifted.green;
+    const std::int32_t atClick = window->State().drifted.green;
     bool checked = false;
     AnswerRealBox(QMessageBox::Yes, 2200, &checked);  // two more ticks while the box is open
-    Click(form->Izuv);
+    Click(window->Picture());
     ASSERT_TRUE(checked);
-    EXPECT_NE(form->State.drifted.green, atClick);
-    EXPECT_EQ(form->gol->Value(), form->State.drifted.green);
-    EXPECT_TRUE(form->Rb1->isChecked());
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_NE(window->State().drifted.green, atClick);
+    EXPECT_EQ(window->Panel()->GolEdit()->Value(), window->State().drifted.green);
+    EXPECT_TRUE(window->Panel()->NoDriftRadio()->isChecked());
+    EXPECT_TRUE(window->DriftTimer()->isActive());
 }
 
 TEST_F(DriftTest, RealQuestionBoxNoChangesNothing) {
     QuestionBox::SetPresenter({});
-    Click(form->cizmz);
-    ASSERT_EQ(form->zel->Value(), 1);
+    Click(window->Panel()->DriftZelRadio());
+    ASSERT_EQ(window->Panel()->ZelEdit()->Value(), 1);
     bool checked = false;
     AnswerRealBox(QMessageBox::No, 100, &checked);
-    Click(form->Izuv);
+    Click(window->Picture());
     ASSERT_TRUE(checked);
-    EXPECT_EQ(form->zel->Value(), 1);
-    EXPECT_TRUE(form->cizmz->isChecked());
+    EXPECT_EQ(window->Panel()->ZelEdit()->Value(), 1);
+    EXPECT_TRUE(window->Panel()->DriftZelRadio()->isChecked());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Hostile settings files, saves that cannot happen, and edits and sizes at their limits, all
-// through the real form and the real file.
+// through the real window and the real file.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +29,8 @@
 #include "CalcEdit.h"
 #include "FormStorage.h"
 #include "PictureBox.h"
-#include "RobustFixture.h"
+#include "SettingsFileChecks.h"
+#include "WindowFixture.h"
 #include "SettingsWriteError.h"
 
 namespace {
@@ -37,7 +38,7 @@ namespace {
 using namespace std::string_literals;
 using robust::KeptAroundWhatIsWritten;
 
-class RobustnessTest : public robust::RobustFixture {};
+class RobustnessTest : public WindowFixture {};
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
@@ -60,7 +61,7 @@ struct DamagedFile {
     std::string content;
     Opens opens;
     int side;            // for Square
-    const char* ehAfter; // nullptr: not checked
+    const char* sizeTextAfter; // nullptr: not checked
     long double kr;      // NaN: not checked
 };
 
@@ -79,7 +80,7 @@ std::vector<DamagedFile> DamagedFiles() {
         // 2047 digits of ones: far too large a multiplier; the redraw and the show fail silently.
         {"100 kB multiplier", "[TForm1]\nkr_Value=" + longDigits + "\n", Opens::Design, 0, "600", kAny},
         {"100 kB line before the section", longX + "\n[TForm1]\nkr_Value=4\n", Opens::Square, 600, "600", 4},
-        {"broken section header", "[TForm1\nkr_Value=5\nEh_Text=650\n", Opens::Square, 600, "600", 0},
+        {"broken section header", "[MainWindow\nkr_Value=5\nEh_Text=650\n", Opens::Square, 600, "600", 0},
         {"section header only half", "TForm1]\nkr_Value=5\n", Opens::Square, 600, "600", 0},
         {"missing section header", "kr_Value=5\nEh_Text=650\n", Opens::Square, 600, "600", 0},
         {"header in blanks and any case", "  [ tform1 ]  \nKR_VALUE=5\n  eh_text = 650 \n", Opens::Square, 650, "650", 5},
@@ -123,33 +124,33 @@ TEST_F(RobustnessTest, DamagedSettingsFilesOpenSanelyAndKeepTheUsersLines) {
         SCOPED_TRACE(c.name);
         NewFolder();
         WriteSettings(c.content);
-        BuildForm();
-        ASSERT_TRUE(form->isVisible());
+        BuildWindow();
+        ASSERT_TRUE(window->isVisible());
         EXPECT_TRUE(SaneWindow());
         switch (c.opens) {
             case Opens::Square:
-                EXPECT_EQ(form->size(), QSize(c.side, c.side));
+                EXPECT_EQ(window->size(), QSize(c.side, c.side));
                 break;
             case Opens::Design:
-                EXPECT_EQ(form->size(), robust::kDesignSize);
+                EXPECT_EQ(window->size(), kDesignSize);
                 break;
             case Opens::FullScreen:
-                EXPECT_EQ(form->geometry(), kFullScreen);
+                EXPECT_EQ(window->geometry(), kFullScreen);
                 break;
         }
-        if (c.ehAfter != nullptr) {
-            EXPECT_EQ(form->Eh->text().toStdString(), c.ehAfter);
+        if (c.sizeTextAfter != nullptr) {
+            EXPECT_EQ(window->Panel()->SizeEdit()->text().toStdString(), c.sizeTextAfter);
         }
         if (!std::isnan(c.kr)) {
-            EXPECT_EQ(form->kr->Value(), c.kr);
+            EXPECT_EQ(window->Panel()->KrEdit()->Value(), c.kr);
         }
         // The edits read as numbers, whatever the file held.
-        for (CalcEdit* edit : {form->kr, form->zel, form->gol}) EXPECT_FALSE(std::isnan(edit->Value()));
+        for (CalcEdit* edit : {window->Panel()->KrEdit(), window->Panel()->ZelEdit(), window->Panel()->GolEdit()}) EXPECT_FALSE(std::isnan(edit->Value()));
         EXPECT_TRUE(errors.empty()) << errors.front().text.toStdString();
 
         if (c.opens == Opens::FullScreen) {
-            // Leaving full screen applies the kept size, within bounds; the window then is what Eh says.
-            Click(form->Cves);
+            // Leaving full screen applies the kept size, within bounds; the window then is what the size edit says.
+            Click(window->Panel()->FullScreenBox());
             EXPECT_TRUE(SaneWindow());
         }
         CloseAndDestroy();
@@ -158,7 +159,7 @@ TEST_F(RobustnessTest, DamagedSettingsFilesOpenSanelyAndKeepTheUsersLines) {
         EXPECT_TRUE(KeptAroundWhatIsWritten(c.content, saved));
 
         // What was saved opens again and is saved the same way.
-        BuildForm();
+        BuildWindow();
         EXPECT_TRUE(SaneWindow());
         CloseAndDestroy();
         EXPECT_EQ(ReadSettings(), saved);
@@ -183,7 +184,7 @@ TEST_F(RobustnessTest, RandomBytesOpenSanelyAndKeepTheUsersLines) {
         SCOPED_TRACE(n);
         NewFolder();
         WriteSettings(junk);
-        BuildForm();
+        BuildWindow();
         EXPECT_TRUE(SaneWindow());
         EXPECT_TRUE(errors.empty());
         CloseAndDestroy();
@@ -207,13 +208,13 @@ TEST_F(RobustnessTest, HugeFileIsNeitherReadIntoMemoryNorDestroyed) {
     ::close(fd);
 
     const long before = robust::VmRssKb();
-    BuildForm();
+    BuildWindow();
     const long after = robust::VmRssKb();
-    std::printf("VmRSS before the form %ld kB, after it %ld kB\n", before, after);
+    std::printf("VmRSS before the window %ld kB, after it %ld kB\n", before, after);
     EXPECT_LT(after - before, kMaxGrowthKb);
     EXPECT_TRUE(SaneWindow());
-    EXPECT_EQ(form->size(), QSize(600, 600));
-    EXPECT_EQ(form->kr->Value(), 0);  // not read
+    EXPECT_EQ(window->size(), QSize(600, 600));
+    EXPECT_EQ(window->Panel()->KrEdit()->Value(), 0);  // not read
     EXPECT_TRUE(errors.empty());
 
     CloseAndDestroyReportingTheFileTwice();
@@ -239,9 +240,9 @@ TEST_F(RobustnessTest, WhatIsNoFileIsKeptAndReportedAtCloseAndDestroy) {
         c.make(Path());
         struct stat made {};
         ASSERT_EQ(::lstat(Path().c_str(), &made), 0);
-        BuildForm();
+        BuildWindow();
         EXPECT_TRUE(SaneWindow());
-        EXPECT_EQ(form->size(), QSize(600, 600));
+        EXPECT_EQ(window->size(), QSize(600, 600));
         EXPECT_TRUE(errors.empty());
         CloseAndDestroyReportingTheFileTwice();
         struct stat still {};
@@ -261,21 +262,21 @@ TEST_F(RobustnessTest, SaveNeverWritesAFileTooLargeForTheNextStart) {
     std::string original = "; ";
     original += std::string(kReadBound - kRoomLeft - original.size() - 1, 'n') + "\n";
     WriteSettings(original);
-    BuildForm();
-    form->SetEditValue(form->kr, 5);
-    form->close();
+    BuildWindow();
+    window->SetEditValue(window->Panel()->KrEdit(), 5);
+    window->close();
     if (errors.empty()) {
-        delete form;
-        form = nullptr;
+        delete window;
+        window = nullptr;
         // Saved: then the next start must have the value.
-        BuildForm();
-        EXPECT_EQ(form->kr->Value(), 5) << "the saved file is " << std::filesystem::file_size(Path()) << " bytes";
+        BuildWindow();
+        EXPECT_EQ(window->Panel()->KrEdit()->Value(), 5) << "the saved file is " << std::filesystem::file_size(Path()) << " bytes";
         EXPECT_TRUE(errors.empty());
     } else {
         // Refused: then the user is told which file, and it is as it was.
         EXPECT_EQ(ReportsOfTheFile(), 1);
-        delete form;
-        form = nullptr;
+        delete window;
+        window = nullptr;
         EXPECT_EQ(ReadSettings(), original);
     }
 }
@@ -285,8 +286,8 @@ TEST_F(RobustnessTest, SaveNeverWritesAFileTooLargeForTheNextStart) {
 TEST_F(RobustnessTest, LinkToAFileNotMadeYetStaysALinkAndTheFileIsMadeWhereItPoints) {
     const std::string target = Folder() + "/kept-elsewhere.ini";
     ASSERT_EQ(::symlink("kept-elsewhere.ini", Path().c_str()), 0);
-    BuildForm();
-    form->SetEditValue(form->kr, 5);
+    BuildWindow();
+    window->SetEditValue(window->Panel()->KrEdit(), 5);
     CloseAndDestroy();
     EXPECT_TRUE(errors.empty());
     struct stat link {};
@@ -326,17 +327,17 @@ TEST_F(RobustnessTest, SaveThatMayNotHappenIsReportedTwiceAndChangesNothing) {
         {
             const robust::AsNobody nobody;
             if (!nobody.Works()) GTEST_SKIP() << "cannot become nobody";
-            BuildForm();
+            BuildWindow();
             EXPECT_TRUE(SaneWindow());
-            EXPECT_EQ(form->kr->Value(), c.readable ? 5 : 0);
-            EXPECT_EQ(form->size(), c.readable ? QSize(650, 650) : QSize(600, 600));
+            EXPECT_EQ(window->Panel()->KrEdit()->Value(), c.readable ? 5 : 0);
+            EXPECT_EQ(window->size(), c.readable ? QSize(650, 650) : QSize(600, 600));
             EXPECT_TRUE(errors.empty());
-            form->SetEditValue(form->gol, 17);  // something the save would have written
-            form->close();
-            EXPECT_FALSE(form->isVisible());  // the close goes on
+            window->SetEditValue(window->Panel()->GolEdit(), 17);  // something the save would have written
+            window->close();
+            EXPECT_FALSE(window->isVisible());  // the close goes on
             EXPECT_EQ(ReportsOfTheFile(), 1);
-            delete form;
-            form = nullptr;
+            delete window;
+            window = nullptr;
             EXPECT_EQ(ReportsOfTheFile(), 2);
             EXPECT_EQ(errors.size(), 2u);
         }
@@ -351,16 +352,16 @@ TEST_F(RobustnessTest, SaveThatMayNotHappenIsReportedTwiceAndChangesNothing) {
 TEST_F(RobustnessTest, RealErrorBoxesAtCloseAndDestroyAndTheProgramEnds) {
     constexpr int kPollMs = 20;
     constexpr int kDriftTicksWanted = 2;
-    BuildForm();
-    form->SetChecked(form->cizmk, true);  // kr becomes 10
-    form->BitBtn1->click();
-    ASSERT_TRUE(form->Timer1->isActive());
-    emit form->Izuv->Clicked();  // stops; the save question is answered No
-    ASSERT_FALSE(form->Timer2->isActive());
+    BuildWindow();
+    window->SetChecked(window->Panel()->DriftKrRadio(), true);  // kr becomes 10
+    window->Panel()->StartButton()->click();
+    ASSERT_TRUE(window->DriftTimer()->isActive());
+    emit window->Picture()->Clicked();  // stops; the save question is answered No
+    ASSERT_FALSE(window->FrameTimer()->isActive());
     const std::string path = Folder() + "/missing/mirtolan.ini";
-    form->Fs1.IniFileName = path;
+    window->Store().IniFileName = path;
     int driftTicks = 0;
-    QObject::connect(form->Timer1, &QTimer::timeout, [&] { ++driftTicks; });
+    QObject::connect(window->DriftTimer(), &QTimer::timeout, [&] { ++driftTicks; });
 
     ErrorBox::SetPresenter({});
     std::vector<QString> texts;
@@ -373,12 +374,11 @@ TEST_F(RobustnessTest, RealErrorBoxesAtCloseAndDestroyAndTheProgramEnds) {
         box->button(QMessageBox::Ok)->click();
     });
     answer.start(kPollMs);
-    form->close();
-    EXPECT_FALSE(form->isVisible());
+    window->close();
+    EXPECT_FALSE(window->isVisible());
     ASSERT_EQ(texts.size(), 1u);
-    delete form;
-    form = nullptr;
-    EXPECT_EQ(Form1, nullptr);
+    delete window;
+    window = nullptr;
     ASSERT_EQ(texts.size(), 2u);
     const QString expected = QString::fromStdString("Unable to write to " + path + ".");
     EXPECT_EQ(texts[0], expected);
@@ -392,17 +392,17 @@ TEST_F(RobustnessTest, FileSizeLimitAtTheCloseIsReportedTwiceAndTheProgramEnds) 
     const std::string original = "[TForm1]\nkr_Value=5\n; kept\n";
     ASSERT_LT(original.size(), kLimit);
     WriteSettings(original);
-    BuildForm();
-    ASSERT_EQ(form->kr->Value(), 5);
+    BuildWindow();
+    ASSERT_EQ(window->Panel()->KrEdit()->Value(), 5);
 
     rlimit previous{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
     const rlimit limited{kLimit, previous.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    form->close();
+    window->close();
     const int atClose = ReportsOfTheFile();
-    delete form;
-    form = nullptr;
+    delete window;
+    window = nullptr;
     const int atDestroy = ReportsOfTheFile();
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &previous), 0);
 
@@ -513,7 +513,7 @@ TEST_F(RobustnessTest, StaleTemporaryFileOfASaveCutShortIsRemovedByTheNextSave) 
     zuv::test::WriteFile(stale, "[TForm1]\nkr_Va");
     const timespec times[2] = {{::time(nullptr) + kHourAgo, 0}, {::time(nullptr) + kHourAgo, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
-    BuildForm();
+    BuildWindow();
     CloseAndDestroy();
     EXPECT_TRUE(errors.empty());
     EXPECT_FALSE(std::filesystem::exists(stale));
@@ -570,12 +570,12 @@ TEST(RobustSave, TwoCopiesClosingAtOnceLeaveOneWholeFile) {
 
 TEST_F(RobustnessTest, MegabytePasteIntoAMultiplierIsCutAndStartRefusesIt) {
     constexpr int kMegabyte = 1 << 20;
-    BuildForm();
-    QLineEdit* line = form->kr->LineEdit();
+    BuildWindow();
+    QLineEdit* line = window->Panel()->KrEdit()->LineEdit();
     line->setFocus(Qt::TabFocusReason);
     QApplication::clipboard()->setText(QString(kMegabyte, u'7'));
     QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(form->kr->Text(), QString(CalcEdit::MaxTextLength, u'7'));
+    EXPECT_EQ(window->Panel()->KrEdit()->Text(), QString(CalcEdit::MaxTextLength, u'7'));
     // 64 sevens: the preview cannot load that multiplier, and says so once.
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, "Invalid floating point operation.");
@@ -584,22 +584,22 @@ TEST_F(RobustnessTest, MegabytePasteIntoAMultiplierIsCutAndStartRefusesIt) {
     line->selectAll();
     QApplication::clipboard()->setText(QString(kMegabyte, u'x'));
     QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(form->kr->Text(), QString(CalcEdit::MaxTextLength, u'7'));
+    EXPECT_EQ(window->Panel()->KrEdit()->Text(), QString(CalcEdit::MaxTextLength, u'7'));
 
-    form->Cvar->setFocus(Qt::TabFocusReason);  // the edit's reformat fails its redraw once more
+    window->Panel()->VariantBox()->setFocus(Qt::TabFocusReason);  // the edit's reformat fails its redraw once more
     errors.clear();
-    Click(form->BitBtn1);
+    Click(window->Panel()->StartButton());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, "Invalid floating point operation.");
-    EXPECT_FALSE(form->Timer2->isActive());
-    EXPECT_TRUE(form->pnast->isVisible());
+    EXPECT_FALSE(window->FrameTimer()->isActive());
+    EXPECT_TRUE(window->Panel()->isVisible());
 
     // Nothing is lost: the next run has the value, to the 18 digits the file keeps.
     char eighteenDigits[64];
-    std::snprintf(eighteenDigits, sizeof eighteenDigits, "%.17Le", form->kr->Value());
+    std::snprintf(eighteenDigits, sizeof eighteenDigits, "%.17Le", window->Panel()->KrEdit()->Value());
     CloseAndDestroy();
-    BuildForm();
-    EXPECT_EQ(form->kr->Value(), std::strtold(eighteenDigits, nullptr));
+    BuildWindow();
+    EXPECT_EQ(window->Panel()->KrEdit()->Value(), std::strtold(eighteenDigits, nullptr));
 }
 
 TEST_F(RobustnessTest, MultipliersAtTheEdgeOfSixtyFourBitsTypedThenStart) {
@@ -618,30 +618,30 @@ TEST_F(RobustnessTest, MultipliersAtTheEdgeOfSixtyFourBitsTypedThenStart) {
         {"1e4000", false, 0},
         {"1e99999", false, 0},
     };
-    BuildForm();
+    BuildWindow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        QLineEdit* line = form->kr->LineEdit();
+        QLineEdit* line = window->Panel()->KrEdit()->LineEdit();
         line->setFocus(Qt::TabFocusReason);
         line->selectAll();
         QTest::keyClick(line, Qt::Key_Delete);
         QTest::keyClicks(line, c.typed);
-        ASSERT_EQ(form->kr->Text().toStdString(), c.typed);
-        form->Cvar->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(window->Panel()->KrEdit()->Text().toStdString(), c.typed);
+        window->Panel()->VariantBox()->setFocus(Qt::TabFocusReason);
         errors.clear();
-        Click(form->BitBtn1);
+        Click(window->Panel()->StartButton());
         if (c.starts) {
             EXPECT_TRUE(errors.empty());
-            EXPECT_TRUE(form->Timer2->isActive());
-            EXPECT_EQ(form->State.shares.blue, c.share);
-            Click(form->Izuv);  // stop
-            EXPECT_FALSE(form->Timer2->isActive());
+            EXPECT_TRUE(window->FrameTimer()->isActive());
+            EXPECT_EQ(window->State().shares.blue, c.share);
+            Click(window->Picture());  // stop
+            EXPECT_FALSE(window->FrameTimer()->isActive());
         } else {
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_EQ(errors[0].text, "Invalid floating point operation.");
-            EXPECT_FALSE(form->Timer2->isActive());
-            EXPECT_FALSE(form->Timer1->isActive());
-            EXPECT_TRUE(form->pnast->isVisible());
+            EXPECT_FALSE(window->FrameTimer()->isActive());
+            EXPECT_FALSE(window->DriftTimer()->isActive());
+            EXPECT_TRUE(window->Panel()->isVisible());
         }
     }
 }
@@ -649,33 +649,33 @@ TEST_F(RobustnessTest, MultipliersAtTheEdgeOfSixtyFourBitsTypedThenStart) {
 // ---------------------------------------------------------------------------------------
 // Sizes at their bounds
 
-TEST_F(RobustnessTest, SizeButtonsAtTheBoundsKeepTheWindowWhereEhSaysAndSave) {
+TEST_F(RobustnessTest, SizeButtonsAtTheBoundsKeepTheWindowWhereTheSizeEditSaysAndSave) {
     struct Case {
         const char* saved;
-        QPushButton* TForm1::*button;
+        QPushButton* (SettingsPanel::*button)() const;
         int presses;
         int side;
     };
     const Case cases[] = {
-        {"60", &TForm1::Button5, 3, 1},
-        {"8150", &TForm1::Button4, 2, 8192},
+        {"60", &SettingsPanel::ShrinkButton, 3, 1},
+        {"8150", &SettingsPanel::GrowButton, 2, 8192},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
         NewFolder();
         WriteSettings("[TForm1]\nEh_Text="s + c.saved + "\n");
-        BuildForm();
+        BuildWindow();
         for (int i = 0; i < c.presses; ++i) {
-            Click(form->*c.button);
+            Click((window->Panel()->*c.button)());
             EXPECT_TRUE(SaneWindow());
-            EXPECT_EQ(form->Eh->text(), QString::number(form->height()));
-            EXPECT_EQ(form->Izuv->size(), form->size());
-            EXPECT_EQ(form->Izuv->Bitmap().Width(), form->width());
-            EXPECT_EQ(form->Izuv->Bitmap().Height(), form->height());
+            EXPECT_EQ(window->Panel()->SizeEdit()->text(), QString::number(window->height()));
+            EXPECT_EQ(window->Picture()->size(), window->size());
+            EXPECT_EQ(window->Picture()->Bitmap().Width(), window->width());
+            EXPECT_EQ(window->Picture()->Bitmap().Height(), window->height());
         }
-        EXPECT_EQ(form->size(), QSize(c.side, c.side));
+        EXPECT_EQ(window->size(), QSize(c.side, c.side));
         EXPECT_TRUE(errors.empty());
-        EXPECT_TRUE(form->Fs1.Active);
+        EXPECT_TRUE(window->Store().Active);
         CloseAndDestroy();
         EXPECT_NE(ReadSettings().find("Eh_Text=" + std::to_string(c.side) + "\n"), std::string::npos);
     }

@@ -1,4 +1,4 @@
-// Long runs of the real form: the animation with a drift at full screen for a set time, and a
+// Long runs of the real window: the animation with a drift at full screen for a set time, and a
 // long row of size changes, full-screen switches and start/stop cycles. ZUV_SOAK_SECONDS and
 // ZUV_SOAK_CYCLES make them longer for a local soak (scripts/soak.sh); the defaults keep CI quick.
 
@@ -18,7 +18,8 @@
 
 #include "CalcEdit.h"
 #include "PictureBox.h"
-#include "RobustFixture.h"
+#include "SettingsFileChecks.h"
+#include "WindowFixture.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ long GrowthAfterWarmUp(const std::vector<long>& samples) {
 }
 
 // Watches the ticks of a timer: when each begins (the timer event, before any slot) and ends
-// (a slot connected after the form's own handler), so ticks can be counted, timed, and caught
+// (a slot connected after the window's own handler), so ticks can be counted, timed, and caught
 // should one ever begin inside another.
 class TickWatch : public QObject {
 public:
@@ -108,33 +109,33 @@ private:
     bool inTick_ = false;
 };
 
-class SoakTest : public robust::RobustFixture {};
+class SoakTest : public WindowFixture {};
 
 TEST_F(SoakTest, FullScreenAnimationWithADriftRunsFlat) {
     const int seconds = FromEnvironment("ZUV_SOAK_SECONDS", kDefaultSeconds);
-    BuildForm();
-    form->SetEditValue(form->kr, 250);
-    form->SetChecked(form->cizmk, true);
-    form->Cves->click();
-    ASSERT_EQ(form->geometry(), QRect(0, 0, 1024, 768));
+    BuildWindow();
+    window->SetEditValue(window->Panel()->KrEdit(), 250);
+    window->SetChecked(window->Panel()->DriftKrRadio(), true);
+    window->Panel()->FullScreenBox()->click();
+    ASSERT_EQ(window->geometry(), QRect(0, 0, 1024, 768));
 
-    TickWatch watch(form->Timer2);
-    double lastPhase = form->State.Phase;
+    TickWatch watch(window->FrameTimer());
+    double lastPhase = window->State().Phase;
     int badSteps = 0;
     watch.onEnd = [&] {
         // One tick is one step of the phase: up by one, or thrown back into 1..50 past 50.
         constexpr double kLimit = 50;
-        const double now = form->State.Phase;
+        const double now = window->State().Phase;
         const bool step = lastPhase + 1 <= kLimit ? now == lastPhase + 1 : (now >= 1 && now <= kLimit);
         badSteps += !step;
         lastPhase = now;
     };
     int driftTicks = 0;
-    QObject::connect(form->Timer1, &QTimer::timeout, form, [&] { ++driftTicks; });
+    QObject::connect(window->DriftTimer(), &QTimer::timeout, window, [&] { ++driftTicks; });
 
-    form->BitBtn1->click();
-    ASSERT_TRUE(form->Timer2->isActive());
-    ASSERT_TRUE(form->Timer1->isActive());
+    window->Panel()->StartButton()->click();
+    ASSERT_TRUE(window->FrameTimer()->isActive());
+    ASSERT_TRUE(window->DriftTimer()->isActive());
     QElapsedTimer clock;
     clock.start();
     std::vector<long> samples;
@@ -143,8 +144,8 @@ TEST_F(SoakTest, FullScreenAnimationWithADriftRunsFlat) {
         samples.push_back(robust::VmRssKb());
     }
     const qint64 elapsedMs = clock.elapsed();
-    emit form->Izuv->Clicked();  // the user's click on the picture stops it
-    EXPECT_FALSE(form->Timer2->isActive());
+    emit window->Picture()->Clicked();  // the user's click on the picture stops it
+    EXPECT_FALSE(window->FrameTimer()->isActive());
 
     const double tickMs = watch.ticks > 0 ? static_cast<double>(watch.busyNs) / 1e6 / watch.ticks : 0;
     std::printf("%d s at 1024 x 768: %d frames (%.2f ms each), %d drift ticks\n", seconds, watch.ticks, tickMs,
@@ -174,19 +175,19 @@ TEST_F(SoakTest, SizeChangesFullScreenAndStartStopInARow) {
     constexpr int kFullScreenEvery = 10;
     const int fullScreenCycles = (cycles + kFullScreenEvery - 1) / kFullScreenEvery;
     WriteSettings("[TForm1]\nEh_Text=200\n");  // small, so a cycle stays quick
-    BuildForm();
-    ASSERT_EQ(form->size(), QSize(200, 200));
+    BuildWindow();
+    ASSERT_EQ(window->size(), QSize(200, 200));
 
     int wrong = 0;
     const auto check = [&](const char* step, int cycle) {
-        const bool full = form->Cves->isChecked();
-        const QSize expected = full ? QSize(1024, 768) : QSize(form->Eh->text().toInt(), form->Eh->text().toInt());
-        const bool ok = form->size() == expected && form->Izuv->size() == form->size() &&
-                        form->Izuv->Bitmap().Width() == form->width() &&
-                        form->Izuv->Bitmap().Height() == form->height() && form->Fs1.Active;
+        const bool full = window->Panel()->FullScreenBox()->isChecked();
+        const QSize expected = full ? QSize(1024, 768) : QSize(window->Panel()->SizeEdit()->text().toInt(), window->Panel()->SizeEdit()->text().toInt());
+        const bool ok = window->size() == expected && window->Picture()->size() == window->size() &&
+                        window->Picture()->Bitmap().Width() == window->width() &&
+                        window->Picture()->Bitmap().Height() == window->height() && window->Store().Active;
         if (!ok && wrong++ < 5) {
-            ADD_FAILURE() << "cycle " << cycle << " after " << step << ": window " << form->width() << " x "
-                          << form->height() << ", Eh " << form->Eh->text().toStdString();
+            ADD_FAILURE() << "cycle " << cycle << " after " << step << ": window " << window->width() << " x "
+                          << window->height() << ", size edit " << window->Panel()->SizeEdit()->text().toStdString();
         }
     };
     std::vector<long> samples{robust::VmRssKb()};
@@ -205,23 +206,23 @@ TEST_F(SoakTest, SizeChangesFullScreenAndStartStopInARow) {
         stepNs[which] += stepClock.nsecsElapsed() - begin;
     };
     for (int cycle = 0; cycle < cycles; ++cycle) {
-        step(form->Button4, kPlus);
+        step(window->Panel()->GrowButton(), kPlus);
         check("+", cycle);
-        step(form->Button5, kMinus);
+        step(window->Panel()->ShrinkButton(), kMinus);
         check("-", cycle);
         if (cycle % kFullScreenEvery == 0) {
-            step(form->Cves, kFullOn);
+            step(window->Panel()->FullScreenBox(), kFullOn);
             check("full screen on", cycle);
-            step(form->Cves, kFullOff);
+            step(window->Panel()->FullScreenBox(), kFullOff);
             check("full screen off", cycle);
         }
-        step(form->BitBtn1, kStart);
-        if (!form->Timer2->isActive()) ++wrong;
+        step(window->Panel()->StartButton(), kStart);
+        if (!window->FrameTimer()->isActive()) ++wrong;
         const qint64 stopBegin = stepClock.nsecsElapsed();
-        emit form->Izuv->Clicked();  // the click on the picture
+        emit window->Picture()->Clicked();  // the click on the picture
         QCoreApplication::processEvents();
         stepNs[kStop] += stepClock.nsecsElapsed() - stopBegin;
-        if (form->Timer2->isActive() || !form->pnast->isVisible()) ++wrong;
+        if (window->FrameTimer()->isActive() || !window->Panel()->isVisible()) ++wrong;
         if ((cycle + 1) % kSampleEvery == 0) samples.push_back(robust::VmRssKb());
     }
     std::printf("%d cycles in %lld ms\n", cycles, static_cast<long long>(clock.elapsed()));
@@ -233,7 +234,7 @@ TEST_F(SoakTest, SizeChangesFullScreenAndStartStopInARow) {
         EXPECT_LE(GrowthAfterWarmUp(samples), kMaxGrowthKb);
     }
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(form->size(), QSize(200, 200));
+    EXPECT_EQ(window->size(), QSize(200, 200));
     EXPECT_TRUE(errors.empty()) << errors.front().text.toStdString();
     CloseAndDestroy();
     EXPECT_NE(ReadSettings().find("Eh_Text=200\n"), std::string::npos);

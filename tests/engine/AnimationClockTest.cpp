@@ -4,7 +4,6 @@
 
 #include "AnimationTick.h"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -44,9 +43,14 @@ TEST(AnimationClock, PhaseThrowsBackPastFifty) {
 }
 
 TEST(AnimationClock, VariantOneSquaresThePhase) {
-    const auto ticks = Ticks("1", 51);
-    for (const auto& t : ticks) EXPECT_EQ(t.mult, t.phase * t.phase);
-    EXPECT_EQ(ticks.back().mult, 2500);
+    const auto ticks = Ticks("1", 57);
+    struct Case {
+        int tick;
+        double mult;
+    };
+    // Phase 0, 1, 2, 7, 50, then thrown back to 49 and to 7.
+    const Case cases[] = {{0, 0}, {1, 1}, {2, 4}, {7, 49}, {50, 2500}, {52, 2401}, {54, 49}, {56, 81}};
+    for (const Case& c : cases) EXPECT_EQ(ticks[c.tick].mult, c.mult) << c.tick;
 }
 
 TEST(AnimationClock, VariantTwoNeverThrowsBack) {
@@ -61,7 +65,7 @@ TEST(AnimationClock, VariantThreeFromAFreshStart) {
     const auto ticks = Ticks("3", 3);
     EXPECT_EQ(ticks[0].mult, 0.0);
     EXPECT_EQ(ticks[1].mult, 31.0);
-    EXPECT_EQ(ticks[2].mult, std::sqrt(2.0) * 861);
+    EXPECT_EQ(ticks[2].mult, 1217.637877203235);  // the root of 2 times 861
 }
 
 TEST(AnimationClock, VariantFourAddsADrawBelowTheShareSum) {
@@ -74,13 +78,16 @@ TEST(AnimationClock, VariantFourAddsADrawBelowTheShareSum) {
 
 TEST(AnimationClock, VariantFourWithAZeroOrWrappedSum) {
     const zuv::ColourShares cases[] = {{0, 0, 0}, {5, -5, 0}, {INT32_MAX, 1, -INT32_MAX - 1}};  // last wraps to 0
+    // A zero sum adds nothing: the squares of the phases 0 to 4.
     for (const auto& c : cases) {
         zuv::PatternState st;
         st.shares = c;
-        for (const auto& t : Ticks("4", 5, st)) EXPECT_EQ(t.mult, t.phase * t.phase);
+        std::vector<double> mults;
+        for (const auto& t : Ticks("4", 5, st)) mults.push_back(t.mult);
+        EXPECT_EQ(mults, (std::vector<double>{0, 1, 4, 9, 16}));
     }
-    // A sum that wraps negative draws with the unsigned bound: seed 134775814 on the second
-    // draw, bound 2^31 + 2 read unsigned.
+    // A sum that wraps negative draws with the unsigned bound 2^31 + 2: the second draw gives
+    // 67387907, not a number below a negative bound.
     zuv::PatternState st;
     st.shares.blue = INT32_MAX;
     st.shares.green = 3;
@@ -88,9 +95,7 @@ TEST(AnimationClock, VariantFourWithAZeroOrWrappedSum) {
     zuv::ChooseMult("4", st, random);
     st.Phase = 1;
     zuv::ChooseMult("4", st, random);
-    const std::uint64_t bound = 0x80000002u;
-    const auto n = static_cast<std::int32_t>(static_cast<std::uint32_t>((134775814ull * bound) >> 32));
-    EXPECT_EQ(st.Mult, 1.0 + n);
+    EXPECT_EQ(st.Mult, 67387908.0);
 }
 
 TEST(AnimationClock, UnmatchedTextKeepsMultAndDrawsNothing) {

@@ -4,16 +4,16 @@
 
 #include "StoredControls.h"
 
-class QAbstractButton;
-class CalcEdit;
-class TForm1;
+class QWidget;
+class MainWindow;
 
-// Binds the settings store to the form's widgets by the controls' names. Every setter goes
+// Binds the settings store to the panel's controls. One table names each control as the
+// settings file does ("Cvar", "kr", "cizmk", ...) and says which widget it is. Every setter goes
 // through the control's ordinary path, so the control's handlers run exactly where a value
 // changes, and a failure inside one comes back out of the setter.
-class FormControls : public zuv::StoredControls {
+class StoredPanelControls : public zuv::StoredControls {
 public:
-    explicit FormControls(TForm1& form) : form_(form) {}
+    explicit StoredPanelControls(MainWindow& window) : window_(window) {}
 
     std::string GetText(const std::string& control) override;
     void SetText(const std::string& control, const std::string& text) override;
@@ -23,8 +23,12 @@ public:
     void SetTruth(const std::string& control, bool checked) override;
 
 private:
-    CalcEdit* Edit(const std::string& control) const;
-    QAbstractButton* Box(const std::string& control) const;
+    enum class Kind { kText, kNumber, kTruth };
+    struct Entry;
+    static const Entry kStored[];
 
-    TForm1& form_;
+    // The widget the table gives for a control of that kind; std::invalid_argument for none.
+    QWidget* Find(const std::string& control, Kind kind) const;
+
+    MainWindow& window_;
 };

@@ -1,9 +1,6 @@
 #pragma once
 
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,23 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCheckBox>
-#include <QCoreApplication>
-#include <QLineEdit>
-#include <QLocale>
-#include <QPushButton>
-#include <QString>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
 #include "../settings/ChildProcess.h"
-#include "../settings/TempDir.h"
-#include "ErrorBox.h"
-#include "QuestionBox.h"
-#include "TForm1.h"
-#include "WholeNumber.h"
 
+// What the robustness and soak tests check a settings file and the process against.
 namespace robust {
 
 // The ten keys the store writes; every other line of the file is the user's.
@@ -36,10 +21,6 @@ inline const char* const kStoredKeys[] = {"FormVersion",   "Cvar_Text",     "kr_
                                           "zel_Value",     "gol_Value",     "cizmg_Checked",
                                           "cizmk_Checked", "cizmz_Checked", "Eh_Text",
                                           "Cves_Checked"};
-
-constexpr int kMinSide = 1;
-constexpr int kMaxSide = 8192;
-constexpr QSize kDesignSize{592, 573};
 
 // The resident set of this process in kB, from /proc/self/status; -1 where it cannot be read.
 inline long VmRssKb() {
@@ -176,113 +157,6 @@ private:
     std::vector<gid_t> groups_;
     bool dropped_ = false;
     bool active_ = false;
-};
-
-struct Shown {
-    QString title;
-    QString text;
-};
-
-// The real form over a settings folder of the test's making, with the error box caught.
-class RobustFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ErrorBox::SetPresenter([this](const QString& title, const QString& text) { errors.push_back({title, text}); });
-        QuestionBox::SetPresenter([](const QString&, const QString&) { return false; });
-        NewFolder();
-    }
-
-    void TearDown() override {
-        delete Form1;
-        form = nullptr;
-        ErrorBox::SetPresenter({});
-        QuestionBox::SetPresenter({});
-        TForm1::SetSettingsFolder(QString());
-    }
-
-    // A fresh, empty settings folder (mode 0755, so "nobody" can look inside).
-    void NewFolder() {
-        delete Form1;
-        form = nullptr;
-        folder_ = std::make_unique<zuv::test::TempDir>();
-    }
-
-    const std::string& Folder() const { return folder_->Path(); }
-    std::string Path() const { return folder_->File("mirtolan.ini"); }
-    void WriteSettings(const std::string& bytes) const { zuv::test::WriteFile(Path(), bytes); }
-    std::string ReadSettings() const { return zuv::test::ReadFile(Path()); }
-
-    // Builds the form over the folder: the create handler, the restore and the first show.
-    void BuildForm() {
-        delete Form1;
-        errors.clear();
-        TForm1::SetSettingsFolder(QString::fromStdString(Folder()));
-        form = new TForm1;
-        ASSERT_EQ(Form1, form);
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-        form->BitBtn1->setFocus(Qt::OtherFocusReason);
-        QCoreApplication::processEvents();
-    }
-
-    // The user's way out: the close (which saves), then the destruction (which saves again when
-    // the close could not).
-    void CloseAndDestroy() {
-        form->close();
-        EXPECT_FALSE(form->isVisible());
-        delete form;
-        EXPECT_EQ(Form1, nullptr);
-        form = nullptr;
-    }
-
-    // Closes and destroys the form when its save cannot happen: the close reports the file,
-    // the destruction tries once more and reports it again, and nothing else is reported.
-    void CloseAndDestroyReportingTheFileTwice() {
-        form->close();
-        EXPECT_EQ(ReportsOfTheFile(), 1);
-        delete form;
-        form = nullptr;
-        EXPECT_EQ(ReportsOfTheFile(), 2);
-        EXPECT_EQ(errors.size(), 2u);
-    }
-
-    // The error texts caught so far that report this file.
-    int ReportsOfTheFile() const {
-        const QString expected = QString::fromStdString("Unable to write to " + Path() + ".");
-        int count = 0;
-        for (const Shown& shown : errors) count += shown.text == expected;
-        return count;
-    }
-
-    // The window at a size it may take; unless full screen, square at the size Eh tells, or at
-    // the design size when the show stopped before the size (a multiplier the show could not
-    // load). An Eh that is no whole number leaves the window at whatever size it had.
-    ::testing::AssertionResult SaneWindow() const {
-        const QSize size = form->size();
-        if (size.width() < kMinSide || size.height() < kMinSide || size.width() > kMaxSide ||
-            size.height() > kMaxSide)
-            return ::testing::AssertionFailure() << "window " << size.width() << " x " << size.height();
-        if (!form->isVisible()) return ::testing::AssertionFailure() << "window not shown";
-        if (form->Cves->isChecked()) return ::testing::AssertionSuccess();
-        if (size == kDesignSize) return ::testing::AssertionSuccess();
-        int eh = 0;
-        try {
-            eh = WholeNumber::Parse(form->Eh->text());
-        } catch (const std::exception&) {
-            return ::testing::AssertionSuccess();  // no size to apply: the window keeps the one it had
-        }
-        if (size != QSize(eh, eh))
-            return ::testing::AssertionFailure() << "window " << size.width() << " x " << size.height()
-                                                 << " but Eh shows " << eh;
-        return ::testing::AssertionSuccess();
-    }
-
-    TForm1* form = nullptr;
-    std::vector<Shown> errors;
-
-private:
-    std::unique_ptr<zuv::test::TempDir> folder_;
 };
 
 }  // namespace robust

@@ -1,0 +1,74 @@
+#include "AboutPanel.h"
+
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+
+// In pixels inside the settings panel, and inside the about panel.
+constexpr QRect kAboutPanelRect{104, 32, 217, 137};
+constexpr QRect kTextRect{8, 8, 201, 97};
+constexpr QRect kCloseButtonRect{64, 105, 75, 25};
+
+constexpr QColor kTextBackground{240, 251, 255};
+constexpr int kTextMargin = 2;  // a wider one would cut the sixth line
+
+const char* const kAuthor = "Zuv developers";
+const char* const kSourcePage = "https://zuv.example.org/source";
+
+}  // namespace
+
+QString AboutPanel::HomePage() { return QString::fromUtf8(ZUV_HOME_PAGE); }
+
+void AboutPanel::OpenHomePage() {
+    // Whether a browser opened is not examined, as nothing could be done about it.
+    QDesktopServices::openUrl(QUrl(HomePage()));
+}
+
+AboutPanel::AboutPanel(QWidget* settingsPanel) : QFrame(settingsPanel) {
+    setGeometry(kAboutPanelRect);
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Button));  // the window's grey, not the aqua
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    text_ = new QPlainTextEdit(this);
+    text_->setGeometry(kTextRect);
+    text_->setFrameShape(QFrame::NoFrame);
+    // No scroll bars: the text is short, and whatever does not fit is not worth scrolling to.
+    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text_->document()->setDocumentMargin(kTextMargin);
+    QPalette textColours = text_->palette();
+    textColours.setColor(QPalette::Base, kTextBackground);
+    text_->setPalette(textColours);
+    text_->viewport()->setCursor(Qt::PointingHandCursor);
+    const QStringList lines{QString::fromUtf8(kAuthor),
+                            HomePage(),
+                            QString::fromUtf8(kSourcePage),
+                            QString(),
+                            QString::fromUtf8("Кликните чтобы перейти"),
+                            QString::fromUtf8(" на домашнею страничку"),
+                            QString()};
+    text_->setPlainText(lines.join('\n'));
+    text_->viewport()->installEventFilter(this);
+
+    closeButton_ = new QPushButton(QString::fromUtf8("Закрыть"), this);
+    closeButton_->setGeometry(kCloseButtonRect);
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::hide);
+    hide();
+}
+
+bool AboutPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == text_->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        OpenHomePage();
+    }
+    return QFrame::eventFilter(watched, event);
+}

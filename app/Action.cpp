@@ -1,5 +1,0 @@
-#include "Action.h"
-
-void Action::Execute() const {
-    if (OnExecute) OnExecute();
-}

@@ -1,0 +1,404 @@
+#include "MainWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "AnimationTick.h"
+#include "CalcEdit.h"
+#include "ColourDrift.h"
+#include "ColourShares.h"
+#include "ErrorBox.h"
+#include "LoadMultiplier.h"
+#include "PanelFont.h"
+#include "PictureBox.h"
+#include "QuestionBox.h"
+#include "SettingsFilePath.h"
+#include "SettingsPanel.h"
+#include "WholeNumber.h"
+
+namespace {
+
+// The window's place and size before its first show, which centres it and applies the saved size.
+constexpr QRect kWindowDesignRect{317, 116, 592, 573};
+constexpr QRect kPictureDesignRect{0, 0, 600, 600};
+const char* const kCaption = "Зув";
+
+// Sizes the window may take: at least one pixel, at most 8192, past the widest display of
+// today; 8192 x 8192 keeps the bitmap at 192 MiB and its still picture within seconds.
+constexpr int kMinWindowSide = 1;
+constexpr int kMaxWindowSide = 8192;
+constexpr int kSizeStep = 50;
+
+constexpr int kDriftIntervalMs = 1000;  // the colours drift once a second
+constexpr int kFrameIntervalMs = 10;
+
+const char* const kSettingsFileName = "mirtolan.ini";
+
+const char* const kSaveTitle = "Сохранение цветовой гаммы";
+const char* const kSaveQuestion = "Сохранить палитру ?";
+
+QString& SettingsFolderOverride() {
+    static QString folder;
+    return folder;
+}
+
+// Only the variant text's bytes count; compared as they are, without trimming.
+std::string VariantText(const QComboBox* box) { return box->currentText().toStdString(); }
+
+// Enabling a running timer leaves it running; its interval is not restarted.
+void Enable(QTimer* timer) {
+    if (!timer->isActive()) timer->start();
+}
+
+// The settings store is switched off while a size intent reshapes the window and on again
+// at its end; should the intent fail half-way, the store comes back on all the same, so the
+// user's settings are still saved when the program closes.
+class StoreOffDuring {
+public:
+    explicit StoreOffDuring(zuv::FormStorage& store) : store_(store) { store_.Active = false; }
+    ~StoreOffDuring() { store_.Active = true; }
+    StoreOffDuring(const StoreOffDuring&) = delete;
+    StoreOffDuring& operator=(const StoreOffDuring&) = delete;
+
+private:
+    zuv::FormStorage& store_;
+};
+
+// Counts the program's own setters in progress, whichever way they end.
+class CountDuring {
+public:
+    explicit CountDuring(int& counter) : counter_(counter) { ++counter_; }
+    ~CountDuring() { --counter_; }
+    CountDuring(const CountDuring&) = delete;
+    CountDuring& operator=(const CountDuring&) = delete;
+
+private:
+    int& counter_;
+};
+
+int Clamp(int side) { return std::clamp(side, kMinWindowSide, kMaxWindowSide); }
+
+// Half the window less half the panel, computed with the halves and cut toward zero.
+int CentredOffset(int window, int panel) {
+    return static_cast<int>(std::trunc(window / 2.0 - panel / 2.0));
+}
+
+}  // namespace
+
+MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint) {
+    BuildWindow();
+    ConnectIntents();
+    // From here on the settings store has the show, close and destroy events.
+    ErrorBox::Guard([this] {
+        picture_->SetBitmapHeight(picture_->height());
+        picture_->SetBitmapWidth(picture_->width());
+        ChooseSettingsFile();
+    });
+    // The window is built visible, so it is shown at once, still inside its construction.
+    RunShowSequence();
+}
+
+MainWindow::~MainWindow() {
+    ErrorBox::Guard([this] { store_.SaveOnDestroy(); });
+}
+
+void MainWindow::SetSettingsFolder(const QString& folder) { SettingsFolderOverride() = folder; }
+
+// ---------------------------------------------------------------------------------------
+// Building the window
+
+void MainWindow::BuildWindow() {
+    setWindowTitle(QString::fromUtf8(kCaption));
+    setGeometry(kWindowDesignRect);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setFont(PanelFont());
+
+    picture_ = new PictureBox(this);
+    picture_->setGeometry(kPictureDesignRect);
+    panel_ = new SettingsPanel(this);  // created after the picture, so it lies over it
+
+    driftTimer_ = new QTimer(this);
+    driftTimer_->setInterval(kDriftIntervalMs);
+    frameTimer_ = new QTimer(this);
+    frameTimer_->setInterval(kFrameIntervalMs);
+    frameTimer_->setTimerType(Qt::PreciseTimer);
+}
+
+void MainWindow::ConnectIntents() {
+    const auto on = [this](void (MainWindow::*intent)()) {
+        return [this, intent] { Dispatch([this, intent] { (this->*intent)(); }); };
+    };
+    // Checking a drift radio runs its rule; unchecking runs nothing.
+    const auto onDriftChosen = [this](CalcEdit* edit) {
+        return [this, edit](bool checked) {
+            if (checked) Dispatch([this, edit] { ChooseDriftFor(edit); });
+        };
+    };
+    const SettingsPanel& panel = *panel_;
+    connect(picture_, &PictureBox::Clicked, this, on(&MainWindow::Stop));
+    connect(picture_, &PictureBox::DoubleClicked, this, on(&MainWindow::Quit));
+    connect(panel.GrowButton(), &QPushButton::clicked, this, on(&MainWindow::Grow));
+    connect(panel.ShrinkButton(), &QPushButton::clicked, this, on(&MainWindow::Shrink));
+    connect(panel.FullScreenBox(), &QCheckBox::toggled, this, on(&MainWindow::ToggleFullScreen));
+    connect(panel.StartButton(), &QPushButton::clicked, this, on(&MainWindow::Start));
+    connect(panel.QuitButton(), &QPushButton::clicked, this, on(&MainWindow::Quit));
+    for (CalcEdit* edit : {panel.KrEdit(), panel.ZelEdit(), panel.GolEdit()}) {
+        connect(edit, &CalcEdit::Changed, this, on(&MainWindow::DrawStill));
+    }
+    connect(panel.DriftKrRadio(), &QRadioButton::toggled, this, onDriftChosen(panel.KrEdit()));
+    connect(panel.DriftZelRadio(), &QRadioButton::toggled, this, onDriftChosen(panel.ZelEdit()));
+    connect(panel.DriftGolRadio(), &QRadioButton::toggled, this, onDriftChosen(panel.GolEdit()));
+    connect(frameTimer_, &QTimer::timeout, this, on(&MainWindow::NextFrame));
+    connect(driftTimer_, &QTimer::timeout, this, [this] { DispatchRepeating([this] { DriftShares(); }); });
+}
+
+void MainWindow::ChooseSettingsFile() {
+    const QString& folder = SettingsFolderOverride();
+    if (folder.isEmpty()) {
+        // Beside the program, unless its folder is not the user's to write (a packaged copy).
+        const QString program = QCoreApplication::applicationFilePath();
+        store_.IniFileName = zuv::ChooseSettingsFile(QFile::encodeName(program).toStdString());
+    } else {
+        const QString path = QDir(folder).filePath(QString::fromUtf8(kSettingsFileName));
+        store_.IniFileName = QFile::encodeName(path).toStdString();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Events and the show sequence
+
+template <class Intent>
+void MainWindow::Dispatch(Intent&& intent) {
+    if (settingFromCode_ > 0) {
+        try {
+            intent();
+        } catch (...) {
+            if (!pending_) pending_ = std::current_exception();
+        }
+        return;
+    }
+    ErrorBox::Guard(intent);
+}
+
+template <class Intent>
+void MainWindow::DispatchRepeating(Intent&& intent) {
+    if (ErrorBox::IsShowing()) {
+        // The box about the last failure is still open: the same failure is not told twice.
+        try {
+            intent();
+        } catch (...) {
+        }
+        return;
+    }
+    Dispatch(intent);
+}
+
+void MainWindow::RethrowPending() {
+    if (pending_) std::rethrow_exception(std::exchange(pending_, nullptr));
+}
+
+void MainWindow::SetEditValue(CalcEdit* edit, long double value) {
+    {
+        CountDuring setting(settingFromCode_);
+        edit->SetValue(value);
+    }
+    RethrowPending();
+}
+
+void MainWindow::SetChecked(QAbstractButton* button, bool checked) {
+    {
+        CountDuring setting(settingFromCode_);
+        button->setChecked(checked);
+    }
+    RethrowPending();
+}
+
+void MainWindow::RunShowSequence() {
+    ErrorBox::Guard([this] { store_.RestoreOnShow(); });  // restores only while Active
+    try {
+        PrepareShow();
+    } catch (...) {
+        // A failure here (a multiplier that cannot load, a size that is no number) is dropped
+        // without a word: the window opens all the same.
+    }
+    if (centreWhenShown_) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const int left = std::max(0, (screen.width() - width()) / 2);
+        const int top = std::max(0, (screen.height() - height()) / 2);
+        move(screen.x() + left, screen.y() + top);
+    }
+    centreWhenShown_ = false;
+    startingUp_ = false;
+    show();
+}
+
+void MainWindow::PrepareShow() {
+    state_.Phase = 0;
+    LoadShares();
+    DrawStill();
+    if (sizeLocked_) return;
+    QLineEdit* sizeEdit = panel_->SizeEdit();
+    const int side = WholeNumber::Parse(sizeEdit->text());
+    SetHeight(side);
+    SetWidth(WholeNumber::Parse(sizeEdit->text()));
+    // A saved size beyond what the window can take: the edit tells the size it really has.
+    if (height() != side) sizeEdit->setText(QString::number(height()));
+    // At start-up picture and panel follow the saved size as they do after "+" and "-", so a
+    // window opened at 800 x 800 has no 600 x 600 picture in its corner.
+    if (startingUp_ && picture_->size() != size()) {
+        FitPicture();
+        CentrePanel();
+        DrawStill();
+    }
+}
+
+void MainWindow::Recentre() {
+    if (centreWhenShown_) return;
+    centreWhenShown_ = true;
+    RunShowSequence();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    ErrorBox::Guard([this] { store_.SaveOnClose(); });  // saves only while Active
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------------------
+// The window's size
+
+void MainWindow::SetHeight(int value) { resize(width(), Clamp(value)); }
+
+void MainWindow::SetWidth(int value) { resize(Clamp(value), height()); }
+
+void MainWindow::FitPicture() {
+    picture_->resize(picture_->width(), height());
+    picture_->resize(width(), picture_->height());
+    picture_->SetBitmapHeight(picture_->height());
+    picture_->SetBitmapWidth(picture_->width());
+}
+
+void MainWindow::CentrePanel() {
+    panel_->move(panel_->x(), CentredOffset(height(), panel_->height()));
+    panel_->move(CentredOffset(width(), panel_->width()), panel_->y());
+}
+
+void MainWindow::Resize(int delta) {
+    sizeLocked_ = true;
+    QLineEdit* sizeEdit = panel_->SizeEdit();
+    try {
+        StoreOffDuring storeOff(store_);
+        SetHeight(height() + delta);
+        SetWidth(width() + delta);
+        FitPicture();
+        Recentre();
+        CentrePanel();
+    } catch (...) {
+        // The window has its new size even when its bitmap could not follow; the size saved
+        // for the next start is the one the window really has.
+        sizeEdit->setText(QString::number(height()));
+        throw;
+    }
+    sizeEdit->setText(QString::number(height()));
+}
+
+void MainWindow::Grow() { Resize(kSizeStep); }
+
+void MainWindow::Shrink() { Resize(-kSizeStep); }
+
+void MainWindow::ToggleFullScreen() {
+    if (panel_->FullScreenBox()->isChecked()) {
+        sizeLocked_ = true;
+        StoreOffDuring storeOff(store_);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        SetHeight(screen.height());
+        SetWidth(screen.width());
+        FitPicture();
+        CentrePanel();
+        Recentre();
+    } else {
+        sizeLocked_ = false;
+        StoreOffDuring storeOff(store_);
+        Recentre();
+        FitPicture();
+        CentrePanel();
+        DrawStill();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The still picture, start and stop
+
+// Share by share, so that a load that fails keeps the shares loaded before it.
+void MainWindow::LoadShares() {
+    state_.shares.blue = zuv::LoadMultiplier(panel_->KrEdit()->Value());
+    state_.shares.red = zuv::LoadMultiplier(panel_->ZelEdit()->Value());
+    state_.shares.green = zuv::LoadMultiplier(panel_->GolEdit()->Value());
+}
+
+void MainWindow::DrawStill() {
+    ++stillDraws_;
+    renderer_.RenderStill(picture_->Bitmap(), zuv::LoadShares(panel_->Multipliers()));
+    picture_->repaint();
+}
+
+void MainWindow::Start() {
+    LoadShares();
+    panel_->hide();
+    Enable(frameTimer_);
+    if (panel_->ChosenDrift() != zuv::DriftColour::kNone) Enable(driftTimer_);
+}
+
+void MainWindow::Stop() {
+    frameTimer_->stop();
+    panel_->show();
+
+    if (panel_->NoDriftRadio()->isChecked()) return;
+    // A nested loop: the drift goes on until the answer, which keeps the colours as they are then.
+    if (!QuestionBox::AskYesNo(this, QString::fromUtf8(kSaveTitle), QString::fromUtf8(kSaveQuestion))) {
+        return;
+    }
+    if (panel_->DriftKrRadio()->isChecked()) SetEditValue(panel_->KrEdit(), state_.drifted.blue);
+    if (panel_->DriftZelRadio()->isChecked()) SetEditValue(panel_->ZelEdit(), state_.drifted.red);
+    if (panel_->DriftGolRadio()->isChecked()) SetEditValue(panel_->GolEdit(), state_.drifted.green);
+    SetChecked(panel_->NoDriftRadio(), true);
+}
+
+void MainWindow::Quit() { close(); }
+
+// Choosing a drift for an edit gives it a value that can drift (0 cannot).
+void MainWindow::ChooseDriftFor(CalcEdit* edit) {
+    const long double value = edit->Value();
+    const long double driftable = zuv::MultiplierForDrift(value);
+    if (driftable != value) SetEditValue(edit, driftable);
+}
+
+// ---------------------------------------------------------------------------------------
+// The timers' steps
+
+void MainWindow::DriftShares() {
+    zuv::DriftShares(panel_->ChosenDrift(), panel_->Multipliers(), state_, generator_);
+}
+
+void MainWindow::NextFrame() {
+    zuv::RunTick(VariantText(panel_->VariantBox()), state_, generator_, [this](const zuv::PatternState& state) {
+        renderer_.RenderFrame(picture_->Bitmap(), state);
+        picture_->repaint();
+    });
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Frames the real program delivers to an X server: builds zuv and zuv_delivered_bench in a
+# Release build and runs the benchmark, which starts its own Xvfb screens. zuv runs on cores 0
+# and 1, the server and the benchmark on the others.
+#
+#   scripts/bench-delivered.sh                     five runs of each case, 5 s counted in each
+#   scripts/bench-delivered.sh --zuv=PATH          another build of the program
+#   scripts/bench-delivered.sh --seconds=10 --benchmark_filter=3840
+# Arguments go to the benchmark: Google Benchmark's flags, --seconds=, --warmup=, --program-cores=.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh xvfb
+build=${ZUV_BENCH_BUILD:-build-release}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZUV_WERROR=ON -DZUV_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target zuv_delivered_bench
+exec "$build/bench/zuv_delivered_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"

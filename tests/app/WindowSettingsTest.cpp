@@ -1,0 +1,166 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <filesystem>
+#include <string>
+
+#include "CalcEdit.h"
+#include "WindowFixture.h"
+
+namespace {
+
+using WindowSettingsTest = BuiltWindowFixture;
+
+void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+QStringList Lines(const std::string& text) {
+    QStringList lines = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).split('\n');
+    for (QString& line : lines) {
+        if (line.endsWith('\r')) line.chop(1);
+    }
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+TEST_F(WindowSettingsTest, WithoutAFolderGivenTheFileLiesBesideTheProgram) {
+    DestroyWindow();
+    MainWindow::SetSettingsFolder(QString());
+    window = new MainWindow;
+    EXPECT_EQ(QString::fromStdString(window->Store().IniFileName),
+              QCoreApplication::applicationDirPath() + "/mirtolan.ini");
+    window->Store().IniFileName = Path();  // not beside the test program
+}
+
+TEST_F(WindowSettingsTest, FirstRunWritesTheStartUpValuesOnClose) {
+    EXPECT_FALSE(std::filesystem::exists(Path()));  // nothing is written at start
+    Click(window->Panel()->QuitButton());
+    EXPECT_FALSE(window->isVisible());
+    const QStringList expected{"[TForm1]",          "FormVersion=0",       "Cvar_Text=1",
+                               "kr_Value=0",        "zel_Value=1",         "gol_Value=250",
+                               "cizmg_Checked=False", "cizmk_Checked=False", "cizmz_Checked=False",
+                               "Eh_Text=600",       "Cves_Checked=False"};
+    EXPECT_EQ(Lines(ReadSettings()), expected);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(WindowSettingsTest, SavedSizeAtStartUp) {
+    struct Case {
+        const char* sizeText;
+        QRect window;
+        const char* sizeTextAfter;
+        QSize picture;
+        QPoint panel;
+    };
+    const Case cases[] = {
+        {"650", {187, 59, 650, 650}, "650", {650, 650}, {124, 232}},
+        {"600", {212, 84, 600, 600}, "600", {600, 600}, {96, 200}},
+        // No whole number: the show stops before the size, so the design size, and no message.
+        {"abc", {216, 97, 592, 573}, "abc", {600, 600}, {96, 200}},
+        {"0", {511, 383, 1, 1}, "1", {1, 1}, {-200, -92}},
+        {"-40", {511, 383, 1, 1}, "1", {1, 1}, {-200, -92}},
+        {"100000", {0, 0, 8192, 8192}, "8192", {8192, 8192}, {3895, 4003}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sizeText);
+        const std::string file = std::string("[TForm1]\nEh_Text=") + c.sizeText + "\n";
+        Build(file.c_str());
+        EXPECT_EQ(window->geometry(), c.window);
+        EXPECT_EQ(window->Panel()->SizeEdit()->text(), c.sizeTextAfter);
+        // Picture and panel follow the start-up size, as after a size button.
+        EXPECT_EQ(window->Picture()->size(), c.picture);
+        EXPECT_EQ(window->Picture()->Bitmap().Width(), c.picture.width());
+        EXPECT_EQ(window->Picture()->Bitmap().Height(), c.picture.height());
+        EXPECT_EQ(window->Panel()->pos(), c.panel);
+        EXPECT_TRUE(ShowsStill(0, 1, 250));
+        EXPECT_FALSE(window->SizeLocked());
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
+TEST_F(WindowSettingsTest, SavedFullScreenOpensFullScreen) {
+    Build("[TForm1]\nEh_Text=650\nCves_Checked=True\n");
+    EXPECT_TRUE(window->Panel()->FullScreenBox()->isChecked());
+    EXPECT_TRUE(window->SizeLocked());
+    EXPECT_EQ(window->geometry(), QRect(0, 0, 1024, 768));
+    EXPECT_EQ(window->Picture()->size(), QSize(1024, 768));
+    EXPECT_EQ(window->Panel()->pos(), QPoint(311, 291));
+    EXPECT_EQ(window->Panel()->SizeEdit()->text(), "650");  // kept, not applied
+    EXPECT_EQ(stillDrawsAtConstruction, 1);    // the show's own drawing, at the screen's size
+    EXPECT_TRUE(ShowsStill(0, 1, 250));
+    EXPECT_TRUE(window->Store().Active);
+
+    Click(window->Panel()->FullScreenBox());
+    EXPECT_EQ(window->geometry(), QRect(187, 59, 650, 650));
+}
+
+TEST_F(WindowSettingsTest, RestoredChangeRadioTurnsAZeroIntoTenWhichIsSaved) {
+    Build("[TForm1]\nkr_Value=0\ncizmk_Checked=True\n");
+    EXPECT_TRUE(window->Panel()->DriftKrRadio()->isChecked());
+    EXPECT_FALSE(window->Panel()->NoDriftRadio()->isChecked());
+    EXPECT_EQ(window->Panel()->KrEdit()->Value(), 10);
+    EXPECT_TRUE(ShowsStill(10, 1, 250));
+    EXPECT_EQ(window->State().shares.blue, 10);  // the show loads the shares after the restore
+    Click(window->Panel()->QuitButton());
+    EXPECT_TRUE(Lines(ReadSettings()).contains("kr_Value=10"));
+    EXPECT_TRUE(Lines(ReadSettings()).contains("cizmk_Checked=True"));
+}
+
+TEST_F(WindowSettingsTest, TwoRestoredChangeRadiosLeaveTheLaterOneChosen) {
+    // A hand-edited file: the store restores the gol radio, then the kr one, then the zel one.
+    struct Case {
+        const char* file;
+        QRadioButton* (SettingsPanel::*chosen)() const;
+        long double kr, zel, gol;
+    } cases[] = {
+        {"[TForm1]\ngol_Value=0\ncizmg_Checked=True\ncizmk_Checked=True\n", &SettingsPanel::DriftKrRadio, 10, 1, 10},
+        {"[TForm1]\ncizmk_Checked=True\ncizmz_Checked=True\n", &SettingsPanel::DriftZelRadio, 10, 1, 250},
+        {"[TForm1]\ncizmz_Checked=True\ncizmg_Checked=True\n", &SettingsPanel::DriftZelRadio, 0, 1, 250},
+    };
+    for (const Case& c : cases) {
+        Build(c.file);
+        EXPECT_TRUE((window->Panel()->*c.chosen)()->isChecked()) << c.file;
+        EXPECT_FALSE(window->Panel()->NoDriftRadio()->isChecked()) << c.file;
+        EXPECT_EQ(window->Panel()->KrEdit()->Value(), c.kr) << c.file;
+        EXPECT_EQ(window->Panel()->ZelEdit()->Value(), c.zel) << c.file;
+        EXPECT_EQ(window->Panel()->GolEdit()->Value(), c.gol) << c.file;
+    }
+}
+
+TEST_F(WindowSettingsTest, SizeChangeDoesNotReadTheFileAgain) {
+    Build("[TForm1]\ngol_Value=7\nCvar_Text=3\n");
+    ASSERT_EQ(window->Panel()->GolEdit()->Value(), 7);
+    window->SetEditValue(window->Panel()->GolEdit(), 99);
+    window->Panel()->VariantBox()->setEditText("2");
+    Click(window->Panel()->GrowButton());
+    Click(window->Panel()->FullScreenBox());
+    Click(window->Panel()->FullScreenBox());
+    EXPECT_EQ(window->Panel()->GolEdit()->Value(), 99);
+    EXPECT_EQ(window->Panel()->VariantBox()->currentText(), "2");
+    EXPECT_TRUE(window->Store().Active);
+}
+
+TEST_F(WindowSettingsTest, FailuresDuringTheFirstShowAreSilent) {
+    // The restored multiplier's redraw fails, and so does the show's load of the shares.
+    Build("[TForm1]\nkr_Value=1E30\nEh_Text=650\n");
+    EXPECT_EQ(window->Panel()->KrEdit()->Value(), 1e30L);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(window->geometry(), QRect(216, 97, 592, 573));  // the show stopped before the size
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(WindowSettingsTest, FileThatCannotBeWrittenIsReportedAtCloseAndAtDestroy) {
+    const std::string path = Folder() + "/missing/mirtolan.ini";
+    window->Store().IniFileName = path;
+    Click(window->Panel()->QuitButton());
+    EXPECT_FALSE(window->isVisible());  // the close goes on
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, QString::fromStdString("Unable to write to " + path + "."));
+    DestroyWindow();
+    EXPECT_EQ(errors.size(), 2u);  // tried once more as the window goes
+}
+
+}  // namespace
