@@ -133,14 +133,14 @@ void FrameImage::Put() {
     next_ = 1 - next_;
 }
 
-void FrameImage::PutLast() {
-    if (last_ < 0) return;
+bool FrameImage::PutLast() {
+    if (last_ < 0) return true;
     Slot& slot = slots_[static_cast<std::size_t>(last_)];
-    // Being the server's already, it is only read again; its completion comes as before.
-    if (shm_ && slot.busy) return;
+    if (slot.busy) return false;
     Send(slot);
     slot.busy = true;
     if (!shm_) slot.sequence = xcb_get_input_focus(connection_).sequence;
+    return true;
 }
 
 void FrameImage::Send(const Slot& slot) {

@@ -40,8 +40,9 @@ public:
     const Buffer* Free();
     // Puts the buffer Free() gave to the window; it is the server's until Done.
     void Put();
-    // Puts the last buffer put again (an exposure while no frame comes).
-    void PutLast();
+    // Puts the last buffer put again (an exposure while no frame comes); false while that
+    // buffer is still with the server, so the caller tries again once it is back.
+    bool PutLast();
     // Gives back a buffer on its completion event; false for an event of someone else's.
     bool Done(const xcb_generic_event_t& event);
     // A round trip for the plain buffers; called once a loop.

@@ -61,12 +61,16 @@ public:
         image_.Resize(window_.Width(), window_.Height());
         Clock::time_point due = Clock::now();
         while (!stopRequested) {
+            // Sending may read what the server sent meanwhile: flushed before the events are
+            // taken, nothing waits unseen in the connection's queue while we sleep.
+            xcb_flush(connection);
             if (HandleEvents() == Outcome::kEnd) return 0;
             if (xcb_connection_has_error(connection)) throw SaverError("lost the connection to the X server", 1);
             image_.Poll();
             if (image_.Width() != window_.Width() || image_.Height() != window_.Height()) {
                 image_.Resize(window_.Width(), window_.Height());
                 if (Holding() && shown_) Show(lastState_);
+                continue;
             }
             const Clock::time_point now = Clock::now();
             const bool wantFrame = !Holding() && now >= due;
@@ -77,11 +81,10 @@ public:
                 if (due < now) due = now;  // late: the schedule starts again from here
                 continue;
             }
-            if (exposed_) {
-                image_.PutLast();
+            if (exposed_ && image_.PutLast()) {
                 exposed_ = false;
+                continue;
             }
-            xcb_flush(connection);
             // A frame due waits for a buffer back; a held frame, for events alone.
             const bool untilEvent = wantFrame || Holding();
             Wait(waitMask, untilEvent ? nullptr : &due);
@@ -104,7 +107,6 @@ private:
             fps_.Draw(buffer->data, buffer->width, buffer->height, buffer->stride);
         }
         image_.Put();
-        xcb_flush(window_.Connection());
         lastState_ = state;
         shown_ = true;
     }

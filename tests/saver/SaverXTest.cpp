@@ -134,6 +134,28 @@ TEST_F(SaverX, AResizeGivesAFrameOfTheNewSize) {
     EXPECT_EQ(saver.Wait(), 0);
 }
 
+TEST_F(SaverX, AnExposedWindowIsPaintedAgainWhileTheFrameIsHeld) {
+    const Picture picture;
+    const xcb_window_t window = MakeWindow(kWidth, kHeight);
+    SaverProcess saver(Join({"-window-id", Id(window), "-delay", "0", "-frames", "4"}, picture.Args()));
+    const Raster want = EngineFrame(picture, 4, kWidth, kHeight);
+    ASSERT_EQ(AwaitFrame(window, want), 0);
+    Destroy(MakeWindow(kWidth, kHeight));  // covers it, then leaves it to its black background
+    EXPECT_EQ(AwaitFrame(window, want), 0);
+    Destroy(window);
+    EXPECT_EQ(saver.Wait(), 0);
+}
+
+TEST_F(SaverX, AWindowOfItsOwnShowsTheFrameAndClosesOnRequest) {
+    const Picture picture;
+    SaverProcess saver(Join({"-window", "-delay", "0", "-frames", "4"}, picture.Args()));
+    const xcb_window_t window = AwaitNamedWindow("Zuv");
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(AwaitFrame(window, EngineFrame(picture, 4, 800, 600)), 0);
+    RequestClose(window);
+    EXPECT_EQ(saver.Wait(), 0) << saver.Errors();
+}
+
 TEST_F(SaverX, FramesArriveOneDamageReportEach) {
     const xcb_window_t window = MakeWindow(kWidth, kHeight);
     WatchDamage(window);

@@ -123,6 +123,51 @@ protected:
         return seen;
     }
 
+    // The first top-level window whose WM_NAME is `name`, once it is there; 0 when none came.
+    xcb_window_t AwaitNamedWindow(const std::string& name) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            auto tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, screen_->root), nullptr);
+            const xcb_window_t* children = tree ? xcb_query_tree_children(tree) : nullptr;
+            for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i) {
+                auto title = xcb_get_property_reply(
+                    connection_,
+                    xcb_get_property(connection_, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64), nullptr);
+                const bool match = title && std::string(static_cast<const char*>(xcb_get_property_value(title)),
+                                                        static_cast<std::size_t>(xcb_get_property_value_length(title))) == name;
+                std::free(title);
+                if (match) {
+                    const xcb_window_t found = children[i];
+                    std::free(tree);
+                    return found;
+                }
+            }
+            std::free(tree);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return 0;
+    }
+
+    xcb_atom_t Atom(const char* name) {
+        auto reply = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return atom;
+    }
+
+    // What a window manager sends when the user closes a window.
+    void RequestClose(xcb_window_t window) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = Atom("WM_PROTOCOLS");
+        message.data.data32[0] = Atom("WM_DELETE_WINDOW");
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        Sync();
+    }
+
     static std::string Id(xcb_window_t window) { return std::to_string(window); }
 
     static inline xcb_connection_t* connection_ = nullptr;
