@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The hack's configuration XML as xscreensaver-settings reads it: the dialog, started with a
 # user configuration that selects the hack, reads the XML and maps the hack's command line onto
-# its controls; any complaint about either fails the test. The XML is put in the dialog's
+# its controls; any complaint about either fails the test, and so does the hack refusing the
+# preview the dialog runs. The XML is put in the dialog's
 # folder in a private mount namespace, so the system's folder stays as it is.
 # usage: settings_dialog_test.sh ZUV_SAVER_XML ZUV_SAVER
 set -euo pipefail
@@ -14,6 +15,7 @@ done
 [ "$(id -u)" -eq 0 ] || { echo "needs root for a private mount: skipped"; exit $skip; }
 config=/usr/share/xscreensaver/config
 [ -d "$config" ] || { echo "no $config: skipped"; exit $skip; }
+unshare -m true 2>/dev/null || { echo "no private mount namespace here: skipped"; exit $skip; }
 xmllint --noout "$xml"
 
 source "$(dirname "$0")/../../scripts/start-xvfb.sh"
@@ -49,6 +51,11 @@ wait "$dialog" 2>/dev/null || true
 grep -q "$read_line" "$work/log" || { cat "$work/log" >&2; echo "the dialog did not read the XML" >&2; exit 1; }
 if grep -E "WARNING|no match|not a switch|random text" "$work/log" >&2; then
   echo "the dialog complained about the hack's XML or command line" >&2
+  exit 1
+fi
+# The dialog's preview runs the hack in its own little window: it must take that command line.
+if grep "^zuv-saver:" "$work/log" >&2; then
+  echo "the hack refused the dialog's preview" >&2
   exit 1
 fi
 echo "xscreensaver-settings read zuv-saver.xml without complaint"
