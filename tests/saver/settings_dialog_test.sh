@@ -40,11 +40,12 @@ unshare -m bash -c "mount --bind '$work/config' '$config' && exec setpriv --reui
   xscreensaver-settings --debug" >"$work/log" 2>&1 &
 dialog=$!
 read_line="reading $config/zuv-saver.xml"
-for _ in $(seq 100); do
-  grep -q "$read_line" "$work/log" && break
+preview_line="forked [0-9]* (zuv-saver)"
+for _ in $(seq 200); do
+  grep -q "$preview_line" "$work/log" && break
   sleep 0.05
 done
-sleep 0.5  # the rest of the file and the command line
+sleep 1  # the preview at work
 kill "$dialog" 2>/dev/null || true
 wait "$dialog" 2>/dev/null || true
 
@@ -53,8 +54,10 @@ if grep -E "WARNING|no match|not a switch|random text" "$work/log" >&2; then
   echo "the dialog complained about the hack's XML or command line" >&2
   exit 1
 fi
-# The dialog's preview runs the hack in its own little window: it must take that command line.
-if grep "^zuv-saver:" "$work/log" >&2; then
+# The dialog's preview runs the hack in its own little window: it must take that command line
+# and keep drawing there.
+grep -q "$preview_line" "$work/log" || { cat "$work/log" >&2; echo "the dialog ran no preview" >&2; exit 1; }
+if grep -e "^zuv-saver:" -e "(zuv-saver) died" "$work/log" >&2; then
   echo "the hack refused the dialog's preview" >&2
   exit 1
 fi
