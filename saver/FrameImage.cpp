@@ -116,7 +116,15 @@ void FrameImage::Resize(std::int32_t width, std::int32_t height) {
     }
     width_ = width;
     height_ = height;
-    for (Slot& slot : slots_) Allocate(slot);
+    try {
+        for (Slot& slot : slots_) Allocate(slot);
+    } catch (const SaverError&) {
+        if (!shm_) throw;
+        // Past the system's shared memory limits: on through the connection.
+        for (Slot& slot : slots_) Release(slot);
+        shm_ = false;
+        for (Slot& slot : slots_) Allocate(slot);
+    }
 }
 
 const FrameImage::Buffer* FrameImage::Free() {

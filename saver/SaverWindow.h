@@ -29,7 +29,7 @@ public:
     std::uint8_t Depth() const { return depth_; }
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
-    // Set by the events HandleEvent is given.
+    // The size a ConfigureNotify gave the window, set by the loop that reads the events.
     void SetSize(std::int32_t width, std::int32_t height) {
         width_ = width;
         height_ = height;

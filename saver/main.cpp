@@ -4,10 +4,12 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AnimationSequence.h"
+#include "InvalidFloatOperation.h"
 #include "SaverError.h"
 #include "SaverLoop.h"
 #include "SaverOptions.h"
@@ -40,12 +42,18 @@ int main(int argc, char** argv) {
             std::cout << "zuv-saver " << ZUV_VERSION << '\n';
             return 0;
         }
-        const zuv::SaverPicture picture = zuv::SaverPicture::Resolve(
-            options, zuv::ReadStoredPanel(zuv::SaverPicture::SettingsFile(options)));
-        zuv::AnimationSequence animation(picture.variant, picture.panel, picture.drift);
+        const std::string settingsFile = zuv::SaverPicture::SettingsFile(options);
+        const zuv::SaverPicture picture = zuv::SaverPicture::Resolve(options, zuv::ReadStoredPanel(settingsFile));
+        std::optional<zuv::AnimationSequence> animation;
+        try {
+            animation.emplace(picture.variant, picture.panel, picture.drift);
+        } catch (const zuv::InvalidFloatOperation& error) {
+            // The command line's multipliers were checked as it was read: this one is the file's.
+            return Fail("a multiplier in " + settingsFile + ": " + error.what(), kExitFailure);
+        }
         const char* screensaverWindow = std::getenv("XSCREENSAVER_WINDOW");
         zuv::SaverWindow window(options, screensaverWindow ? screensaverWindow : "");
-        return zuv::RunSaver(options, window, animation);
+        return zuv::RunSaver(options, window, *animation);
     } catch (const zuv::UsageError& error) {
         return Fail(error.what(), kExitBadUse);
     } catch (const zuv::SaverError& error) {

@@ -224,6 +224,15 @@ TEST_F(SaverX, TheFrameRateSitsInTheLowerLeftCorner) {
     EXPECT_EQ(saver.Wait(), 0);
 }
 
+TEST_F(SaverX, AMultiplierOfTheSettingsFileThatCannotLoadIsOneLine) {
+    test::TempDir dir;
+    const std::string file = dir.File("mirtolan.ini");
+    test::WriteFile(file, "[TForm1]\nzel_Value=1e30\n");
+    SaverProcess saver({"-settings", file, "-frames", "1"});
+    EXPECT_EQ(saver.Wait(), 1);
+    EXPECT_EQ(saver.Errors(), "zuv-saver: a multiplier in " + file + ": Invalid floating point operation\n");
+}
+
 TEST_F(SaverX, BadUseIsOneLineAndStatusTwo) {
     const std::vector<std::string> cases[] = {
         {"-bogus"},
