@@ -21,6 +21,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kMaxBehind = 5;  // frames the schedule may lag before it gives them up
+
 volatile std::sig_atomic_t stopRequested = 0;
 
 extern "C" void RequestStop(int) { stopRequested = 1; }
@@ -78,7 +80,9 @@ public:
                 animation_.Next([this](const PatternState& state) { Show(state); });
                 ++frames_;
                 due += delay_;
-                if (due < now) due = now;  // late: the schedule starts again from here
+                // A frame or two late on a busy machine are made up at once; a longer stall
+                // starts the schedule again from here rather than racing through it.
+                if (now - due > kMaxBehind * delay_) due = now;
                 continue;
             }
             if (exposed_ && image_.PutLast()) {
