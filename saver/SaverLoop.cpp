@@ -71,13 +71,25 @@ public:
             image_.Poll();
             if (image_.Width() != window_.Width() || image_.Height() != window_.Height()) {
                 image_.Resize(window_.Width(), window_.Height());
-                if (Holding() && shown_) Show(lastState_);
+                if (ready_) {
+                    Draw(readyState_);  // again, at the new size
+                } else if (Holding() && shown_) {
+                    Draw(lastState_);
+                    PutReady();
+                }
+                continue;
+            }
+            // The next frame is drawn as soon as a buffer is free, so that when its time comes
+            // only the put is left: a wake-up late on a busy machine then costs no frame.
+            const bool more = !options_.frames || drawn_ < *options_.frames;
+            if (!ready_ && more && image_.Free()) {
+                animation_.Next([this](const PatternState& state) { Draw(state); });
+                ++drawn_;
                 continue;
             }
             const Clock::time_point now = Clock::now();
-            const bool wantFrame = !Holding() && now >= due;
-            if (wantFrame && image_.Free()) {
-                animation_.Next([this](const PatternState& state) { Show(state); });
+            if (ready_ && now >= due) {
+                PutReady();
                 ++frames_;
                 due += delay_;
                 // A frame or two late on a busy machine are made up at once; a longer stall
@@ -89,9 +101,8 @@ public:
                 exposed_ = false;
                 continue;
             }
-            // A frame due waits for a buffer back; a held frame, for events alone.
-            const bool untilEvent = wantFrame || Holding();
-            Wait(waitMask, untilEvent ? nullptr : &due);
+            // A drawn frame waits for its time; otherwise a buffer to come back, or events.
+            Wait(waitMask, ready_ ? &due : nullptr);
         }
         return 0;
     }
@@ -99,19 +110,24 @@ public:
 private:
     bool Holding() const { return options_.frames && frames_ >= *options_.frames; }
 
-    void Show(const PatternState& state) {
+    // Draws into the free buffer, which Free() has just found there.
+    void Draw(const PatternState& state) {
         const FrameImage::Buffer* buffer = image_.Free();
         if (!buffer) return;
         // The engine writes B, G, R, 0xFF straight into the image the server reads.
         renderer_.RenderFrame(PixelView{buffer->data, buffer->width, buffer->height, buffer->stride,
                                         PixelLayout::kBgrx32},
                               state);
-        if (options_.fps) {
-            fps_.Count(std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
-            fps_.Draw(buffer->data, buffer->width, buffer->height, buffer->stride);
-        }
+        if (options_.fps) fps_.Draw(buffer->data, buffer->width, buffer->height, buffer->stride);
+        readyState_ = state;
+        ready_ = true;
+    }
+
+    void PutReady() {
         image_.Put();
-        lastState_ = state;
+        if (options_.fps) fps_.Count(std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
+        lastState_ = readyState_;
+        ready_ = false;
         shown_ = true;
     }
 
@@ -175,7 +191,10 @@ private:
     Renderer renderer_;
     FpsOverlay fps_;
     Clock::duration delay_;
-    long long frames_ = 0;
+    long long drawn_ = 0;   // ticks run
+    long long frames_ = 0;  // frames put
+    PatternState readyState_;  // the frame drawn and not yet put, while ready_
+    bool ready_ = false;
     PatternState lastState_;
     bool shown_ = false;
     bool exposed_ = false;
