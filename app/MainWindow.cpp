@@ -35,7 +35,7 @@ namespace {
 // The window's place and size before its first show, which centres it and applies the saved size.
 constexpr QRect kWindowDesignRect{317, 116, 592, 573};
 constexpr QRect kPictureDesignRect{0, 0, 600, 600};
-const char* const kCaption = "Зув";
+const char* const kCaption = QT_TRANSLATE_NOOP("MainWindow", "Зув");
 
 // Sizes the window may take: at least one pixel, at most 8192, past the widest display of
 // today; 8192 x 8192 keeps the bitmap at 192 MiB and its still picture within seconds.
@@ -48,8 +48,8 @@ constexpr int kFrameIntervalMs = 10;
 
 const char* const kSettingsFileName = "mirtolan.ini";
 
-const char* const kSaveTitle = "Сохранение цветовой гаммы";
-const char* const kSaveQuestion = "Сохранить палитру ?";
+const char* const kSaveTitle = QT_TRANSLATE_NOOP("MainWindow", "Сохранение цветовой гаммы");
+const char* const kSaveQuestion = QT_TRANSLATE_NOOP("MainWindow", "Сохранить палитру ?");
 
 QString& SettingsFolderOverride() {
     static QString folder;
@@ -122,7 +122,7 @@ void MainWindow::SetSettingsFolder(const QString& folder) { SettingsFolderOverri
 // Building the window
 
 void MainWindow::BuildWindow() {
-    setWindowTitle(QString::fromUtf8(kCaption));
+    setWindowTitle(tr(kCaption));
     setGeometry(kWindowDesignRect);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
@@ -172,9 +172,10 @@ void MainWindow::ConnectIntents() {
 void MainWindow::ChooseSettingsFile() {
     const QString& folder = SettingsFolderOverride();
     if (folder.isEmpty()) {
-        // Beside the program, unless its folder is not the user's to write (a packaged copy).
+        // Per user for an installed copy, which carries over a file it once kept beside it.
         const QString program = QCoreApplication::applicationFilePath();
         store_.IniFileName = zuv::ChooseSettingsFile(QFile::encodeName(program).toStdString());
+        store_.EarlierFileName = zuv::EarlierSettingsFile(QFile::encodeName(program).toStdString());
     } else {
         const QString path = QDir(folder).filePath(QString::fromUtf8(kSettingsFileName));
         store_.IniFileName = QFile::encodeName(path).toStdString();
@@ -371,7 +372,7 @@ void MainWindow::Stop() {
 
     if (panel_->NoDriftRadio()->isChecked()) return;
     // A nested loop: the drift goes on until the answer, which keeps the colours as they are then.
-    if (!QuestionBox::AskYesNo(this, QString::fromUtf8(kSaveTitle), QString::fromUtf8(kSaveQuestion))) {
+    if (!QuestionBox::AskYesNo(this, tr(kSaveTitle), tr(kSaveQuestion))) {
         return;
     }
     if (panel_->DriftKrRadio()->isChecked()) SetEditValue(panel_->KrEdit(), state_.drifted.blue);

@@ -14,23 +14,13 @@
 #include <unistd.h>
 
 #include "FileDescriptor.h"
+#include "HeldTerminationSignals.h"
+#include "PathParts.h"
 #include "SettingsWriteError.h"
 
 namespace zuv {
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string Failure(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -151,7 +141,7 @@ void AtomicFileWriter::CheckWritable(const std::string& path) {
     const std::string target = ResolveTarget(path);
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) throw SettingsWriteError(path, "not a regular file");
+        if (!S_ISREG(info.st_mode)) throw SettingsWriteError::Declined(path, "it is not a regular file");
         if (::access(target.c_str(), W_OK) != 0) throw SettingsWriteError(path, Failure("file not writable"));
     } else if (errno != ENOENT) {
         throw SettingsWriteError(path, Failure("cannot examine the file"));
@@ -163,6 +153,8 @@ void AtomicFileWriter::CheckWritable(const std::string& path) {
 
 void AtomicFileWriter::Replace(const std::string& path, std::string_view content) {
     CheckWritable(path);
+    // From before the temporary file exists until it is renamed or removed.
+    const HeldTerminationSignals heldSignals;
     const std::string target = ResolveTarget(path);
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;

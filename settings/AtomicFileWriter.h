@@ -16,6 +16,10 @@ namespace zuv {
 // SIGXFSZ, which a write past RLIMIT_FSIZE raises and whose default action ends the program, is
 // blocked in the calling thread for the length of the write; one that the write raised is then
 // taken off the pending set, so the over-large write fails with EFBIG like a full disk.
+//
+// SIGHUP, SIGINT and SIGTERM with their default action (ending the program) are held back for
+// the length of the replacement and then end it (see HeldTerminationSignals), so a logout, a kill
+// or Ctrl+C never leaves the temporary file behind nor a half-written file in place.
 class AtomicFileWriter {
 public:
     // Throws SettingsWriteError when the file, or for a file not there yet its folder, may not
