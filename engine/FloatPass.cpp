@@ -256,6 +256,26 @@ HWY_NOINLINE std::size_t CollectOpen(const FloatConstants<D>& c, const FrameJob&
     return count;
 }
 
+// Asks for the lines that the runs of the group from d0 on go to, for writing: fetched while
+// the group before is worked out, they are there when its bytes are laid out. Left alone, the
+// stores would wait for each line in turn.
+template <std::size_t kBytes, bool kMirror>
+HWY_INLINE void PrefetchRuns(const RowView& row, std::ptrdiff_t cx, std::ptrdiff_t width, std::ptrdiff_t d0) {
+    constexpr std::ptrdiff_t kLine = 64;
+    constexpr std::ptrdiff_t kRunBytes = kBytes * kGroup;
+    const std::ptrdiff_t rowBytes = kBytes * width;
+    const std::ptrdiff_t right = kBytes * (cx + d0);
+    const std::ptrdiff_t left = kBytes * (cx - (d0 + kGroup - 1 < cx ? d0 + kGroup - 1 : cx));
+    for (std::ptrdiff_t b = 0; b < kRunBytes; b += kLine) {
+        if (right + b < rowBytes) {
+            if (row.out) __builtin_prefetch(row.out + right + b, 1);
+            if (kMirror) __builtin_prefetch(row.mirror + right + b, 1);
+        }
+        if (row.out) __builtin_prefetch(row.out + left + b, 1);
+        if (kMirror) __builtin_prefetch(row.mirror + left + b, 1);
+    }
+}
+
 // The row (pixels cx + d) and its mirror image, both halves, 64 values of d at a time. Each
 // run is laid out as soon as it is worked out, while the stores of the last one drain; the
 // lanes left open are settled in doubles and written over afterwards.
@@ -275,6 +295,7 @@ void RenderFloatRows(D d, const FloatConstants<D>& c, const FrameJob& frame, con
     std::size_t openCount = 0;
 
     for (std::ptrdiff_t d0 = 0; d0 <= cx; d0 += kGroup) {
+        if (d0 + kGroup <= cx) PrefetchRuns<kBytes, kMirror>(row, cx, width, d0 + kGroup);
         // Bit i of the right words is pixel cx + d0 + i; bit i of the left ones cx - d0 - 63 + i.
         std::uint64_t bits[kQuadrants] = {};
         for (std::ptrdiff_t v = 0; v < kGroup; v += kLanes) {
