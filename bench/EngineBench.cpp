@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Fastest.h"
+#include "PatternFormula.h"
 #include "PatternState.h"
 #include "PolarCache.h"
 #include "PolarField.h"
@@ -73,7 +74,7 @@ void BM_ReferenceFrame(benchmark::State& state) {
                     for (std::int32_t x = 0; x < raster.Width(); ++x) {
                         const zuv::PolarPoint p = field.At(x, y);
                         const double a = p.theta - st.Phase;
-                        const double s = a * st.Mult + zuv::ReferenceRenderer::kRadiusFactor * p.r;
+                        const double s = a * st.Mult + zuv::kRadiusFactor * p.r;
                         std::uint8_t* pixel = row + 3 * static_cast<std::size_t>(x);
                         pixel[0] = zuv::SignByte(s, st.shares.blue);
                         pixel[1] = zuv::SignByte(s, st.shares.green);

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <mutex>
 
+#include "PatternFormula.h"
 #include "PolarField.h"
+#include "RowJob.h"
 #include "ThreadPool.h"
 
 namespace zuv {
@@ -16,11 +18,10 @@ namespace {
 
 constexpr std::size_t kBuildGrain = 8;  // rows per piece of work
 constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
-constexpr double kPi = 0x1.921fb54442d18p+1;  // the double nearest pi
 // atan2(j, -d) - RN(pi - atan2(j, d)) is exact (both lie in [pi/2, pi]); the rounding of the
 // difference and kPi's distance from pi add at most 2^-52 each.
 constexpr double kLeftRounding = 0x1p-51;
-constexpr std::size_t kFloatRowMultiple = 64;  // the float pass reads whole groups of 64 values
+constexpr std::size_t kFloatRowMultiple = kGroupPixels;  // the float pass reads whole groups
 
 std::size_t ThetaStride(std::int32_t width) { return static_cast<std::size_t>(width) + 2 * PolarCache::kPad; }
 std::size_t FloatStride(std::int32_t width) {

@@ -1,5 +1,6 @@
 #include "ReferenceRenderer.h"
 
+#include "PatternFormula.h"
 #include "PolarField.h"
 #include "SignByte.h"
 

@@ -1,7 +1,6 @@
 #include "Renderer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 #include <thread>
 
@@ -9,8 +8,10 @@
 #include <sched.h>
 #endif
 
+#include "PatternTable.h"
 #include "PolarField.h"
 #include "ReferenceRenderer.h"
+#include "RowJob.h"
 #include "RowKernel.h"
 #include "SignByte.h"
 
@@ -35,16 +36,6 @@ void Colours(std::uint8_t (&colour)[2][3], const ColourShares& shares) {
     }
 }
 
-// A bound of |s| over the raster, above the true one by more than the roundings can add;
-// infinite or NaN where Mult or Phase is.
-double ArgumentBound(const RowJob& job, std::int32_t cx, std::int32_t cy) {
-    constexpr double kMargin = 1.0 + 0x1p-20;
-    constexpr double kAngleBound = 4.0;  // |theta| <= pi
-    const double radial = ReferenceRenderer::kRadiusFactor * (static_cast<double>(cx) + static_cast<double>(cy) + 1.0);
-    if (job.still) return (radial + ReferenceRenderer::kStillAngleFactor * kAngleBound) * kMargin;
-    return ((kAngleBound + std::fabs(job.phase)) * std::fabs(job.mult) + radial) * kMargin;
-}
-
 }  // namespace
 
 unsigned Renderer::UsableCores() {
@@ -59,7 +50,7 @@ unsigned Renderer::UsableCores() {
 }
 
 Renderer::Renderer(unsigned threads)
-    : threads_(ThreadCount(threads)), pool_(threads_), patterns_(RowKernel::kPatternBytes) {
+    : threads_(ThreadCount(threads)), pool_(threads_), patterns_(PatternTable::kBytes) {
     threads_ = pool_.Threads();  // fewer when a thread could not start
 }
 
@@ -67,23 +58,23 @@ Renderer::~Renderer() = default;
 
 void Renderer::RenderStill(const PixelView& view, const ColourShares& shares) {
     CheckView(view);
-    RowJob job;
-    job.still = true;
+    FrameJob frame;
+    frame.still = true;
     std::uint8_t colour[2][3];
     Colours(colour, shares);
-    RowKernel::BuildPatterns(colour, view.layout, patterns_.data());
-    if (!Render(view, job)) ReferenceRenderer::RenderStill(view, shares);
+    PatternTable::Build(colour, view.layout, patterns_.data());
+    if (!Render(view, frame)) ReferenceRenderer::RenderStill(view, shares);
 }
 
 void Renderer::RenderFrame(const PixelView& view, const PatternState& state) {
     CheckView(view);
-    RowJob job;
-    job.phase = state.Phase;
-    job.mult = state.Mult;
+    FrameJob frame;
+    frame.phase = state.Phase;
+    frame.mult = state.Mult;
     std::uint8_t colour[2][3];
     Colours(colour, state.shares);
-    RowKernel::BuildPatterns(colour, view.layout, patterns_.data());
-    if (!Render(view, job)) ReferenceRenderer::RenderFrame(view, state);
+    PatternTable::Build(colour, view.layout, patterns_.data());
+    if (!Render(view, frame)) ReferenceRenderer::RenderFrame(view, state);
 }
 
 const PolarCache& Renderer::CacheFor(std::int32_t width, std::int32_t height, PolarCache& scratch) {
@@ -97,7 +88,7 @@ const PolarCache& Renderer::CacheFor(std::int32_t width, std::int32_t height, Po
     return target;
 }
 
-bool Renderer::Render(const PixelView& view, RowJob job) {
+bool Renderer::Render(const PixelView& view, FrameJob frame) {
     if (view.Empty()) return true;
     const std::int32_t width = view.width;
     const std::int32_t height = view.height;
@@ -117,35 +108,36 @@ bool Renderer::Render(const PixelView& view, RowJob job) {
     const PolarCache& cache = *found;
     const bool mirror = cache.MirrorExact();
 
-    job.width = width;
-    job.cx = cache.Cx();
-    job.argumentBound = ArgumentBound(job, cache.Cx(), cache.Cy());
-    job.layout = view.layout;
-    job.patterns = patterns_.data();
+    frame.width = width;
+    frame.cx = cache.Cx();
+    frame.argumentBound = ArgumentBound(frame, cache.Cy());
+    frame.leftError = cache.LeftError();
+    frame.layout = view.layout;
+    frame.patterns = patterns_.data();
     const std::int32_t cy = cache.Cy();
     pool_.Run(cache.Rows(), kRowGrain, [&](std::size_t begin, std::size_t end, unsigned slot) {
-        RowJob row = job;
         for (std::size_t j = begin; j < end; ++j) {
             const auto dy = static_cast<std::int32_t>(j);
+            RowView row;
             row.theta = cache.Theta(j);
             row.thetaFloat = cache.ThetaFloat(j);
-            row.leftError = cache.LeftError();
             row.radius = cache.Radius(j);
             row.dy = dy;
             row.out = cy + dy < height ? view.Row(cy + dy) : nullptr;
             row.mirror = dy != 0 && mirror ? view.Row(cy - dy) : nullptr;
-            RowKernel::Render(row);
+            RowKernel::Render(frame, row);
             if (dy == 0 || mirror) continue;
             // The mirror did not hold: the row above gets angles of its own.
             double* angles = angles_[slot].data() + PolarCache::kPad;
             for (std::int32_t x = 0; x < width; ++x) {
-                angles[x] = PolarField::Angle(std::int64_t{x} - job.cx, -std::int64_t{dy});
+                angles[x] = PolarField::Angle(std::int64_t{x} - frame.cx, -std::int64_t{dy});
             }
-            row.theta = angles;
-            row.thetaFloat = nullptr;
-            row.out = view.Row(cy - dy);
-            row.mirror = nullptr;
-            RowKernel::Render(row);
+            RowView above;
+            above.theta = angles;
+            above.radius = row.radius;
+            above.dy = dy;
+            above.out = view.Row(cy - dy);
+            RowKernel::Render(frame, above);
         }
     });
     return true;

@@ -13,7 +13,7 @@
 
 namespace zuv {
 
-struct RowJob;
+struct FrameJob;
 
 // The renderer the program and the tools call. It gives byte for byte the pictures of
 // ReferenceRenderer, in either pixel layout; how it gets there (caches, vector code, threads)
@@ -55,13 +55,13 @@ public:
 
 private:
     // False when no cache could be had (out of memory); the view is then untouched.
-    bool Render(const PixelView& view, RowJob job);
+    bool Render(const PixelView& view, FrameJob frame);
     const PolarCache& CacheFor(std::int32_t width, std::int32_t height, PolarCache& scratch);
 
     unsigned threads_;
     ThreadPool pool_;
     PolarCache cache_;
-    std::vector<std::uint8_t> patterns_;  // the bytes of 8 pixels by their signs, per render
+    std::vector<std::uint8_t> patterns_;  // PatternTable of the render's colours
     // Per thread: the angles of an upper row when the mirror fails.
     std::vector<std::vector<double>> angles_;
 };
