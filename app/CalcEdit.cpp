@@ -1,5 +1,6 @@
 #include "CalcEdit.h"
 
+#include "CLocaleNumber.h"
 #include "Calculator.h"
 
 #include <QApplication>
@@ -15,10 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <locale.h>
 
 namespace {
 
@@ -32,12 +30,6 @@ const QString kInfinityText = QStringLiteral("1E99999");
 std::function<void()>& BeepHook() {
     static std::function<void()> hook;
     return hook;
-}
-
-// strtold in the "C" locale, whatever LC_NUMERIC the application runs with.
-long double ReadCNumber(const QByteArray& text) {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-    return strtold_l(text.constData(), nullptr, cLocale);
 }
 
 // "1.5e+30" (to_chars) -> "1.5E30"; "2e-07" -> "2E-7".
@@ -80,7 +72,7 @@ QString FormatValue(long double value, bool grouped) {
         separated.insert(at, group);
     QString text = (negative && !zero ? QStringLiteral("-") : QString()) + separated;
     if (!fraction.isEmpty()) text += QLocale().decimalPoint() + fraction;
-    if (text.size() > kMaxFixedLength) return ExponentText(ReadCNumber(fixed));
+    if (text.size() > kMaxFixedLength) return ExponentText(zuv::StrtoldInCLocale(fixed.constData()));
     if (!grouped) text.remove(group);
     return text;
 }
@@ -161,7 +153,7 @@ long double CalcEdit::ParseText(const QString& text) {
     if (!locale.groupSeparator().isEmpty()) plain.remove(locale.groupSeparator());
     plain.replace(locale.decimalPoint(), QStringLiteral("."));
     if (!number.match(plain).hasMatch()) return 0;
-    return ReadCNumber(plain.toLatin1());
+    return zuv::StrtoldInCLocale(plain.toLatin1().constData());
 }
 
 bool CalcEdit::IsTypable(const QString& text) {
