@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "PatternConstants.h"
 #include "PolarField.h"
 #include "ThreadPool.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::size_t kBuildGrain = 8;  // rows per piece of work
 constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
-constexpr double kPi = 0x1.921fb54442d18p+1;  // the double nearest pi
 // atan2(j, -d) - RN(pi - atan2(j, d)) is exact (both lie in [pi/2, pi]); the rounding of the
 // difference and kPi's distance from pi add at most 2^-52 each.
 constexpr double kLeftRounding = 0x1p-51;

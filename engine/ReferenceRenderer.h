@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColourShares.h"
+#include "PatternConstants.h"
 #include "PatternState.h"
 #include "PixelView.h"
 #include "Raster.h"
@@ -13,8 +14,9 @@ namespace zuv {
 // layout the fourth byte is kOpaqueByte. The view must pass CheckView.
 class ReferenceRenderer {
 public:
-    static constexpr double kRadiusFactor = 0.25;
-    static constexpr double kStillAngleFactor = 5.0;
+    // The formulas' factors under the names the renderers and benchmarks reach them by.
+    static constexpr double kRadiusFactor = zuv::kRadiusFactor;
+    static constexpr double kStillAngleFactor = zuv::kStillAngleFactor;
 
     // s = 0.25 r + 5 theta.
     static void RenderStill(const PixelView& view, const ColourShares& shares);
