@@ -2,6 +2,7 @@
 
 #include "CLocaleNumber.h"
 #include "Calculator.h"
+#include "NumberText.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -32,19 +33,12 @@ std::function<void()>& BeepHook() {
     return hook;
 }
 
-// "1.5e+30" (to_chars) -> "1.5E30"; "2e-07" -> "2E-7".
 QString ExponentText(long double value) {
     std::array<char, 64> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                       std::chars_format::scientific);
-    const QString text = QString::fromLatin1(buffer.data(), static_cast<int>(result.ptr - buffer.data()));
-    const int e = text.indexOf(u'e');
-    QString exponent = text.mid(e + 1);
-    const bool negative = exponent.startsWith(u'-');
-    exponent.remove(0, 1);  // to_chars always writes a sign
-    while (exponent.size() > 1 && exponent.startsWith(u'0')) exponent.remove(0, 1);
-    return text.left(e).replace(u'.', QLocale().decimalPoint()) + u'E' +
-           (negative ? QStringLiteral("-") : QString()) + exponent;
+    return ShownNumberText(
+        QString::fromLatin1(buffer.data(), static_cast<int>(result.ptr - buffer.data())));
 }
 
 QString FormatValue(long double value, bool grouped) {
