@@ -13,7 +13,7 @@ constexpr std::int32_t kThrowBackBound = 50;
 }  // namespace
 
 void ChooseMult(std::string_view variant, PatternState& state, Random& random) {
-    // Four separate tests, as the rule gives them; at most one matches.
+    // The variant texts differ, so at most one test matches and draws from `random`.
     if (variant == "1") state.Mult = state.Phase * state.Phase;
     if (variant == "2") state.Mult = state.Phase;
     if (variant == "3") {
@@ -21,7 +21,7 @@ void ChooseMult(std::string_view variant, PatternState& state, Random& random) {
         state.Mult = std::sqrt(state.Phase) * n;
     }
     if (variant == "4") {
-        // The sum wraps in 32 bits, as the shares' owner computes it.
+        // The shares are summed in 32 bits and wrap; Random reads a negative bound as unsigned.
         const auto sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(state.shares.blue) +
                                                    static_cast<std::uint32_t>(state.shares.green) +
                                                    static_cast<std::uint32_t>(state.shares.red));
