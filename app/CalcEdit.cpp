@@ -1,6 +1,6 @@
 #include "CalcEdit.h"
 
-#include "CLocaleNumber.h"
+#include "CLocaleStrtold.h"
 #include "Calculator.h"
 #include "NumberText.h"
 

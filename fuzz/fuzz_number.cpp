@@ -15,7 +15,7 @@
 #include <regex>
 #include <string>
 
-#include "CLocaleNumber.h"
+#include "CLocaleStrtold.h"
 #include "ValueText.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "AsciiText.h"
-#include "CLocaleNumber.h"
+#include "CLocaleStrtold.h"
 
 namespace zuv {
 

@@ -1,4 +1,4 @@
-#include "CLocaleNumber.h"
+#include "CLocaleStrtold.h"
 
 #include <clocale>
 #include <cstdlib>
