@@ -24,7 +24,8 @@ endif()
 
 # CPack's strip leaves the compilers' .comment notes; Debian's dh_strip takes them too.
 find_program(strip strip REQUIRED)
-file(GLOB programs "${root}${CPACK_PACKAGING_INSTALL_PREFIX}/bin/*")
+file(GLOB programs "${root}${CPACK_PACKAGING_INSTALL_PREFIX}/bin/*"
+                   "${root}${CPACK_PACKAGING_INSTALL_PREFIX}/libexec/xscreensaver/*")
 foreach(program IN LISTS programs)
   execute_process(COMMAND ${strip} --remove-section=.comment --remove-section=.note
                           --strip-unneeded "${program}" RESULT_VARIABLE failed)

@@ -8,8 +8,10 @@ cd "$(dirname "$0")/.."
 # desktop-file-utils, appstream and lintian: the package test checks the .deb;
 # weston, xwayland, qt6-wayland, xdotool, x11-utils and libxcb1-dev: the Wayland test runs zuv
 # under a Wayland compositor, where Qt would take Wayland by itself.
+# xscreensaver, libxml2-utils and procps: the screensaver hack under the real daemon and its dialog.
 bash scripts/install-deps.sh xvfb xauth clang libclang-rt-dev locales-all desktop-file-utils \
-  appstream lintian weston xwayland qt6-wayland xdotool x11-utils libxcb1-dev
+  appstream lintian weston xwayland qt6-wayland xdotool x11-utils libxcb1-dev \
+  xscreensaver libxml2-utils procps
 jobs=$(nproc)
 
 # A screen of our own, stopped whatever way the run ends.

@@ -7,7 +7,8 @@ set -euo pipefail
 # qt6-tools-dev and qt6-l10n-tools: Qt Linguist's CMake functions and lrelease.
 packages=(cmake g++ make pkg-config dpkg-dev file qt6-base-dev qt6-tools-dev qt6-l10n-tools
           libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libhwy-dev
-          libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev "$@")
+          libxcb1-dev libxcb-shm0-dev libxcb-damage0-dev libxcb-xtest0-dev
+          libavcodec-dev libavformat-dev libavutil-dev libswscale-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -35,4 +35,33 @@ public:
     static std::string ResolveTarget(const std::string& path);
 };
 
+// The same replacement for content written piece by piece (a picture, a video): the temporary
+// file is made, with the target's permissions, when this is made; the caller writes through
+// Descriptor(); Commit() flushes it and renames it over the target. Destroyed uncommitted, it
+// removes the temporary file and the target stays as it was. TemporaryPath() is for a signal
+// handler that must remove the file when the process is cut short. SIGXFSZ is the caller's
+// business here: ignore it so that an over-large write fails with EFBIG.
+class FileReplacement {
+public:
+    // CheckWritable, then the temporary file. Throws SettingsWriteError.
+    explicit FileReplacement(const std::string& path);
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    ~FileReplacement();
+
+    int Descriptor() const { return fd_; }
+    const std::string& TemporaryPath() const { return temporary_; }
+
+    // Throws SettingsWriteError, the temporary file removed, when a step fails.
+    void Commit();
+
+private:
+    [[noreturn]] void Fail(const char* what);
+
+    std::string path_;
+    std::string target_;
+    std::string temporary_;
+    int fd_ = -1;
+};
+
 }  // namespace zuv

@@ -62,6 +62,12 @@ done
 [ "$("$root/usr/bin/zuv-render" --version)" = "zuv-render $version" ] ||
     fail "zuv-render --version does not print 'zuv-render $version'"
 
+# The screensaver hack where Debian's XScreenSaver looks for hacks and their settings.
+hack=$root/usr/libexec/xscreensaver/zuv-saver
+[ -f "$hack" ] && [ -x "$hack" ] || fail "usr/libexec/xscreensaver/zuv-saver missing or not executable"
+[ "$("$hack" --version)" = "zuv-saver $version" ] || fail "zuv-saver --version does not print 'zuv-saver $version'"
+[ -f "$root/usr/share/xscreensaver/config/zuv-saver.xml" ] || fail "no usr/share/xscreensaver/config/zuv-saver.xml"
+
 # The menu entry.
 desktop=$root/usr/share/applications/zuv.desktop
 [ -f "$desktop" ] || fail "usr/share/applications/zuv.desktop missing"
@@ -107,7 +113,7 @@ set -- "$root"/usr/share/zuv/translations/zuv_*.qm
 [ -f "$1" ] || fail "no translations in usr/share/zuv/translations"
 
 # Manual pages, gzipped as Debian wants them; copyright and changelog.
-for page in man1/zuv-render.1.gz man6/zuv.6.gz; do
+for page in man1/zuv-render.1.gz man6/zuv.6.gz man6/zuv-saver.6.gz; do
     gzip -t "$root/usr/share/man/$page" 2>/dev/null || fail "usr/share/man/$page missing or not gzip"
 done
 grep -q '^License:' "$root/usr/share/doc/zuv/copyright" 2>/dev/null || fail "no copyright file with a License"
@@ -127,7 +133,8 @@ listed=$(sed 's/^[0-9a-f]*  //' "$scratch/control/md5sums" | sort)
 [ "$files" = "$listed" ] || fail "md5sums does not list exactly the packaged files"
 stray=$(echo "$files" | grep -v -e '^usr/bin/' -e '^usr/share/applications/' -e '^usr/share/icons/hicolor/' \
     -e '^usr/share/man/' -e '^usr/share/doc/zuv/' -e '^usr/share/metainfo/' \
-    -e '^usr/share/zuv/translations/')
+    -e '^usr/share/zuv/translations/' -e '^usr/libexec/xscreensaver/zuv-saver$' \
+    -e '^usr/share/xscreensaver/config/zuv-saver.xml$')
 [ -z "$stray" ] || fail "unexpected files in the package: $stray"
 
 # Lintian, down to its informational and pedantic notes (hardening among them): none at all.
