@@ -1,6 +1,8 @@
 #include "CalcEdit.h"
 
+#include "CLocaleStrtold.h"
 #include "Calculator.h"
+#include "NumberText.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -15,10 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <locale.h>
 
 namespace {
 
@@ -34,25 +33,12 @@ std::function<void()>& BeepHook() {
     return hook;
 }
 
-// strtold in the "C" locale, whatever LC_NUMERIC the application runs with.
-long double ReadCNumber(const QByteArray& text) {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-    return strtold_l(text.constData(), nullptr, cLocale);
-}
-
-// "1.5e+30" (to_chars) -> "1.5E30"; "2e-07" -> "2E-7".
 QString ExponentText(long double value) {
     std::array<char, 64> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                       std::chars_format::scientific);
-    const QString text = QString::fromLatin1(buffer.data(), static_cast<int>(result.ptr - buffer.data()));
-    const int e = text.indexOf(u'e');
-    QString exponent = text.mid(e + 1);
-    const bool negative = exponent.startsWith(u'-');
-    exponent.remove(0, 1);  // to_chars always writes a sign
-    while (exponent.size() > 1 && exponent.startsWith(u'0')) exponent.remove(0, 1);
-    return text.left(e).replace(u'.', QLocale().decimalPoint()) + u'E' +
-           (negative ? QStringLiteral("-") : QString()) + exponent;
+    return ShownNumberText(
+        QString::fromLatin1(buffer.data(), static_cast<int>(result.ptr - buffer.data())));
 }
 
 QString FormatValue(long double value, bool grouped) {
@@ -80,7 +66,7 @@ QString FormatValue(long double value, bool grouped) {
         separated.insert(at, group);
     QString text = (negative && !zero ? QStringLiteral("-") : QString()) + separated;
     if (!fraction.isEmpty()) text += QLocale().decimalPoint() + fraction;
-    if (text.size() > kMaxFixedLength) return ExponentText(ReadCNumber(fixed));
+    if (text.size() > kMaxFixedLength) return ExponentText(zuv::StrtoldInCLocale(fixed.constData()));
     if (!grouped) text.remove(group);
     return text;
 }
@@ -161,7 +147,7 @@ long double CalcEdit::ParseText(const QString& text) {
     if (!locale.groupSeparator().isEmpty()) plain.remove(locale.groupSeparator());
     plain.replace(locale.decimalPoint(), QStringLiteral("."));
     if (!number.match(plain).hasMatch()) return 0;
-    return ReadCNumber(plain.toLatin1());
+    return zuv::StrtoldInCLocale(plain.toLatin1().constData());
 }
 
 bool CalcEdit::IsTypable(const QString& text) {

@@ -65,7 +65,7 @@ public:
     QSize minimumSizeHint() const override;
 
 signals:
-    void Changed();                     // OnChange: every change of the shown text, never otherwise
+    void Changed();                     // every change of the shown text, never otherwise
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

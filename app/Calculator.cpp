@@ -1,6 +1,7 @@
 #include "Calculator.h"
 
 #include "CalcEdit.h"
+#include "NumberText.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -42,17 +43,9 @@ QString FormatResult(long double value) {
     std::array<char, 64> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                       std::chars_format::general, kDisplayDigits);
-    QString text = QString::fromLatin1(buffer.data(), static_cast<int>(result.ptr - buffer.data()));
-    const int e = text.indexOf(u'e');
-    if (e >= 0) {  // "1.5e+30" -> "1.5E30", "2e-07" -> "2E-7"
-        QString exponent = text.mid(e + 1);
-        const bool negative = exponent.startsWith(u'-');
-        exponent.remove(0, exponent.startsWith(u'+') || negative ? 1 : 0);
-        while (exponent.size() > 1 && exponent.startsWith(u'0')) exponent.remove(0, 1);
-        text = text.left(e) + u'E' + (negative ? QStringLiteral("-") : QString()) + exponent;
-    }
-    if (text == QStringLiteral("-0")) text = QStringLiteral("0");
-    return text.replace(u'.', QLocale().decimalPoint());
+    const QString text =
+        ShownNumberText(QString::fromLatin1(buffer.data(), static_cast<int>(result.ptr - buffer.data())));
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
 }
 
 }  // namespace

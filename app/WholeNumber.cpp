@@ -1,5 +1,7 @@
 #include "WholeNumber.h"
 
+#include "AsciiText.h"
+
 #include <limits>
 #include <stdexcept>
 
@@ -13,11 +15,10 @@ constexpr int kDecimalBase = 10;
     throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
 }
 
+// Only ASCII characters can be digits: "\u0141" is not "A".
 int HexDigit(QChar c) {
-    if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f') return c.unicode() - u'a' + kDecimalBase;
-    if (c >= u'A' && c <= u'F') return c.unicode() - u'A' + kDecimalBase;
-    return -1;
+    constexpr char16_t kAsciiEnd = 0x80;
+    return c.unicode() < kAsciiEnd ? zuv::HexDigitValue(static_cast<char>(c.unicode())) : -1;
 }
 
 }  // namespace

@@ -19,14 +19,20 @@ std::size_t Raster::StrideFor(std::int32_t width, PixelLayout layout) {
     return (raw + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
 }
 
-void Raster::Resize(std::int32_t width, std::int32_t height) {
-    const bool empty = width <= 0 || height <= 0;
-    const std::size_t stride = empty ? 0 : StrideFor(width, layout_);
-    const std::size_t rows = empty ? 0 : static_cast<std::size_t>(height);
-    if (rows != 0 && stride > kMaxBytes / rows) {
+void Raster::RequireFits(std::int32_t width, std::int32_t height, PixelLayout layout,
+                         std::size_t maxBytes) {
+    if (width <= 0 || height <= 0) return;
+    if (StrideFor(width, layout) > maxBytes / static_cast<std::size_t>(height)) {
         throw std::length_error("Picture too large: " + std::to_string(width) + " x " +
                                 std::to_string(height) + " pixels");
     }
+}
+
+void Raster::Resize(std::int32_t width, std::int32_t height) {
+    RequireFits(width, height, layout_);
+    const bool empty = width <= 0 || height <= 0;
+    const std::size_t stride = empty ? 0 : StrideFor(width, layout_);
+    const std::size_t rows = empty ? 0 : static_cast<std::size_t>(height);
     std::vector<std::uint8_t> bytes(stride * rows);  // may throw; the old picture stays
     bytes_.swap(bytes);
     width_ = width;

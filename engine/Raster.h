@@ -42,6 +42,12 @@ public:
 
     static std::size_t StrideFor(std::int32_t width, PixelLayout layout = PixelLayout::kBgr24);
 
+    // Throws std::length_error ("Picture too large: W x H pixels") when a picture of this size
+    // and layout would take more than `maxBytes`; a size of 0 or less always fits. Resize
+    // checks with kMaxBytes; a caller with a lower limit checks first with its own.
+    static void RequireFits(std::int32_t width, std::int32_t height, PixelLayout layout,
+                            std::size_t maxBytes = kMaxBytes);
+
 private:
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;

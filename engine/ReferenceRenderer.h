@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColourShares.h"
+#include "PatternFormula.h"
 #include "PatternState.h"
 #include "PixelView.h"
 #include "Raster.h"

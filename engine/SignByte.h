@@ -18,7 +18,7 @@ inline std::uint8_t SignedByte(int sigma, std::int32_t m) {
     return 0;
 }
 
-// The sign of sin(s) that SignByte takes: |s| >= 2^63 and NaN give 0.
+// The sign SignByte takes from sin(s): +1, -1 or 0, and 0 for NaN and |s| >= kSineArgumentLimit.
 int SineSign(double s);
 
 }  // namespace zuv

@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <optional>
 #include <regex>
 #include <string>
 
+#include "CLocaleStrtold.h"
 #include "ValueText.h"
 
 namespace {
@@ -42,11 +42,6 @@ bool IsDecimalNumber(const std::string& text) {
     static const std::regex grammar(R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)",
                                     std::regex::ECMAScript | std::regex::optimize);
     return std::regex_match(text, grammar);
-}
-
-long double CReadLongDouble(const std::string& text) {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return strtold_l(text.c_str(), nullptr, cLocale);
 }
 
 // A finite value is written, read back within 18 digits, and its text is then a fixed point.
@@ -106,10 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string text(reinterpret_cast<const char*>(data), std::min(size, kMaxTextBytes));
     const std::optional<long double> value = Read(text);
-    const bool shouldRead = IsDecimalNumber(text) && std::isfinite(CReadLongDouble(text));
+    const bool shouldRead =
+        IsDecimalNumber(text) && std::isfinite(zuv::StrtoldInCLocale(text.c_str()));
     Require(value.has_value() == shouldRead, "a text is read or refused against the decimal grammar");
     if (value) {
-        Require(*value == CReadLongDouble(text), "a text reads as another value than strtold gives");
+        Require(*value == zuv::StrtoldInCLocale(text.c_str()),
+                "a text reads as another value than strtold gives");
         CheckWrittenValue(*value);
     }
     // Where the locale's separator is a comma, every "." is read as one, so a text without a

@@ -10,7 +10,7 @@
 
 namespace zuv {
 
-// The form's settings store: reads the stored control values from the INI file when the window
+// The window's settings store: reads the stored control values from the INI file when the window
 // is first shown and writes them back when it closes. Every value goes through StoredControls,
 // so a restored value reaches its control by the control's ordinary setter and fires whatever
 // handlers that setter fires.

@@ -65,10 +65,9 @@ std::string UserSettingsFileOfThisEnvironment() {
 }  // namespace
 
 std::string SettingsFilePath(const std::string& executablePath) {
-    const std::size_t slash = executablePath.rfind('/');
-    if (slash == std::string::npos) return kFileName;
+    if (executablePath.find('/') == std::string::npos) return kFileName;
     // "/usr//bin/zuv" and "//zuv": no doubled separator before the name; the root stays "/".
-    return WithoutTrailingSlashes(executablePath.substr(0, slash)) + "/" + kFileName;
+    return WithoutTrailingSlashes(FolderOf(executablePath)) + "/" + kFileName;
 }
 
 std::string UserSettingsFilePath(const std::string& xdgConfigHome, const std::string& home) {

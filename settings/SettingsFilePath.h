@@ -24,7 +24,7 @@ bool IsInstalledProgram(const std::string& executablePath);
 // per-user file, whoever runs it, root too: settings are the user's, and a package's folders are
 // the package's. For a copy the user unpacked or built in a folder of their own, beside the
 // program when a file of that name is there already or the folder may be written by this process,
-// which keeps such a copy's file where it always was; otherwise the per-user file. Beside the
+// so such a copy keeps its file next to it; otherwise the per-user file. Beside the
 // program all the same when there is no home to put it in, so the save then reports the usual
 // error. The environment comes as values.
 std::string ChooseSettingsFile(const std::string& executablePath, const std::string& xdgConfigHome,
@@ -40,8 +40,8 @@ std::string EarlierSettingsFile(const std::string& executablePath);
 std::string ChooseSettingsFile(const std::string& executablePath);
 
 // Run before a save: when `settingsFile` is the per-user file of this environment, makes its
-// folder and any missing parents, mode 0700. Any other path is left alone, so a missing folder
-// beside the program still fails the save as it always did. Failures are not reported here: the
+// folder and any missing parents, mode 0700. Any other path is left alone: a folder beside the
+// program is never made, and a missing one fails the save. Failures are not reported here: the
 // save's own check then reports "Unable to write to <path>".
 void MakeUserSettingsFolder(const std::string& settingsFile);
 

@@ -7,22 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 
 #include "AsciiText.h"
+#include "CLocaleStrtold.h"
 
 namespace zuv {
 
 namespace {
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
-
-// The number texts are read in the "C" locale once their separator is known, so the result does
-// not depend on which locale happens to be current.
-locale_t CNumericLocale() {
-    static const locale_t locale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
 
 }  // namespace
 
@@ -143,7 +136,7 @@ std::optional<long double> ValueText::ParseNumber(std::string_view text,
 
     errno = 0;
     char* end = nullptr;
-    const long double value = strtold_l(canonical.c_str(), &end, CNumericLocale());
+    const long double value = StrtoldInCLocale(canonical.c_str(), &end);
     if (end != canonical.c_str() + canonical.size()) return std::nullopt;
     // ERANGE also reports underflow, which is kept as the tiny or zero value strtold gives.
     if (errno == ERANGE && std::isinf(value)) return std::nullopt;
