@@ -16,8 +16,6 @@ namespace zuv {
 
 namespace {
 
-constexpr int kDecimals = 2;
-
 // The panel's controls without their widgets; remembers which ones the store set, since the
 // store drops a value that does not convert without a word.
 class PanelControls : public StoredControls {
@@ -81,7 +79,7 @@ long double ShownMultiplier(long double value) {
     if (std::isnan(value)) return 0;
     std::array<char, 64> buffer{};
     const auto written =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, kDecimals);
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, kMultiplierDecimals);
     // Too long for the buffer: far past the last fraction bit, so shown in full.
     if (written.ec != std::errc()) return value;
     long double shown = value;

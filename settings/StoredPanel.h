@@ -42,6 +42,9 @@ struct StoredPanel {
 // Reads `path`; an empty path and an absent file give the start-up values.
 StoredPanel ReadStoredPanel(const std::string& path);
 
+// The decimals a multiplier's edit shows.
+inline constexpr int kMultiplierDecimals = 2;
+
 // The value a multiplier's edit holds once given `value`: what it shows, at most two decimals,
 // read back ("-0.004" shows as 0). NaN shows as 0; a value too long for the edit's fixed
 // notation shows in exponent notation, which reads back as the same value.
