@@ -8,13 +8,6 @@ namespace zuv {
 
 namespace {
 
-DriftColour StoredDrift(const StoredPanel& stored) {
-    if (stored.driftKr) return DriftColour::kKr;
-    if (stored.driftZel) return DriftColour::kZel;
-    if (stored.driftGol) return DriftColour::kGol;
-    return DriftColour::kNone;
-}
-
 // The installed program, found from where this hack is installed, so a package installed
 // under any prefix finds its own program.
 std::string ProgramPath() {
@@ -32,7 +25,7 @@ SaverPicture SaverPicture::Resolve(const SaverOptions& options, const StoredPane
     picture.panel.kr = options.kr.value_or(stored.kr);
     picture.panel.zel = options.zel.value_or(stored.zel);
     picture.panel.gol = options.gol.value_or(stored.gol);
-    picture.drift = options.drift.value_or(StoredDrift(stored));
+    picture.drift = options.drift.value_or(stored.drift);
     PanelMultipliers& panel = picture.panel;
     if (picture.drift == DriftColour::kKr) panel.kr = MultiplierForDrift(panel.kr);
     if (picture.drift == DriftColour::kZel) panel.zel = MultiplierForDrift(panel.zel);

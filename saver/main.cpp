@@ -43,7 +43,11 @@ int main(int argc, char** argv) {
             return 0;
         }
         const std::string settingsFile = zuv::SaverPicture::SettingsFile(options);
-        const zuv::SaverPicture picture = zuv::SaverPicture::Resolve(options, zuv::ReadStoredPanel(settingsFile));
+        zuv::StoredPanel stored = zuv::ReadStoredPanel(settingsFile);
+        // A settings file the window would not take in whole still lets the screen blank.
+        if (!stored.readError.empty()) stored.warnings.push_back(stored.readError);
+        for (const std::string& warning : stored.warnings) std::cerr << "zuv-saver: warning: " << warning << '\n';
+        const zuv::SaverPicture picture = zuv::SaverPicture::Resolve(options, stored);
         std::optional<zuv::AnimationSequence> animation;
         try {
             animation.emplace(picture.variant, picture.panel, picture.drift);

@@ -1,32 +1,53 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "ColourDrift.h"
 
 namespace zuv {
 
-// The panel's picture settings as the program would show them after reading the settings file
-// at its start: for a front end without the panel (the screensaver) that wants the user's own
-// choices. Same reader, same keys and same value rules as the program:
-// - a key absent, or a value that does not convert, keeps the panel's start-up value;
+// The panel's picture settings as the program shows them after reading the settings file at its
+// start: for the front ends without the panel (zuv-render --settings, the screensaver) that want
+// the user's own choices. Same store, same keys and same value rules as the program:
+// - a key absent keeps the panel's start-up value; a value the panel would not take keeps it too
+//   and adds a warning naming the file, the key and the value;
 // - a multiplier is what its edit would show, at most two decimals (2.999 shows and reads as 3);
+// - the size is the window's side, any whole number, brought within kMinSide..kMaxSide;
 // - the three "Изменять" radio buttons and "Не изменять цвета" are one group: a stored True
 //   checks that button and unchecks the others, a stored False cannot uncheck one, so of
-//   several True the last one read wins (cizmg, then cizmk, then cizmz).
+//   several True the last one read wins (cizmg, then cizmk, then cizmz); checking one for a
+//   multiplier of 0 makes that multiplier 10 (MultiplierForDrift).
 struct StoredPanel {
+    // The window's sides: at least one pixel, at most 8192, past the widest display of today;
+    // 8192 x 8192 keeps the bitmap at 192 MiB and its still picture within seconds.
+    static constexpr std::int32_t kMinSide = 1;
+    static constexpr std::int32_t kMaxSide = 8192;
+    static constexpr std::int32_t kStartSide = 600;
+
     std::string variant = "1";
     long double kr = 0;
     long double zel = 1;
     long double gol = 250;
-    bool driftKr = false;
-    bool driftZel = false;
-    bool driftGol = false;
+    std::int32_t side = kStartSide;
+    DriftColour drift = DriftColour::kNone;
+    std::vector<std::string> warnings;
+    bool found = false;  // the file exists
+    // Why the file could not be read whole (it names the file), which leaves the start-up
+    // values; empty when it was read or is absent.
+    std::string readError;
 };
 
-// Reads `path`; an empty path, an absent file and a file that cannot be read whole give the
-// start-up values.
+// Reads `path`; an empty path and an absent file give the start-up values.
 StoredPanel ReadStoredPanel(const std::string& path);
 
-// The value a multiplier's edit shows for `value`, read back as a number.
+// The decimals a multiplier's edit shows.
+inline constexpr int kMultiplierDecimals = 2;
+
+// The value a multiplier's edit holds once given `value`: what it shows, at most two decimals,
+// read back ("-0.004" shows as 0). NaN shows as 0; a value too long for the edit's fixed
+// notation shows in exponent notation, which reads back as the same value.
 long double ShownMultiplier(long double value);
 
 }  // namespace zuv

@@ -316,6 +316,15 @@ RenderOptions RenderOptions::Parse(const std::vector<std::string>& args) {
     return options;
 }
 
+void RenderOptions::TakeUnsetFrom(const StoredPanel& panel) {
+    if (!given.variant) variant = panel.variant;
+    if (!given.kr) kr = panel.kr;
+    if (!given.zel) zel = panel.zel;
+    if (!given.gol) gol = panel.gol;
+    if (!given.size) width = height = panel.side;
+    if (!given.drift) drift = panel.drift;
+}
+
 std::string RenderOptions::Usage() {
     return "Usage: zuv-render still [OPTIONS] [-o FILE|-]\n"
            "       zuv-render frames [OPTIONS] [-o PATTERN|VIDEO|-]\n"

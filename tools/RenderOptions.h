@@ -8,6 +8,7 @@
 #include "ColourDrift.h"
 #include "ColourShares.h"
 #include "Renderer.h"
+#include "StoredPanel.h"
 
 namespace zuv {
 
@@ -26,7 +27,7 @@ struct RenderOptions {
     // A million frames run for hours at the default size; more is surely a typing error.
     static constexpr long long kMaxCount = 1'000'000;
     static constexpr long long kMaxThreads = Renderer::kMaxThreads;
-    static constexpr std::int32_t kDefaultSide = 600;
+    static constexpr std::int32_t kDefaultSide = StoredPanel::kStartSide;  // the window's own
     static constexpr int kDefaultFps = 100;  // the window's frame timer: one frame each 10 ms
     static constexpr int kMaxFps = 1000;
     static constexpr int kMaxCrf = 63;  // VP9's top; H.264 takes up to 51
@@ -63,6 +64,9 @@ struct RenderOptions {
     // args without the program name. Throws UsageError whose message names the argument at
     // fault; a multiplier that LoadMultiplier refuses gives "--kr TEXT: <its error>".
     static RenderOptions Parse(const std::vector<std::string>& args);
+    // The settings file's values (--settings), except those the command line gave; the
+    // window's size gives both sides.
+    void TakeUnsetFrom(const StoredPanel& panel);
 
     static std::string Usage();
 };

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,14 +21,16 @@
 #include "FrameStream.h"
 #include "InterruptWatch.h"
 #include "LoadMultiplier.h"
-#include "PanelSettings.h"
 #include "PatternState.h"
 #include "ColourShares.h"
 #include "PictureWriter.h"
 #include "ProgressLine.h"
 #include "Raster.h"
+#include "PathParts.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
+#include "SettingsFilePath.h"
+#include "StoredPanel.h"
 #include "UsageError.h"
 #include "ValueText.h"
 #include "VideoFormat.h"
@@ -109,13 +113,29 @@ bool RunFrames(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::
     return true;
 }
 
+// The file the program itself uses, found from this executable's folder (the program is
+// installed beside it).
+std::string ProgramSettingsFile() {
+    std::string self(PATH_MAX, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size());
+    if (length <= 0) return zuv::ChooseSettingsFile("zuv");
+    self.resize(static_cast<std::size_t>(length));
+    return zuv::ChooseSettingsFile(zuv::FolderOf(self) + "/zuv");
+}
+
 // --settings: the panel's values from the file under what the command line gave, then the checks
-// that Parse made for the command line's own values.
+// that Parse made for the command line's own values. A file named but absent, or unreadable, is
+// an error; the program's own file absent gives the window's start-up values.
 void TakeSettingsFile(zuv::RenderOptions& options) {
     if (!options.settings) return;
-    const zuv::PanelSettings panel = zuv::PanelSettings::Read(*options.settings);
+    const std::string file = options.settings->empty() ? ProgramSettingsFile() : *options.settings;
+    const zuv::StoredPanel panel = zuv::ReadStoredPanel(file);
+    if (!panel.readError.empty()) throw std::runtime_error(panel.readError);
+    if (!options.settings->empty() && !panel.found) {
+        throw std::runtime_error("cannot read '" + file + "': no such file");
+    }
     for (const std::string& warning : panel.warnings) std::cerr << "zuv-render: warning: " << warning << '\n';
-    panel.ApplyTo(options);
+    options.TakeUnsetFrom(panel);
     const std::pair<const char*, long double> values[] = {
         {"kr_Value", options.kr}, {"zel_Value", options.zel}, {"gol_Value", options.gol}};
     for (const auto& [key, value] : values) {

@@ -13,7 +13,7 @@ TEST(SaverPicture, TheCommandLineWinsOverTheFileOptionByOption) {
     stored.kr = 3;
     stored.zel = 5;
     stored.gol = 7;
-    stored.driftGol = true;
+    stored.drift = Drift::kGol;
     const SaverPicture picture = SaverPicture::Resolve(SaverOptions::Parse({"-zel", "50", "-variant", "2"}), stored);
     EXPECT_EQ(picture.variant, "2");
     EXPECT_EQ(picture.panel.kr, 3);
@@ -44,7 +44,7 @@ TEST(SaverPicture, ADriftChosenForAZeroMultiplierMakesItTen) {
 
 TEST(SaverPicture, NoDriftOnTheCommandLineOverridesTheFilesDrift) {
     StoredPanel stored;
-    stored.driftKr = true;
+    stored.drift = Drift::kKr;
     SaverOptions options;
     options.drift = Drift::kNone;
     EXPECT_EQ(SaverPicture::Resolve(options, stored).drift, Drift::kNone);

@@ -233,6 +233,22 @@ TEST_F(SaverX, AMultiplierOfTheSettingsFileThatCannotLoadIsOneLine) {
     EXPECT_EQ(saver.Errors(), "zuv-saver: a multiplier in " + file + ": Invalid floating point operation\n");
 }
 
+TEST_F(SaverX, AValueOfTheSettingsFileThatTheProgramIgnoresIsAWarning) {
+    test::TempDir dir;
+    const std::string file = dir.File("mirtolan.ini");
+    test::WriteFile(file, "[TForm1]\nkr_Value=abc\n");
+    const xcb_window_t window = MakeWindow(kWidth, kHeight);
+    SaverProcess saver({"-window-id", Id(window), "-settings", file, "-delay", "0", "-frames", "1"});
+    Picture startUp;
+    startUp.kr = 0;
+    startUp.zel = 1;
+    ASSERT_EQ(AwaitFrame(window, EngineFrame(startUp, 1, kWidth, kHeight)), 0);
+    Destroy(window);
+    EXPECT_EQ(saver.Wait(), 0) << saver.Errors();
+    EXPECT_EQ(saver.Errors(),
+              "zuv-saver: warning: " + file + ": kr_Value 'abc' ignored: not a value the window takes\n");
+}
+
 TEST_F(SaverX, BadUseIsOneLineAndStatusTwo) {
     const std::vector<std::string> cases[] = {
         {"-bogus"},

@@ -125,6 +125,21 @@ TEST(RenderOptionsTest, DefaultsAreTheFormsValues) {
     EXPECT_FALSE(o.stats);
 }
 
+TEST(RenderOptionsTest, TheCommandLineOverridesTheSettingsFile) {
+    StoredPanel panel;
+    panel.variant = "4";
+    panel.kr = 5;
+    panel.side = 64;
+    panel.drift = DriftColour::kGol;
+    RenderOptions options = RenderOptions::Parse({"still", "--kr", "7", "--size", "30x20"});
+    options.TakeUnsetFrom(panel);
+    EXPECT_EQ(options.kr, 7);
+    EXPECT_EQ(options.width, 30);
+    EXPECT_EQ(options.height, 20);
+    EXPECT_EQ(options.variant, "4");
+    EXPECT_EQ(options.drift, DriftColour::kGol);
+}
+
 struct ErrorCase {
     Args args;
     const char* error;

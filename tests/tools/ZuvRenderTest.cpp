@@ -134,11 +134,13 @@ TEST_F(ZuvRenderTest, BadArgumentsGiveOneLineAndStatus2) {
         std::string error;
     };
     const std::string missing = (dir_ / "no" / "x.ppm").string();
+    const std::string absent = (dir_ / "none.ini").string();
     const Case cases[] = {
         {"still --size 0x5", "zuv-render: bad --size '0x5': expected WxH with positive numbers\n"},
         {"still --kr 1e30", "zuv-render: --kr 1e30: Invalid floating point operation\n"},
         {"paint", "zuv-render: unknown command 'paint': expected still or frames\n"},
         {"frames -o f.png", "zuv-render: bad -o 'f.png': no frame number field such as %04d\n"},
+        {"still --settings '" + absent + "'", "zuv-render: cannot read '" + absent + "': no such file\n"},
         {"still --size 3x3 -o '" + missing + "'",
          "zuv-render: cannot write '" + missing + "': folder not writable: No such file or directory\n"},
     };
