@@ -27,24 +27,9 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 extern "C" void RequestStop(int) { stopRequested = 1; }
 
-// SIGTERM and SIGINT are blocked but while the loop waits, so none slips in between the
-// check and the wait.
-sigset_t CatchStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = RequestStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTERM);
-    sigaddset(&stop, SIGINT);
-    sigset_t previous;
-    sigprocmask(SIG_BLOCK, &stop, &previous);
-    sigdelset(&previous, SIGTERM);
-    sigdelset(&previous, SIGINT);
-    return previous;
-}
+// The signal mask the loop waits under: SIGTERM and SIGINT let through.
+sigset_t waitMask;
+bool stopSignalsCaught = false;
 
 enum class Outcome { kGoOn, kEnd };
 
@@ -58,7 +43,7 @@ public:
           delay_(std::chrono::microseconds(options.delay)) {}
 
     int Run() {
-        const sigset_t waitMask = CatchStopSignals();
+        CatchStopSignals();
         xcb_connection_t* connection = window_.Connection();
         image_.Resize(window_.Width(), window_.Height());
         Clock::time_point due = Clock::now();
@@ -201,6 +186,25 @@ private:
 };
 
 }  // namespace
+
+// SIGTERM and SIGINT are blocked but while the loop waits, so none slips in between the
+// check and the wait.
+void CatchStopSignals() {
+    if (stopSignalsCaught) return;
+    stopSignalsCaught = true;
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    sigprocmask(SIG_BLOCK, &stop, &waitMask);
+    sigdelset(&waitMask, SIGTERM);
+    sigdelset(&waitMask, SIGINT);
+}
 
 int RunSaver(const SaverOptions& options, SaverWindow& window, AnimationSequence& animation) {
     Loop loop(options, window, animation);

@@ -31,6 +31,7 @@ int Fail(const std::string& message, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zuv::CatchStopSignals();
     try {
         const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
         const zuv::SaverOptions options = zuv::SaverOptions::Parse(args);
