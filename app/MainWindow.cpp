@@ -399,6 +399,7 @@ void MainWindow::DriftShares() {
 void MainWindow::NextFrame() {
     zuv::RunTick(VariantText(panel_->VariantBox()), state_, generator_, [this](const zuv::PatternState& state) {
         renderer_.RenderFrame(picture_->Bitmap(), state);
-        picture_->repaint();
+        // Painted at the next pass of the event loop, together with anything else due.
+        picture_->update();
     });
 }

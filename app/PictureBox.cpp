@@ -18,7 +18,7 @@ void PictureBox::SetBitmapWidth(int width) { ResizeBitmap(width, bitmap_.Height(
 
 void PictureBox::ResizeBitmap(int width, int height) {
     if (width > 0 && height > 0 &&
-        zuv::Raster::StrideFor(width) > maxBitmapBytes_ / static_cast<std::size_t>(height)) {
+        zuv::Raster::StrideFor(width, bitmap_.Layout()) > maxBitmapBytes_ / static_cast<std::size_t>(height)) {
         throw std::length_error("Picture too large: " + std::to_string(width) + " x " +
                                 std::to_string(height) + " pixels");
     }
@@ -32,9 +32,11 @@ void PictureBox::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), palette().color(QPalette::Window));
     }
     if (bitmap_.Empty()) return;
-    // Wraps the raster's rows; no copy of the pixels is made.
+    // Wraps the raster's rows; no copy of the pixels is made. Same format as the backing
+    // store, so the draw is a row copy, not a conversion.
     const QImage image(bitmap_.Data(), bitmap_.Width(), bitmap_.Height(),
-                       static_cast<qsizetype>(bitmap_.Stride()), QImage::Format_BGR888);
+                       static_cast<qsizetype>(bitmap_.Stride()), QImage::Format_RGB32);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(0, 0, image);
 }
 

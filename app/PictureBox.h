@@ -6,9 +6,13 @@
 
 #include "Raster.h"
 
-// The picture: shows its bitmap unscaled at the top-left corner and reports clicks the way
-// the program expects them: a click at the first release of the left button, a double
-// click at the second press, and the release that ends a double click is no click.
+// The picture: shows its bitmap at the top-left corner and reports clicks the way the program
+// expects them: a click at the first release of the left button, a double click at the second
+// press, and the release that ends a double click is no click.
+//
+// The bitmap is kept in the display's own format (kBgrx32, which is QImage::Format_RGB32), so a
+// paint is one plain copy of rows into the window's backing store. Under a device pixel ratio
+// above 1 each bitmap pixel becomes a block of device pixels, never smoothed.
 class PictureBox : public QWidget {
     Q_OBJECT
 
@@ -38,7 +42,7 @@ protected:
 private:
     void ResizeBitmap(int width, int height);
 
-    zuv::Raster bitmap_;
+    zuv::Raster bitmap_{0, 0, zuv::PixelLayout::kBgrx32};
     std::size_t maxBitmapBytes_ = zuv::Raster::kMaxBytes;
     bool releaseEndsDoubleClick_ = false;
 };
