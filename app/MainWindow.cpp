@@ -130,7 +130,7 @@ void MainWindow::BuildWindow() {
     setAutoFillBackground(true);
     setFont(PanelFont());
 
-    picture_ = new PictureBox(this);
+    picture_ = new PictureBox(renderer_, this);
     picture_->setGeometry(kPictureDesignRect);
     panel_ = new SettingsPanel(this);  // created after the picture, so it lies over it
 
@@ -354,8 +354,7 @@ void MainWindow::LoadShares() {
 
 void MainWindow::DrawStill() {
     ++stillDraws_;
-    renderer_.RenderStill(picture_->Bitmap(), zuv::LoadShares(panel_->Multipliers()));
-    picture_->repaint();
+    picture_->ShowStill(zuv::LoadShares(panel_->Multipliers()));
 }
 
 void MainWindow::Start() {
@@ -398,8 +397,7 @@ void MainWindow::DriftShares() {
 
 void MainWindow::NextFrame() {
     zuv::RunTick(VariantText(panel_->VariantBox()), state_, generator_, [this](const zuv::PatternState& state) {
-        renderer_.RenderFrame(picture_->Bitmap(), state);
-        // Painted at the next pass of the event loop, together with anything else due.
-        picture_->update();
+        // Rendered and painted at the event loop's next pass, together with anything else due.
+        picture_->ShowFrame(state);
     });
 }
