@@ -29,6 +29,7 @@
 #include "SettingsFilePath.h"
 #include "SettingsPanel.h"
 #include "WholeNumber.h"
+#include "WindowSight.h"
 
 namespace {
 
@@ -139,6 +140,9 @@ void MainWindow::BuildWindow() {
     frameTimer_ = new QTimer(this);
     frameTimer_->setInterval(kFrameIntervalMs);
     frameTimer_->setTimerType(Qt::PreciseTimer);
+    sight_ = new WindowSight(this, [this](bool seen) {
+        if (seen && unseenFrame_) picture_->ShowFrame(*std::exchange(unseenFrame_, std::nullopt));
+    });
 }
 
 void MainWindow::ConnectIntents() {
@@ -239,7 +243,7 @@ void MainWindow::RunShowSequence() {
         // without a word: the window opens all the same.
     }
     if (centreWhenShown_) {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect screen = this->screen()->geometry();  // the screen the window is on
         const int left = std::max(0, (screen.width() - width()) / 2);
         const int top = std::max(0, (screen.height() - height()) / 2);
         move(screen.x() + left, screen.y() + top);
@@ -326,7 +330,7 @@ void MainWindow::ToggleFullScreen() {
     if (panel_->FullScreenBox()->isChecked()) {
         sizeLocked_ = true;
         StoreOffDuring storeOff(store_);
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect screen = this->screen()->geometry();  // with several screens, the window's
         SetHeight(screen.height());
         SetWidth(screen.width());
         FitPicture();
@@ -355,6 +359,7 @@ void MainWindow::LoadShares() {
 void MainWindow::DrawStill() {
     ++stillDraws_;
     picture_->ShowStill(zuv::LoadShares(panel_->Multipliers()));
+    unseenFrame_.reset();
 }
 
 void MainWindow::Start() {
@@ -395,9 +400,16 @@ void MainWindow::DriftShares() {
     zuv::DriftShares(panel_->ChosenDrift(), panel_->Multipliers(), state_, generator_);
 }
 
+bool MainWindow::PictureSeen() const { return sight_->Seen(); }
+
 void MainWindow::NextFrame() {
     zuv::RunTick(VariantText(panel_->VariantBox()), state_, generator_, [this](const zuv::PatternState& state) {
-        // Rendered and painted at the event loop's next pass, together with anything else due.
-        picture_->ShowFrame(state);
+        if (PictureSeen()) {
+            // Rendered and painted at the event loop's next pass, together with anything else due.
+            picture_->ShowFrame(state);
+            unseenFrame_.reset();
+        } else {
+            unseenFrame_ = state;
+        }
     });
 }
