@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # locales-all: the settings tests read numbers under a locale whose decimal separator is ",";
-# dpkg-dev, desktop-file-utils and lintian: the package test builds and checks the .deb.
-bash scripts/install-deps.sh xvfb xauth clang libclang-rt-dev locales-all dpkg-dev desktop-file-utils lintian
+# dpkg-dev, desktop-file-utils and lintian: the package test builds and checks the .deb;
+# xserver-xephyr: a display of two screens for the window tests.
+bash scripts/install-deps.sh xvfb xserver-xephyr xauth clang libclang-rt-dev locales-all dpkg-dev desktop-file-utils lintian
 jobs=$(nproc)
 
 # A screen of our own, stopped whatever way the run ends.

@@ -178,7 +178,8 @@ TEST_F(AnimationOnScreenTest, MinimisedWindowRendersNothing) {
 }
 
 // A tick held up for 20 intervals is followed by the ticks of the time after it, not by the
-// ones missed: nothing queues up between the user's click and the animation stopping.
+// ones missed: nothing queues up between the user's click and the animation stopping. (Nor in
+// the X server: Qt's store waits for the server to have taken a frame before the next is drawn.)
 TEST_F(PictureOnScreenTest, LateTicksDoNotPileUp) {
     QTest::mouseClick(window->Panel()->StartButton(), Qt::LeftButton);
     int ticks = 0;
@@ -186,15 +187,60 @@ TEST_F(PictureOnScreenTest, LateTicksDoNotPileUp) {
     QTest::qWait(50);
     ticks = 0;
     QTimer::singleShot(0, [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });
-    QTest::qWait(30);  // the stall, then 30 ms more
+    QTest::qWait(50);  // the stall, then 50 ms more
     EXPECT_GE(ticks, 1);
-    EXPECT_LE(ticks, 8);  // 23 had the missed ticks been made up
+    EXPECT_LE(ticks, 10);  // 25 had the missed ticks been made up
 
     QTest::mouseClick(window->Picture(), Qt::LeftButton);
     EXPECT_FALSE(window->FrameTimer()->isActive());
     const double stopped = window->State().Phase;
     QTest::qWait(30);
     EXPECT_EQ(window->State().Phase, stopped);
+}
+
+}  // namespace
+
+namespace {
+
+// Run by the test list with QT_SCALE_FACTOR=2; skipped at one device pixel a pixel.
+using ScaledScreenTest = AnimationFixture;
+
+TEST_F(ScaledScreenTest, FullScreenCoversTheScreenAndEveryPixelIsACrispBlock) {
+    if (window->devicePixelRatio() != 2) GTEST_SKIP() << "needs QT_SCALE_FACTOR=2";
+    window->SetChecked(window->Panel()->FullScreenBox(), true);
+    const QRect screen = window->screen()->geometry();
+    ASSERT_EQ(window->geometry(), screen);
+    const zuv::Raster frame = NextExpectedFrame();
+    ASSERT_EQ(frame.Width(), screen.width());
+    window->NextFrame();
+    const zuv::bench::WindowPixels shot = OnScreen(window);
+    EXPECT_EQ(QSize(shot.width, shot.height), screen.size() * 2);  // the whole screen, in device pixels
+    EXPECT_TRUE(ScreenShows(shot, frame, 2));
+}
+
+// Run by the test list on a display of two screens; skipped on one.
+using TwoScreensTest = AnimationFixture;
+
+TEST_F(TwoScreensTest, FullScreenFillsTheScreenTheWindowIsOn) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2) GTEST_SKIP() << "needs two screens";
+    QScreen* other = screens[0] == QGuiApplication::primaryScreen() ? screens[1] : screens[0];
+    ASSERT_NE(other->size(), QGuiApplication::primaryScreen()->size());
+    window->hide();
+    window->setScreen(other);  // another X screen: Qt makes the window anew there
+    window->show();
+    ASSERT_TRUE(WaitFor([&] { return window->screen() == other && window->PictureSeen(); }));
+
+    window->SetChecked(window->Panel()->FullScreenBox(), true);
+    EXPECT_EQ(window->screen(), other);
+    ASSERT_EQ(window->geometry(), other->geometry());
+    const zuv::Raster frame = NextExpectedFrame();
+    window->NextFrame();
+    EXPECT_TRUE(ScreenShows(OnScreen(window), frame));
+
+    window->SetChecked(window->Panel()->FullScreenBox(), false);  // back to 600 x 600, centred there
+    EXPECT_EQ(window->screen(), other);
+    EXPECT_EQ(window->geometry(), QRect(other->geometry().center() - QPoint(299, 299), QSize(600, 600)));
 }
 
 }  // namespace
