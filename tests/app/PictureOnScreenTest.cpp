@@ -117,6 +117,21 @@ TEST_F(PictureOnScreenTest, StillPictureOnTheScreenIsTheOraclesAroundThePanel) {
     EXPECT_EQ(window->Picture()->BitmapPaints(), 0);
 }
 
+// The picture is written whole into the backing store, also under the panel where Qt does not
+// repaint: there the panel's pixels must be as they were.
+TEST_F(PictureOnScreenTest, RepaintingThePictureLeavesThePanelAsItWas) {
+    const zuv::bench::WindowPixels before = OnScreen(window);
+    const auto paints = window->Picture()->DirectPaints();
+    window->Picture()->update(0, 0, 10, 10);  // a corner: Qt repaints nothing else
+    QCoreApplication::processEvents();
+    // Shown again after a cover, the window comes from the backing store as it is.
+    CoveringWindow(window->geometry()).Remove();
+    QTest::qWait(100);
+    const zuv::bench::WindowPixels after = OnScreen(window);
+    EXPECT_GT(window->Picture()->DirectPaints(), paints);
+    EXPECT_TRUE(after.bgr == before.bgr);
+}
+
 TEST_F(AnimationOnScreenTest, FramesOnTheScreenAreTheSequencesFrames) {
     for (int tick = 0; tick < 3; ++tick) {
         const zuv::Raster frame = NextExpectedFrame();
