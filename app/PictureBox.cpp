@@ -72,8 +72,9 @@ QImage* PictureBox::BackingStoreImage() const {
     // Qt's X11 store takes the premultiplied format for its blends; with the fourth byte 0xFF
     // it holds the same bytes as Format_RGB32.
     const QImage::Format format = image->format();
+    // Shared with another image, bits() would write into a copy of its own.
     if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
-        image->devicePixelRatio() != 1)
+        image->devicePixelRatio() != 1 || !image->isDetached())
         return nullptr;
     const QRect picture(mapTo(window(), QPoint(0, 0)), QSize(width_, height_));
     if (!rect().contains(QRect(0, 0, width_, height_)) || !image->rect().contains(picture)) return nullptr;
