@@ -213,6 +213,35 @@ TEST_F(PictureOnScreenTest, LateTicksDoNotPileUp) {
     EXPECT_EQ(window->State().Phase, stopped);
 }
 
+// The X server held by another client for 300 ms, as a slow or busy server would be: the
+// program waits for it instead of piling frames up, and afterwards paints at the timer's pace.
+TEST_F(PictureOnScreenTest, AStalledServerCostsFramesAndQueuesNone) {
+    QTest::mouseClick(window->Panel()->StartButton(), Qt::LeftButton);
+    const auto paints = [this] { return window->Picture()->DirectPaints() + window->Picture()->BitmapPaints(); };
+    QTest::qWait(50);
+    ASSERT_GT(paints(), 0);
+    std::thread stall([] {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        xcb_grab_server(connection);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        xcb_ungrab_server(connection);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        xcb_disconnect(connection);
+    });
+    QTest::qWait(350);
+    stall.join();
+    const auto before = paints();
+    QTest::qWait(50);
+    EXPECT_LE(paints() - before, 8);  // 35 had the frames of the stall been queued
+
+    QTest::mouseClick(window->Picture(), Qt::LeftButton);
+    EXPECT_FALSE(window->FrameTimer()->isActive());
+    const auto stopped = paints();
+    QTest::qWait(50);
+    EXPECT_LE(paints() - stopped, 1);  // at most the frame already asked for
+}
+
 }  // namespace
 
 namespace {
