@@ -405,7 +405,6 @@ bool MainWindow::PictureSeen() const { return sight_->Seen(); }
 void MainWindow::NextFrame() {
     zuv::RunTick(VariantText(panel_->VariantBox()), state_, generator_, [this](const zuv::PatternState& state) {
         if (PictureSeen()) {
-            // Rendered and painted at the event loop's next pass, together with anything else due.
             picture_->ShowFrame(state);
             unseenFrame_.reset();
         } else {

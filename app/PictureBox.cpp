@@ -26,7 +26,8 @@ void PictureBox::ShowStill(const zuv::ColourShares& shares) {
 void PictureBox::ShowFrame(const zuv::PatternState& state) {
     frame_ = state;
     bitmapCurrent_ = false;
-    update();
+    // Painted now: update() would wait for Qt's idle timer (5 ms, half a frame's interval).
+    repaint();
 }
 
 void PictureBox::SetBitmapHeight(int height) { Resize(width_, height); }

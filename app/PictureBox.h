@@ -31,7 +31,7 @@ public:
     // The renderer must outlive the picture.
     PictureBox(zuv::Renderer& renderer, QWidget* parent = nullptr);
 
-    // What the picture shows from the next paint on; each asks for a paint.
+    // What the picture shows: the still from the next paint on, a frame at once.
     void ShowStill(const zuv::ColourShares& shares);
     void ShowFrame(const zuv::PatternState& state);
 
