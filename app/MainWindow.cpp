@@ -336,10 +336,16 @@ void MainWindow::ToggleFullScreen() {
         SetWidth(screen.width());
         FitPicture();
         CentrePanel();
+        // The size alone is full screen only where no window manager runs; one (Weston's
+        // among them) takes (0,0) for no position and keeps its panel free. Asked before the
+        // show, a window opened full screen is mapped so at once.
+        setWindowState(windowState() | Qt::WindowFullScreen);
         Recentre();
     } else {
         sizeLocked_ = false;
         StoreOffDuring storeOff(store_);
+        // Before the show's own size, which the manager's restore would otherwise undo.
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
         Recentre();
         FitPicture();
         CentrePanel();
