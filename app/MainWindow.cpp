@@ -29,6 +29,7 @@
 #include "SettingsFilePath.h"
 #include "SettingsPanel.h"
 #include "WholeNumber.h"
+#include "WindowSight.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ void MainWindow::BuildWindow() {
     setAutoFillBackground(true);
     setFont(PanelFont());
 
-    picture_ = new PictureBox(this);
+    picture_ = new PictureBox(renderer_, this);
     picture_->setGeometry(kPictureDesignRect);
     panel_ = new SettingsPanel(this);  // created after the picture, so it lies over it
 
@@ -139,6 +140,9 @@ void MainWindow::BuildWindow() {
     frameTimer_ = new QTimer(this);
     frameTimer_->setInterval(kFrameIntervalMs);
     frameTimer_->setTimerType(Qt::PreciseTimer);
+    sight_ = new WindowSight(this, [this](bool seen) {
+        if (seen && unseenFrame_) picture_->ShowFrame(*std::exchange(unseenFrame_, std::nullopt));
+    });
 }
 
 void MainWindow::ConnectIntents() {
@@ -240,7 +244,7 @@ void MainWindow::RunShowSequence() {
         // without a word: the window opens all the same.
     }
     if (centreWhenShown_) {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect screen = this->screen()->geometry();  // the screen the window is on
         const int left = std::max(0, (screen.width() - width()) / 2);
         const int top = std::max(0, (screen.height() - height()) / 2);
         move(screen.x() + left, screen.y() + top);
@@ -327,15 +331,21 @@ void MainWindow::ToggleFullScreen() {
     if (panel_->FullScreenBox()->isChecked()) {
         sizeLocked_ = true;
         StoreOffDuring storeOff(store_);
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect screen = this->screen()->geometry();  // with several screens, the window's
         SetHeight(screen.height());
         SetWidth(screen.width());
         FitPicture();
         CentrePanel();
+        // The size alone is full screen only where no window manager runs; one (Weston's
+        // among them) takes (0,0) for no position and keeps its panel free. Asked before the
+        // show, a window opened full screen is mapped so at once.
+        setWindowState(windowState() | Qt::WindowFullScreen);
         Recentre();
     } else {
         sizeLocked_ = false;
         StoreOffDuring storeOff(store_);
+        // Before the show's own size, which the manager's restore would otherwise undo.
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
         Recentre();
         FitPicture();
         CentrePanel();
@@ -355,8 +365,8 @@ void MainWindow::LoadShares() {
 
 void MainWindow::DrawStill() {
     ++stillDraws_;
-    renderer_.RenderStill(picture_->Bitmap(), zuv::LoadShares(panel_->Multipliers()));
-    picture_->repaint();
+    picture_->ShowStill(zuv::LoadShares(panel_->Multipliers()));
+    unseenFrame_.reset();
 }
 
 void MainWindow::Start() {
@@ -397,9 +407,15 @@ void MainWindow::DriftShares() {
     zuv::DriftShares(panel_->ChosenDrift(), panel_->Multipliers(), state_, generator_);
 }
 
+bool MainWindow::PictureSeen() const { return sight_->Seen(); }
+
 void MainWindow::NextFrame() {
     zuv::RunTick(VariantText(panel_->VariantBox()), state_, generator_, [this](const zuv::PatternState& state) {
-        renderer_.RenderFrame(picture_->Bitmap(), state);
-        picture_->repaint();
+        if (PictureSeen()) {
+            picture_->ShowFrame(state);
+            unseenFrame_.reset();
+        } else {
+            unseenFrame_ = state;
+        }
     });
 }

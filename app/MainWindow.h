@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 
 #include <QString>
 #include <QWidget>
@@ -16,6 +17,7 @@ class QTimer;
 class CalcEdit;
 class PictureBox;
 class SettingsPanel;
+class WindowSight;
 
 // The program's one window: borderless, the picture filling it and the settings panel over
 // the picture. While the animation runs the panel is hidden and a click on the picture brings
@@ -47,9 +49,12 @@ public:
     void DrawStill();         // the still picture of the edits' values, on every change of one
 
     // One step of each timer: the drift of the colour shares once a second, and a frame of the
-    // animation every 10 ms.
+    // animation every 10 ms. A frame nobody can see (the window minimised or wholly covered)
+    // is not rendered; the animation goes on all the same, and the window seen again shows the
+    // frame it has reached.
     void DriftShares();
     void NextFrame();
+    bool PictureSeen() const;
 
     // The window's sides, kept between 1 and 8192 pixels; each keeps the top-left corner.
     void SetHeight(int value);
@@ -107,6 +112,8 @@ private:
     SettingsPanel* panel_ = nullptr;
     QTimer* driftTimer_ = nullptr;
     QTimer* frameTimer_ = nullptr;
+    WindowSight* sight_ = nullptr;
+    std::optional<zuv::PatternState> unseenFrame_;  // the last frame skipped, until shown
 
     zuv::PatternState state_;
     zuv::Random generator_;

@@ -59,15 +59,28 @@ constexpr int kPanelHeight = 185;
 constexpr Point kFullScreenBox{16, 144};
 constexpr Point kStartButton{197, 164};
 
+Point CentredPanel(const zuv::bench::XUser& user, xcb_window_t window) {
+    const zuv::bench::WindowGeometry g = user.Geometry(window);
+    return {static_cast<int>(std::trunc(g.width / 2.0 - kPanelWidth / 2.0)),
+            static_cast<int>(std::trunc(g.height / 2.0 - kPanelHeight / 2.0))};
+}
+
 Point OnPanel(const zuv::bench::XUser& user, xcb_window_t window, Point control) {
     const zuv::bench::WindowPixels shot = zuv::bench::GrabWindowPixels(user.Connection(), window);
     if (const auto panel = zuv::bench::FindRaisedFrame(shot, kPanelWidth, kPanelHeight))
         return {panel->x + control.x, panel->y + control.y};
     std::cerr << "the settings panel was not found on the screen; taking it to be centred\n";
-    const zuv::bench::WindowGeometry g = user.Geometry(window);
-    const int left = static_cast<int>(std::trunc(g.width / 2.0 - kPanelWidth / 2.0));
-    const int top = static_cast<int>(std::trunc(g.height / 2.0 - kPanelHeight / 2.0));
-    return {left + control.x, top + control.y};
+    const Point centred = CentredPanel(user, window);
+    return {centred.x + control.x, centred.y + control.y};
+}
+
+// After full screen the panel moves to the middle; a program slow to repaint still shows it
+// where it was for a while, and a click there would miss.
+bool PanelShownCentred(const zuv::bench::XUser& user, xcb_window_t window) {
+    const zuv::bench::WindowPixels shot = zuv::bench::GrabWindowPixels(user.Connection(), window);
+    const auto panel = zuv::bench::FindRaisedFrame(shot, kPanelWidth, kPanelHeight);
+    const Point centred = CentredPanel(user, window);
+    return panel && panel->x == centred.x && panel->y == centred.y;
 }
 
 constexpr milliseconds kStartTimeout{30000};
@@ -146,6 +159,9 @@ Delivered Run(int screenWidth, int screenHeight, bool fullScreen) {
             if (steady_clock::now() > deadline) throw std::runtime_error("the window did not go full screen");
             damage.CountUntil(steady_clock::now() + milliseconds(50));
         }
+        const auto centredBy = steady_clock::now() + kSettleTimeout;
+        while (!PanelShownCentred(user, window) && steady_clock::now() < centredBy)
+            damage.CountUntil(steady_clock::now() + milliseconds(100));
         damage.WaitQuiet(kQuiet, kSettleTimeout);
     }
     Delivered result;

@@ -1,5 +1,7 @@
-// A whole tick of the program: the frame timer's step (variant rule, frame, repaint, phase
-// step) on the real window, painted offscreen. Run with QT_QPA_PLATFORM=offscreen (set here if unset).
+// A tick of the program on the offscreen platform: the frame timer's step (variant rule, phase
+// step) and the paint it asks for, which renders the frame into the window's backing store.
+// It leaves out what puts a frame on a screen (the flush to an X server): that is
+// zuv_delivered_bench's. Run with QT_QPA_PLATFORM=offscreen (set here if unset).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,12 +22,17 @@ void BM_Tick(benchmark::State& state) {
     window->SetHeight(static_cast<int>(state.range(1)));
     window->SetWidth(static_cast<int>(state.range(0)));
     window->FitPicture();
-    window->NextFrame();  // the first frame at a new size builds the renderer's caches
-    for (auto _ : state) window->NextFrame();
-    const zuv::Raster& raster = window->Picture()->Bitmap();
-    state.SetItemsProcessed(state.iterations() * raster.Width() * raster.Height());
-    state.counters["w"] = raster.Width();
-    state.counters["h"] = raster.Height();
+    const auto tick = [] {
+        window->NextFrame();
+        window->Picture()->repaint();  // the paint the tick asks for, now rather than at the next pass
+    };
+    tick();  // the first frame at a new size builds the renderer's caches
+    for (auto _ : state) tick();
+    const PictureBox& picture = *window->Picture();
+    state.SetItemsProcessed(state.iterations() * picture.BitmapWidth() * picture.BitmapHeight());
+    state.counters["w"] = picture.BitmapWidth();
+    state.counters["h"] = picture.BitmapHeight();
+    state.counters["direct_paints"] = static_cast<double>(picture.DirectPaints());
     state.counters["threads"] = window->PatternRenderer().Threads();
 }
 BENCHMARK(BM_Tick)
@@ -46,6 +53,8 @@ int main(int argc, char** argv) {
     MainWindow::SetSettingsFolder(settings.path());
     MainWindow built;  // builds and shows itself
     window = &built;
+    // Until the platform has exposed it, a window is not painted and its frames are skipped.
+    while (!built.PictureSeen()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

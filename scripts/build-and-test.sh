@@ -8,8 +8,9 @@ cd "$(dirname "$0")/.."
 # desktop-file-utils, appstream and lintian: the package test checks the .deb;
 # weston, xwayland, qt6-wayland, xdotool, x11-utils and libxcb1-dev: the Wayland test runs zuv
 # under a Wayland compositor, where Qt would take Wayland by itself.
+# xserver-xephyr: a display of two screens for the window tests.
 # xscreensaver, libxml2-utils and procps: the screensaver hack under the real daemon and its dialog.
-bash scripts/install-deps.sh xvfb xauth clang libclang-rt-dev locales-all desktop-file-utils \
+bash scripts/install-deps.sh xvfb xserver-xephyr xauth clang libclang-rt-dev locales-all desktop-file-utils \
   appstream lintian weston xwayland qt6-wayland xdotool x11-utils libxcb1-dev \
   xscreensaver libxml2-utils procps
 jobs=$(nproc)

@@ -183,8 +183,8 @@ TEST_F(SoakTest, SizeChangesFullScreenAndStartStopInARow) {
         const bool full = window->Panel()->FullScreenBox()->isChecked();
         const QSize expected = full ? QSize(1024, 768) : QSize(window->Panel()->SizeEdit()->text().toInt(), window->Panel()->SizeEdit()->text().toInt());
         const bool ok = window->size() == expected && window->Picture()->size() == window->size() &&
-                        window->Picture()->Bitmap().Width() == window->width() &&
-                        window->Picture()->Bitmap().Height() == window->height() && window->Store().Active;
+                        window->Picture()->BitmapWidth() == window->width() &&
+                        window->Picture()->BitmapHeight() == window->height() && window->Store().Active;
         if (!ok && wrong++ < 5) {
             ADD_FAILURE() << "cycle " << cycle << " after " << step << ": window " << window->width() << " x "
                           << window->height() << ", size edit " << window->Panel()->SizeEdit()->text().toStdString();

@@ -176,17 +176,21 @@ protected:
         return raster;
     }
 
-    // Pixel bytes equal, row by row; the padding is nobody's business.
+    // The same colours, pixel by pixel, whatever the two layouts (the window keeps 32 bits a
+    // pixel, the oracle draws 24); the padding and the unused fourth byte are nobody's business.
     static ::testing::AssertionResult SamePixels(const zuv::Raster& actual, const zuv::Raster& expected) {
         if (actual.Width() != expected.Width() || actual.Height() != expected.Height()) {
             return ::testing::AssertionFailure()
                    << "size " << actual.Width() << " x " << actual.Height() << ", expected "
                    << expected.Width() << " x " << expected.Height();
         }
-        const auto rowBytes = static_cast<std::size_t>(actual.Width()) * 3;
+        const std::size_t actualStep = zuv::BytesPerPixel(actual.Layout());
+        const std::size_t expectedStep = zuv::BytesPerPixel(expected.Layout());
         for (int y = 0; y < actual.Height(); ++y) {
-            if (!std::equal(actual.Row(y), actual.Row(y) + rowBytes, expected.Row(y))) {
-                return ::testing::AssertionFailure() << "row " << y << " differs";
+            const std::uint8_t* a = actual.Row(y);
+            const std::uint8_t* e = expected.Row(y);
+            for (int x = 0; x < actual.Width(); ++x, a += actualStep, e += expectedStep) {
+                if (!std::equal(a, a + 3, e)) return ::testing::AssertionFailure() << "pixel " << x << ", " << y << " differs";
             }
         }
         return ::testing::AssertionSuccess();
