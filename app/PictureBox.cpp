@@ -122,6 +122,11 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     QImage* store = picture.isEmpty() ? nullptr : BackingStoreImage();
     if (store != nullptr) {
         PaintIntoStore(*store, event->region());
+        // The fallback's bitmap, should one have been needed, is not kept beside the store.
+        if (bitmap_.SizeBytes() > 0) {
+            bitmap_ = zuv::Raster(0, 0, zuv::PixelLayout::kBgrx32);
+            bitmapCurrent_ = false;
+        }
         if (picture.contains(rect())) return;
     }
     QPainter painter(this);

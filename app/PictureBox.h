@@ -40,6 +40,7 @@ public:
     int BitmapHeight() const { return height_; }
 
     // The picture as it is now shown, rendered into a bitmap: for tests and the fallback paint.
+    // Valid until the next paint.
     const zuv::Raster& Bitmap() const;
 
     // Each sets a new size, keeping the other dimension. A picture that could not be had

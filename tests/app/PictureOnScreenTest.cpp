@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -19,6 +20,8 @@
 namespace {
 
 using PictureOnScreenTest = BuiltWindowFixture;
+
+constexpr int kStallMs = 200;  // an event loop held up for 20 frame intervals
 
 // A plain X window of our own, over a part of the screen: what another program's window does.
 class CoveringWindow {
@@ -201,10 +204,13 @@ TEST_F(PictureOnScreenTest, LateTicksDoNotPileUp) {
     QObject::connect(window->FrameTimer(), &QTimer::timeout, [&ticks] { ++ticks; });
     QTest::qWait(50);
     ticks = 0;
-    QTimer::singleShot(0, [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });
-    QTest::qWait(50);  // the stall, then 50 ms more
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(0, [] { std::this_thread::sleep_for(std::chrono::milliseconds(kStallMs)); });
+    QTest::qWait(kStallMs + 50);  // the stall, then some more
+    const qint64 afterStall = clock.elapsed() - kStallMs;
     EXPECT_GE(ticks, 1);
-    EXPECT_LE(ticks, 10);  // 25 had the missed ticks been made up
+    EXPECT_LE(ticks, afterStall / 10 + 2);  // the missed ticks made up would add 20
 
     QTest::mouseClick(window->Picture(), Qt::LeftButton);
     EXPECT_FALSE(window->FrameTimer()->isActive());
@@ -232,8 +238,10 @@ TEST_F(PictureOnScreenTest, AStalledServerCostsFramesAndQueuesNone) {
     QTest::qWait(350);
     stall.join();
     const auto before = paints();
+    QElapsedTimer clock;
+    clock.start();
     QTest::qWait(50);
-    EXPECT_LE(paints() - before, 8);  // 35 had the frames of the stall been queued
+    EXPECT_LE(paints() - before, clock.elapsed() / 10 + 3);  // the stall's frames queued would add 30
 
     QTest::mouseClick(window->Picture(), Qt::LeftButton);
     EXPECT_FALSE(window->FrameTimer()->isActive());
