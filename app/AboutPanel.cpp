@@ -57,6 +57,8 @@ AboutPanel::AboutPanel(QWidget* settingsPanel) : QFrame(settingsPanel) {
                             QString::fromUtf8(" на домашнею страничку"),
                             QString()};
     text_->setPlainText(lines.join('\n'));
+    // Tab leaves the text, as it does every other control, so the keyboard reaches "Закрыть".
+    text_->setTabChangesFocus(true);
     text_->viewport()->installEventFilter(this);
 
     closeButton_ = new QPushButton(QString::fromUtf8("Закрыть"), this);

@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
+#include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +12,8 @@
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     // The bitmap covers the whole widget after every size change; skip the erase.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Presses on other widgets go to them alone; the application sees them all.
+    qApp->installEventFilter(this);
 }
 
 void PictureBox::SetBitmapHeight(int height) { ResizeBitmap(bitmap_.Width(), height); }
@@ -47,8 +51,21 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     emit Clicked();
 }
 
+// Taken, not passed on to the window: a press the window got would count as one elsewhere.
+void PictureBox::mousePressEvent(QMouseEvent*) { lastPressHere_ = true; }
+
+bool PictureBox::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && watched != this &&
+        watched->isWidgetType()) {
+        lastPressHere_ = false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
+    const bool pairedHere = std::exchange(lastPressHere_, true);
+    if (event->button() != Qt::LeftButton || !pairedHere) return;
     releaseEndsDoubleClick_ = true;
     emit DoubleClicked();
 }
