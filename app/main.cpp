@@ -2,6 +2,7 @@
 
 #include "ErrorBox.h"
 #include "MainWindow.h"
+#include "QuitOnSignal.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
     // Building the window shows it; closing it, the last window, ends the loop. The settings
     // store's last save runs when the window goes out of scope.
     MainWindow window;
+    const QuitOnSignal closeOnSignal(&window);
     return QApplication::exec();
 }

@@ -42,12 +42,7 @@ class RobustnessTest : public WindowFixture {};
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
-// Folder entries besides the settings file itself: a temporary file a save left behind.
-std::size_t EntriesIn(const std::string& folder) {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
-    return count;
-}
+using robust::EntriesIn;
 
 constexpr QRect kFullScreen{0, 0, 1024, 768};
 

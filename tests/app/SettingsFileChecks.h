@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,5 +159,12 @@ private:
     bool dropped_ = false;
     bool active_ = false;
 };
+
+// Entries in a folder: beside the settings file, any is a temporary file a save left behind.
+inline std::size_t EntriesIn(const std::string& folder) {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+    return count;
+}
 
 }  // namespace robust
