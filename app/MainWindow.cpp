@@ -37,9 +37,11 @@ constexpr QRect kWindowDesignRect{317, 116, 592, 573};
 constexpr QRect kPictureDesignRect{0, 0, 600, 600};
 const char* const kCaption = "Зув";
 
-// Sizes the window may take: at least one pixel, at most 8192, past the widest display of
-// today; 8192 x 8192 keeps the bitmap at 192 MiB and its still picture within seconds.
-constexpr int kMinWindowSide = 1;
+// Sizes the window may take. At least the panel's wider side with this margin of picture on
+// each side, so that a click past the panel (to stop, to quit) always has somewhere to land;
+// at most 8192, past the widest display of today, which keeps the bitmap at 192 MiB and its
+// still picture within seconds.
+constexpr int kPictureMargin = 24;
 constexpr int kMaxWindowSide = 8192;
 constexpr int kSizeStep = 50;
 
@@ -89,8 +91,6 @@ public:
 private:
     int& counter_;
 };
-
-int Clamp(int side) { return std::clamp(side, kMinWindowSide, kMaxWindowSide); }
 
 // Half the window less half the panel, computed with the halves and cut toward zero.
 int CentredOffset(int window, int panel) {
@@ -283,9 +283,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // ---------------------------------------------------------------------------------------
 // The window's size
 
-void MainWindow::SetHeight(int value) { resize(width(), Clamp(value)); }
+int MainWindow::MinSide() const { return std::max(panel_->width(), panel_->height()) + 2 * kPictureMargin; }
 
-void MainWindow::SetWidth(int value) { resize(Clamp(value), height()); }
+int MainWindow::Bounded(int side) const { return std::clamp(side, MinSide(), kMaxWindowSide); }
+
+void MainWindow::SetHeight(int value) { resize(width(), Bounded(value)); }
+
+void MainWindow::SetWidth(int value) { resize(Bounded(value), height()); }
 
 void MainWindow::FitPicture() {
     picture_->resize(picture_->width(), height());
@@ -294,9 +298,12 @@ void MainWindow::FitPicture() {
     picture_->SetBitmapWidth(picture_->width());
 }
 
+// A window larger than the screen is centred at the screen's top-left corner (RunShowSequence):
+// the panel goes to the middle of the part on the screen, where the user can reach it.
 void MainWindow::CentrePanel() {
-    panel_->move(panel_->x(), CentredOffset(height(), panel_->height()));
-    panel_->move(CentredOffset(width(), panel_->width()), panel_->y());
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    panel_->move(panel_->x(), CentredOffset(std::min(height(), screen.height()), panel_->height()));
+    panel_->move(CentredOffset(std::min(width(), screen.width()), panel_->width()), panel_->y());
 }
 
 void MainWindow::Resize(int delta) {

@@ -51,13 +51,15 @@ public:
     void DriftShares();
     void NextFrame();
 
-    // The window's sides, kept between 1 and 8192 pixels; each keeps the top-left corner.
+    // The window's sides, kept between MinSide() (the panel with a margin of picture that can
+    // be clicked around it) and 8192 pixels; each keeps the top-left corner.
     void SetHeight(int value);
     void SetWidth(int value);
+    int MinSide() const;
     // Centres the window by showing it anew, unless a show that centres it is under way.
     void Recentre();
     void FitPicture();   // the picture and its bitmap to the window's size
-    void CentrePanel();  // the settings panel to the middle of the window
+    void CentrePanel();  // the settings panel to the middle of the window's part on the screen
 
     // Values set from the program's own code: the control's handlers run as they would for the
     // user, and a failure inside one comes out of the call instead of a message box.
@@ -91,6 +93,7 @@ private:
     void RunShowSequence();
     void PrepareShow();
     void Resize(int delta);
+    int Bounded(int side) const;
     void LoadShares();  // kr, then zel, then gol
     void ChooseDriftFor(CalcEdit* edit);
 
