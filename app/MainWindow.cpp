@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include <QCheckBox>
@@ -15,8 +17,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
 
+#include "AddressSpace.h"
 #include "AnimationTick.h"
 #include "CalcEdit.h"
 #include "ColourDrift.h"
@@ -44,6 +48,13 @@ const char* const kCaption = "Зув";
 constexpr int kPictureMargin = 24;
 constexpr int kMaxWindowSide = 8192;
 constexpr int kSizeStep = 50;
+
+// What a window pixel costs while the size changes, the old buffers still held: the bitmap (3 or 4
+// bytes), the renderer's angle cache (up to 8), the window's backing store (4) and a copy of the
+// picture for the screen (4).
+constexpr std::size_t kBytesPerWindowPixel = 20;
+// What the window takes beyond the renderer's threads to open at its usual size and grow some.
+constexpr std::size_t kRoomForTheWindow = std::size_t{96} << 20;
 
 constexpr int kDriftIntervalMs = 1000;  // the colours drift once a second
 constexpr int kFrameIntervalMs = 10;
@@ -92,12 +103,30 @@ private:
     int& counter_;
 };
 
+// A size whose buffers cannot all be had: refused before anything changes.
+class NoRoomForSize : public std::runtime_error {
+public:
+    NoRoomForSize(int width, int height)
+        : std::runtime_error("Not enough memory for a window of " + std::to_string(width) + " x " +
+                             std::to_string(height) + " pixels") {}
+};
+
+void CheckRoomFor(int width, int height) {
+    const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (!AddressSpaceAvailable(pixels * kBytesPerWindowPixel)) throw NoRoomForSize(width, height);
+}
+
 // Half the window less half the panel, computed with the halves and cut toward zero.
 int CentredOffset(int window, int panel) {
     return static_cast<int>(std::trunc(window / 2.0 - panel / 2.0));
 }
 
 }  // namespace
+
+// One per core, as long as their stacks leave room for the window to open and grow.
+unsigned MainWindow::RendererThreads() {
+    return ThreadsLeavingRoom(zuv::Renderer::UsableCores(), kRoomForTheWindow);
+}
 
 MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint) {
     BuildWindow();
@@ -234,6 +263,10 @@ void MainWindow::RunShowSequence() {
     ErrorBox::Guard([this] { store_.RestoreOnShow(); });  // restores only while Active
     try {
         PrepareShow();
+    } catch (const NoRoomForSize& error) {
+        // Unlike the failures below, this one is the user's to know: the size they saved is kept
+        // for a start with more memory, the window opens at the size it has.
+        ErrorBox::Show(error);
     } catch (...) {
         // A failure here (a multiplier that cannot load, a size that is no number) is dropped
         // without a word: the window opens all the same.
@@ -256,6 +289,7 @@ void MainWindow::PrepareShow() {
     if (sizeLocked_) return;
     QLineEdit* sizeEdit = panel_->SizeEdit();
     const int side = WholeNumber::Parse(sizeEdit->text());
+    CheckRoomFor(Bounded(side), Bounded(side));
     SetHeight(side);
     SetWidth(WholeNumber::Parse(sizeEdit->text()));
     // A saved size beyond what the window can take: the edit tells the size it really has.
@@ -307,6 +341,7 @@ void MainWindow::CentrePanel() {
 }
 
 void MainWindow::Resize(int delta) {
+    CheckRoomFor(Bounded(width() + delta), Bounded(height() + delta));
     sizeLocked_ = true;
     QLineEdit* sizeEdit = panel_->SizeEdit();
     try {
@@ -331,9 +366,16 @@ void MainWindow::Shrink() { Resize(-kSizeStep); }
 
 void MainWindow::ToggleFullScreen() {
     if (panel_->FullScreenBox()->isChecked()) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        try {
+            CheckRoomFor(Bounded(screen.width()), Bounded(screen.height()));
+        } catch (const NoRoomForSize&) {
+            const QSignalBlocker quiet(panel_->FullScreenBox());
+            panel_->FullScreenBox()->setChecked(false);
+            throw;
+        }
         sizeLocked_ = true;
         StoreOffDuring storeOff(store_);
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
         SetHeight(screen.height());
         SetWidth(screen.width());
         FitPicture();

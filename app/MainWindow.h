@@ -87,6 +87,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static unsigned RendererThreads();
     void BuildWindow();
     void ConnectIntents();
     void ChooseSettingsFile();
@@ -113,7 +114,7 @@ private:
 
     zuv::PatternState state_;
     zuv::Random generator_;
-    zuv::Renderer renderer_;
+    zuv::Renderer renderer_{RendererThreads()};
     StoredPanelControls controls_{*this};  // built before the store, which binds to it
     zuv::FormStorage store_{controls_};
 

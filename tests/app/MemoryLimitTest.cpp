@@ -1,0 +1,93 @@
+// The program under an address-space limit (ulimit -v): threads that cannot start, buffers that
+// cannot be had. Each run is the real window in a child process of its own, started under the
+// limit; a child that hangs is killed and fails the test.
+
+#include <QApplication>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdlib>
+#include <sys/resource.h>
+
+#include "ChildRun.h"
+#include "WindowFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+
+constexpr const char* kSettingsVariable = "ZUV_TEST_CHILD_SETTINGS";
+
+// What the child does under the limit: open with the given file, draw, start, run, stop, grow
+// until refused, close. Every step ends; a size refused keeps the one before it, and says so.
+class MemoryLimitChild : public WindowFixture {};
+
+TEST_F(MemoryLimitChild, DISABLED_OpensRunsGrowsAndCloses) {
+    const char* settings = std::getenv(kSettingsVariable);
+    ASSERT_NE(settings, nullptr);
+    Build(settings);
+    for (const Shown& shown : errors) std::printf("at the start: %s\n", shown.text.toStdString().c_str());
+    std::printf("renderer threads %u, window %d x %d\n", window->PatternRenderer().Threads(), window->width(),
+                window->height());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->Panel()->StartButton()->click();
+    QTest::qWait(200);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(window->FrameTimer()->isActive());
+    constexpr int kPresses = 8;
+    for (int i = 0; i < kPresses && window->width() < 8192; ++i) {
+        const QSize before = window->size();
+        errors.clear();
+        window->Panel()->GrowButton()->click();
+        QCoreApplication::processEvents();
+        if (!errors.empty()) {
+            std::printf("%d x %d refused: %s\n", before.width() + 50, before.height() + 50,
+                        errors.front().text.toStdString().c_str());
+            EXPECT_EQ(window->size(), before);
+            EXPECT_EQ(window->Panel()->SizeEdit()->text(), QString::number(before.height()));
+            EXPECT_EQ(window->Picture()->Bitmap().Width(), before.width());
+            break;
+        }
+        EXPECT_EQ(window->size(), before + QSize(50, 50));
+        EXPECT_EQ(window->Picture()->Bitmap().Width(), window->width());
+    }
+    std::printf("window at the end %d x %d\n", window->width(), window->height());
+    QTest::qWait(50);
+    CloseAndDestroy();
+}
+
+struct Limit {
+    const char* name;
+    rlim_t kilobytes;
+    const char* settings;
+};
+
+TEST(MemoryLimit, TheWindowNeverHangsNorCrashesUnderAnAddressSpaceLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here";
+#endif
+    const Limit limits[] = {
+        {"default file, 400 MB", 400000, ""},
+        {"default file, 250 MB", 250000, ""},
+        {"default file, 150 MB", 150000, ""},
+        {"8192 saved, 900 MB", 900000, "[TForm1]\nEh_Text=8192\n"},
+        {"3000 saved, 500 MB", 500000, "[TForm1]\nEh_Text=3000\n"},
+    };
+    for (const Limit& limit : limits) {
+        SCOPED_TRACE(limit.name);
+        ::setenv(kSettingsVariable, limit.settings, 1);
+        const pid_t pid = childrun::Start(
+            {"/proc/self/exe", "--gtest_filter=MemoryLimitChild.DISABLED_OpensRunsGrowsAndCloses",
+             "--gtest_also_run_disabled_tests", "--gtest_brief=1"},
+            [&] {
+                const rlimit bound{limit.kilobytes * 1024, limit.kilobytes * 1024};
+                ::setrlimit(RLIMIT_AS, &bound);
+            });
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(childrun::Wait(pid, 60s), 0);
+    }
+    ::unsetenv(kSettingsVariable);
+}
+
+}  // namespace
