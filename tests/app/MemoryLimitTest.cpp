@@ -3,6 +3,8 @@
 // limit; a child that hangs is killed and fails the test.
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <chrono>
@@ -18,6 +20,7 @@ using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 constexpr const char* kSettingsVariable = "ZUV_TEST_CHILD_SETTINGS";
+constexpr int kAnswerPollMs = 20;
 
 // What the child does under the limit: open with the given file, draw, start, run, stop, grow
 // until refused, close. Every step ends; a size refused keeps the one before it, and says so.
@@ -26,6 +29,16 @@ class MemoryLimitChild : public WindowFixture {};
 TEST_F(MemoryLimitChild, DISABLED_OpensRunsGrowsAndCloses) {
     const char* settings = std::getenv(kSettingsVariable);
     ASSERT_NE(settings, nullptr);
+    // The real error box, read and answered once it is up.
+    ErrorBox::SetPresenter({});
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        errors.push_back({box->windowTitle(), box->text()});
+        box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(kAnswerPollMs);
     Build(settings);
     for (const Shown& shown : errors) std::printf("at the start: %s\n", shown.text.toStdString().c_str());
     std::printf("renderer threads %u, window %d x %d\n", window->PatternRenderer().Threads(), window->width(),
@@ -73,6 +86,7 @@ TEST(MemoryLimit, TheWindowNeverHangsNorCrashesUnderAnAddressSpaceLimit) {
         {"default file, 150 MB", 150000, ""},
         {"8192 saved, 900 MB", 900000, "[TForm1]\nEh_Text=8192\n"},
         {"3000 saved, 500 MB", 500000, "[TForm1]\nEh_Text=3000\n"},
+        {"2400 saved, 500 MB", 500000, "[TForm1]\nEh_Text=2400\n"},  // opens; "+" is refused
     };
     for (const Limit& limit : limits) {
         SCOPED_TRACE(limit.name);
