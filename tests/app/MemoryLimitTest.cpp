@@ -8,10 +8,15 @@
 #include <QTimer>
 
 #include <chrono>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
 
+#include "../settings/ChildProcess.h"
 #include "ChildRun.h"
+#include "ReferenceRenderer.h"
+#include "Renderer.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -102,6 +107,48 @@ TEST(MemoryLimit, TheWindowNeverHangsNorCrashesUnderAnAddressSpaceLimit) {
         EXPECT_EQ(childrun::Wait(pid, 60s), 0);
     }
     ::unsetenv(kSettingsVariable);
+}
+
+// This process's address space in kB, from /proc/self/status.
+long VmSizeKb() {
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    if (status == nullptr) return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr && std::sscanf(line, "VmSize: %ld kB", &kb) != 1) {
+    }
+    std::fclose(status);
+    return kb;
+}
+
+// Room for a few thread stacks only: the renderer starts what it can and draws the same picture.
+TEST(MemoryLimit, RendererWhoseThreadsCannotAllStartDrawsWithFewer) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here";
+#endif
+    // More than the stacks that the threads of this process leave behind for reuse in the child.
+    constexpr unsigned kThreads = 64;
+    constexpr long kRoomKb = 8 * 1024;  // one stack of 8 MiB
+    constexpr int kSide = 97;
+    const int status = zuv::test::RunInChild([] {
+        const auto bound = static_cast<rlim_t>(VmSizeKb() + kRoomKb) * 1024;
+        const rlimit limit{bound, bound};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+        zuv::Renderer renderer(kThreads);
+        std::printf("renderer threads %u of %u\n", renderer.Threads(), kThreads);
+        std::fflush(stdout);
+        if (renderer.Threads() < 1 || renderer.Threads() >= kThreads) return 1;
+        zuv::Raster drawn(kSide, kSide);
+        zuv::Raster expected(kSide, kSide);
+        const zuv::ColourShares shares{.blue = 3, .green = 250, .red = 1};
+        renderer.RenderStill(drawn, shares);
+        zuv::ReferenceRenderer::RenderStill(expected, shares);
+        for (int y = 0; y < kSide; ++y) {
+            if (!std::equal(drawn.Row(y), drawn.Row(y) + kSide * 3, expected.Row(y))) return 2;
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace
