@@ -16,6 +16,7 @@
 #include "../settings/ChildProcess.h"
 #include "ChildRun.h"
 #include "ReferenceRenderer.h"
+#include "SettingsFileChecks.h"
 #include "Renderer.h"
 #include "WindowFixture.h"
 
@@ -109,18 +110,6 @@ TEST(MemoryLimit, TheWindowNeverHangsNorCrashesUnderAnAddressSpaceLimit) {
     ::unsetenv(kSettingsVariable);
 }
 
-// This process's address space in kB, from /proc/self/status.
-long VmSizeKb() {
-    std::FILE* status = std::fopen("/proc/self/status", "re");
-    if (status == nullptr) return -1;
-    char line[256];
-    long kb = -1;
-    while (std::fgets(line, sizeof line, status) != nullptr && std::sscanf(line, "VmSize: %ld kB", &kb) != 1) {
-    }
-    std::fclose(status);
-    return kb;
-}
-
 // Room for a few thread stacks only: the renderer starts what it can and draws the same picture.
 TEST(MemoryLimit, RendererWhoseThreadsCannotAllStartDrawsWithFewer) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -131,7 +120,7 @@ TEST(MemoryLimit, RendererWhoseThreadsCannotAllStartDrawsWithFewer) {
     constexpr long kRoomKb = 8 * 1024;  // one stack of 8 MiB
     constexpr int kSide = 97;
     const int status = zuv::test::RunInChild([] {
-        const auto bound = static_cast<rlim_t>(VmSizeKb() + kRoomKb) * 1024;
+        const auto bound = static_cast<rlim_t>(robust::StatusKb("VmSize") + kRoomKb) * 1024;
         const rlimit limit{bound, bound};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) return 3;
         zuv::Renderer renderer(kThreads);
