@@ -8,6 +8,8 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include "ProjectInfo.h"
+
 namespace {
 
 // In pixels inside the settings panel, and inside the about panel.
@@ -19,18 +21,20 @@ constexpr QColor kTextBackground{240, 251, 255};
 constexpr int kTextMargin = 2;  // a wider one would cut the sixth line
 
 const char* const kAuthor = "Zuv developers";
-const char* const kSourcePage = "https://zuv.example.org/source";
 
 }  // namespace
 
-QString AboutPanel::HomePage() { return QString::fromUtf8(ZUV_HOME_PAGE); }
+QString AboutPanel::BuildHomePage() { return QString::fromUtf8(zuv::project::kHomePage); }
 
-void AboutPanel::OpenHomePage() {
-    // Whether a browser opened is not examined, as nothing could be done about it.
-    QDesktopServices::openUrl(QUrl(HomePage()));
+void AboutPanel::OpenHomePage() const {
+    // No address, nothing to open; whether a browser opened is not examined either, as nothing
+    // could be done about it.
+    if (homePage_.isEmpty()) return;
+    QDesktopServices::openUrl(QUrl(homePage_));
 }
 
-AboutPanel::AboutPanel(QWidget* settingsPanel) : QFrame(settingsPanel) {
+AboutPanel::AboutPanel(QWidget* settingsPanel, const QString& homePage)
+    : QFrame(settingsPanel), homePage_(homePage) {
     setGeometry(kAboutPanelRect);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     QPalette colours = palette();
@@ -50,18 +54,18 @@ AboutPanel::AboutPanel(QWidget* settingsPanel) : QFrame(settingsPanel) {
     text_->setPalette(textColours);
     text_->viewport()->setCursor(Qt::PointingHandCursor);
     const QStringList lines{QString::fromUtf8(kAuthor),
-                            HomePage(),
-                            QString::fromUtf8(kSourcePage),
+                            homePage_,
                             QString(),
-                            QString::fromUtf8("Кликните чтобы перейти"),
-                            QString::fromUtf8(" на домашнею страничку"),
+                            QString(),
+                            tr("Кликните чтобы перейти"),
+                            tr(" на домашнею страничку"),
                             QString()};
     text_->setPlainText(lines.join('\n'));
     // Tab leaves the text, as it does every other control, so the keyboard reaches "Закрыть".
     text_->setTabChangesFocus(true);
     text_->viewport()->installEventFilter(this);
 
-    closeButton_ = new QPushButton(QString::fromUtf8("Закрыть"), this);
+    closeButton_ = new QPushButton(tr("Закрыть"), this);
     closeButton_->setGeometry(kCloseButtonRect);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::hide);
     hide();

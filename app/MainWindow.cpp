@@ -39,7 +39,7 @@ namespace {
 // The window's place and size before its first show, which centres it and applies the saved size.
 constexpr QRect kWindowDesignRect{317, 116, 592, 573};
 constexpr QRect kPictureDesignRect{0, 0, 600, 600};
-const char* const kCaption = "Зув";
+const char* const kCaption = QT_TRANSLATE_NOOP("MainWindow", "Зув");
 
 // Sizes the window may take. At least the panel's wider side with this margin of picture on
 // each side, so that a click past the panel (to stop, to quit) always has somewhere to land;
@@ -61,8 +61,8 @@ constexpr int kFrameIntervalMs = 10;
 
 const char* const kSettingsFileName = "mirtolan.ini";
 
-const char* const kSaveTitle = "Сохранение цветовой гаммы";
-const char* const kSaveQuestion = "Сохранить палитру ?";
+const char* const kSaveTitle = QT_TRANSLATE_NOOP("MainWindow", "Сохранение цветовой гаммы");
+const char* const kSaveQuestion = QT_TRANSLATE_NOOP("MainWindow", "Сохранить палитру ?");
 
 QString& SettingsFolderOverride() {
     static QString folder;
@@ -151,7 +151,7 @@ void MainWindow::SetSettingsFolder(const QString& folder) { SettingsFolderOverri
 // Building the window
 
 void MainWindow::BuildWindow() {
-    setWindowTitle(QString::fromUtf8(kCaption));
+    setWindowTitle(tr(kCaption));
     setGeometry(kWindowDesignRect);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
@@ -201,9 +201,10 @@ void MainWindow::ConnectIntents() {
 void MainWindow::ChooseSettingsFile() {
     const QString& folder = SettingsFolderOverride();
     if (folder.isEmpty()) {
-        // Beside the program, unless its folder is not the user's to write (a packaged copy).
+        // Per user for an installed copy, which carries over a file it once kept beside it.
         const QString program = QCoreApplication::applicationFilePath();
         store_.IniFileName = zuv::ChooseSettingsFile(QFile::encodeName(program).toStdString());
+        store_.EarlierFileName = zuv::EarlierSettingsFile(QFile::encodeName(program).toStdString());
     } else {
         const QString path = QDir(folder).filePath(QString::fromUtf8(kSettingsFileName));
         store_.IniFileName = QFile::encodeName(path).toStdString();
@@ -420,7 +421,7 @@ void MainWindow::Stop() {
 
     if (panel_->NoDriftRadio()->isChecked()) return;
     // A nested loop: the drift goes on until the answer, which keeps the colours as they are then.
-    if (!QuestionBox::AskYesNo(this, QString::fromUtf8(kSaveTitle), QString::fromUtf8(kSaveQuestion))) {
+    if (!QuestionBox::AskYesNo(this, tr(kSaveTitle), tr(kSaveQuestion))) {
         return;
     }
     if (panel_->DriftKrRadio()->isChecked()) SetEditValue(panel_->KrEdit(), state_.drifted.blue);

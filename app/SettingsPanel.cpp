@@ -49,15 +49,15 @@ constexpr QColor kAqua{0, 255, 255};
 // A narrow gap between mark and caption; Qt's wider default cuts off "Изменять".
 const char* const kTightRadio = "QRadioButton { spacing: 3px; }";
 
-void AddLabel(QWidget* panel, const char* text, const QRect& rect) {
-    auto* label = new QLabel(QString::fromUtf8(text), panel);
+void AddLabel(QWidget* panel, const QString& text, const QRect& rect) {
+    auto* label = new QLabel(text, panel);
     label->setGeometry(rect);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 template <class Button>
-Button* MakeButton(QWidget* panel, const char* text, const QRect& rect) {
-    auto* button = new Button(QString::fromUtf8(text), panel);
+Button* MakeButton(QWidget* panel, const QString& text, const QRect& rect) {
+    auto* button = new Button(text, panel);
     button->setGeometry(rect);
     return button;
 }
@@ -102,7 +102,7 @@ void SettingsPanel::ShowAbout() {
 }
 
 void SettingsPanel::BuildControls() {
-    AddLabel(this, "Вариант", kVariantLabelRect);
+    AddLabel(this, tr("Вариант"), kVariantLabelRect);
     variantBox_ = new QComboBox(this);
     variantBox_->setGeometry(kVariantBoxRect);
     variantBox_->setEditable(true);
@@ -114,10 +114,10 @@ void SettingsPanel::BuildControls() {
     for (int i = 0; i < variantBox_->count(); ++i) {
         variantBox_->setItemData(i, QSize(0, kVariantItemHeight), Qt::SizeHintRole);
     }
-    aboutButton_ = MakeButton<QPushButton>(this, "О авторе", kAboutButtonRect);
-    AddLabel(this, "Уменьшение доли цвета ", kSharesLabelRect);
+    aboutButton_ = MakeButton<QPushButton>(this, tr("О авторе"), kAboutButtonRect);
+    AddLabel(this, tr("Уменьшение доли цвета "), kSharesLabelRect);
 
-    auto* sizeLabel = new QLabel(QString::fromUtf8("Размер"), this);
+    auto* sizeLabel = new QLabel(tr("Размер"), this);
     sizeLabel->setGeometry(kSizeLabelRect);
     sizeLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     sizeEdit_ = new QLineEdit("600", this);
@@ -125,9 +125,9 @@ void SettingsPanel::BuildControls() {
     sizeEdit_->setFont(PanelFont(kSizeFontPixels));
     sizeEdit_->setEnabled(false);
 
-    AddLabel(this, "Красный-", kKrLabelRect);
-    AddLabel(this, "Зеленый-", kZelLabelRect);
-    AddLabel(this, "Голубой-", kGolLabelRect);
+    AddLabel(this, tr("Красный-"), kKrLabelRect);
+    AddLabel(this, tr("Зеленый-"), kZelLabelRect);
+    AddLabel(this, tr("Голубой-"), kGolLabelRect);
     krEdit_ = MakeEdit(this, 0, kKrEditRect);
     zelEdit_ = MakeEdit(this, 1, kZelEditRect);
     golEdit_ = MakeEdit(this, 250, kGolEditRect);
@@ -137,12 +137,12 @@ void SettingsPanel::BuildControls() {
     shrinkButton_ = MakeButton<QPushButton>(this, "-", kShrinkButtonRect);
     shrinkButton_->setFont(PanelFont(kSignFontPixels));
 
-    AddLabel(this, "Изменять цвет в процессе ", kDriftLabelRect);
+    AddLabel(this, tr("Изменять цвет в процессе "), kDriftLabelRect);
     // The four radio buttons share one parent and so form one group.
-    driftKrRadio_ = MakeButton<QRadioButton>(this, "Изменять", kDriftKrRadioRect);
-    driftZelRadio_ = MakeButton<QRadioButton>(this, "Изменять", kDriftZelRadioRect);
-    driftGolRadio_ = MakeButton<QRadioButton>(this, "Изменять", kDriftGolRadioRect);
-    noDriftRadio_ = MakeButton<QRadioButton>(this, "Не изменять цвета", kNoDriftRadioRect);
+    driftKrRadio_ = MakeButton<QRadioButton>(this, tr("Изменять"), kDriftKrRadioRect);
+    driftZelRadio_ = MakeButton<QRadioButton>(this, tr("Изменять"), kDriftZelRadioRect);
+    driftGolRadio_ = MakeButton<QRadioButton>(this, tr("Изменять"), kDriftGolRadioRect);
+    noDriftRadio_ = MakeButton<QRadioButton>(this, tr("Не изменять цвета"), kNoDriftRadioRect);
     noDriftRadio_->setChecked(true);
     for (QRadioButton* radio : {driftKrRadio_, driftZelRadio_, driftGolRadio_, noDriftRadio_}) {
         radio->setStyleSheet(kTightRadio);
@@ -150,9 +150,9 @@ void SettingsPanel::BuildControls() {
     }
     TabToCheckedRadio();
 
-    fullScreenBox_ = MakeButton<QCheckBox>(this, "Во весь экран", kFullScreenBoxRect);
-    startButton_ = MakeButton<QPushButton>(this, "Старт !", kStartButtonRect);
-    quitButton_ = MakeButton<QPushButton>(this, "Выход", kQuitButtonRect);
+    fullScreenBox_ = MakeButton<QCheckBox>(this, tr("Во весь экран"), kFullScreenBoxRect);
+    startButton_ = MakeButton<QPushButton>(this, tr("Старт !"), kStartButtonRect);
+    quitButton_ = MakeButton<QPushButton>(this, tr("Выход"), kQuitButtonRect);
 }
 
 // As in any radio group, Tab enters it at the checked button, the arrows move the choice: an

@@ -1,5 +1,7 @@
-// Any bytes as a settings file: reading never fails, the text comes back out unchanged, and
-// writing one key gives that key's value back while every other line stays byte for byte.
+// Any bytes as a settings file: reading never fails, the text comes back out unchanged (a
+// leading byte-order mark and every line's own end, CR, LF or CRLF, included), writing one key
+// gives that key's value back, cut between characters, while every other line stays byte for
+// byte, and writing a key's own bytes back changes what no key reads.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "AsciiText.h"
 #include "IniFile.h"
 #include "ValueText.h"
 
@@ -17,8 +20,8 @@ namespace {
 
 // Longer than any name the program writes, short enough to hit names the file already holds.
 constexpr std::size_t kMaxNameBytes = 24;
-// Past the reader's cut, so the cut is exercised.
-constexpr std::size_t kMaxValueBytes = 3000;
+// Past the reader's cut of 2047 characters even in four-byte ones, so the cut is exercised.
+constexpr std::size_t kMaxValueBytes = 9000;
 // The other keys whose values must survive the write; a file rarely holds more.
 constexpr std::size_t kMaxCheckedKeys = 64;
 
@@ -34,32 +37,65 @@ struct Line {
     bool operator==(const Line&) const = default;
 };
 
-// The file as lines: split after each "\n", a "\r" before it counting as part of the line end.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The file as lines, after a leading byte-order mark: "\r\n", "\n" and a lone "\r" end a line.
 std::vector<Line> SplitLines(std::string_view text) {
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     std::vector<Line> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t newline = text.find('\n', start);
-        if (newline == std::string_view::npos) {
-            lines.push_back({std::string(text.substr(start)), ""});
-            break;
+    Line line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            line.content += c;
+            continue;
         }
-        std::size_t contentEnd = newline;
-        if (contentEnd > start && text[contentEnd - 1] == '\r') --contentEnd;
-        lines.push_back({std::string(text.substr(start, contentEnd - start)),
-                         std::string(text.substr(contentEnd, newline + 1 - contentEnd))});
-        start = newline + 1;
+        line.end = c;
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') line.end += text[++i];
+        lines.push_back(std::move(line));
+        line = Line{};
     }
+    if (!line.content.empty()) lines.push_back(std::move(line));
     return lines;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// The byte lengths of the characters of `text`, as UTF-8 decoding sees them: a well-formed
+// sequence (no overlong form, no surrogate, at most U+10FFFF) is one, any other byte is one.
+std::vector<std::size_t> CharacterLengths(std::string_view text) {
+    std::vector<std::size_t> lengths;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        std::uint32_t point = lead & (0x7Fu >> length);
+        bool wellFormed = lead < 0x80 || (lead >= 0xC0 && lead < 0xF8 && i + length <= text.size());
+        for (std::size_t k = 1; wellFormed && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            wellFormed = (next & 0xC0) == 0x80;
+            point = (point << 6) | (next & 0x3F);
+        }
+        constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        wellFormed = wellFormed && point >= kLeast[length] && point <= 0x10FFFF && (point < 0xD800 || point > 0xDFFF);
+        if (!wellFormed) length = 1;
+        lengths.push_back(length);
+        i += length;
+    }
+    return lengths;
+}
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
+// The value read back must be the written one, or, past the cut, its first characters.
+void CheckTheCut(const std::string& written, const std::string& read) {
+    Require(written.starts_with(read), "the value read back is no prefix of the written one");
+    std::size_t bytes = 0;
+    std::size_t characters = 0;
+    for (const std::size_t length : CharacterLengths(written)) {
+        if (bytes == read.size()) break;
+        bytes += length;
+        ++characters;
+    }
+    Require(bytes == read.size(), "the cut fell inside a character");
+    Require(characters <= zuv::IniFile::kMaxValueLength, "the value read back is longer than the cut");
+    Require(read.size() == written.size() || characters == zuv::IniFile::kMaxValueLength,
+            "a value was cut short of the bound");
 }
 
 // A name the program could write: printable ASCII without the characters that would make
@@ -79,7 +115,7 @@ std::string WritableNameFrom(std::string_view bytes, std::string_view fallback) 
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= ' ' && byte <= '~' && c != '=' && c != '[' && c != ']') name += c;
     }
-    name = zuv::ValueText::Trim(name);
+    name = zuv::Trim(name);
     return name.empty() ? std::string(fallback) : name;
 }
 
@@ -93,14 +129,14 @@ std::vector<Key> KeysOf(const std::vector<Line>& lines) {
     std::vector<Key> keys;
     std::optional<std::string> section;
     for (const Line& line : lines) {
-        const std::string trimmed = zuv::ValueText::Trim(line.content);
+        const std::string trimmed = zuv::Trim(line.content);
         if (!trimmed.empty() && trimmed.front() == '[' && trimmed.find(']') != std::string::npos) {
-            section = zuv::ValueText::Trim(std::string_view(trimmed).substr(1, trimmed.find(']') - 1));
+            section = zuv::Trim(std::string_view(trimmed).substr(1, trimmed.find(']') - 1));
             continue;
         }
         const std::size_t equals = line.content.find('=');
         if (!section || equals == std::string::npos) continue;
-        keys.push_back({*section, zuv::ValueText::Trim(std::string_view(line.content).substr(0, equals))});
+        keys.push_back({*section, zuv::Trim(std::string_view(line.content).substr(0, equals))});
         if (keys.size() == kMaxCheckedKeys) break;
     }
     return keys;
@@ -146,8 +182,7 @@ void CheckOnlyTheWrittenLinesChanged(const std::vector<Line>& before, const std:
     if (removed.size() == 1) {
         Require(before.back().end.empty() && suffix == 0 && prefix + 1 == before.size(),
                 "a line other than an unterminated last one changed");
-        // Compared as bytes: a last line ending in a lone "\r" reads back with "\r\n" as its end.
-        Require(added.front().content + added.front().end == removed[0].content + newEnd,
+        Require(added.front() == (Line{removed[0].content, newEnd}),
                 "the old last line changed more than its line end");
         added.erase(added.begin());
     } else {
@@ -158,7 +193,10 @@ void CheckOnlyTheWrittenLinesChanged(const std::vector<Line>& before, const std:
     if (grown == 2) {
         Require(added[0] == (Line{"[" + section + "]", newEnd}), "the new section's header is wrong");
     }
-    Require(added.back() == (Line{keyLine, newEnd}), "the added line is not key=value");
+    // A CR line end goes in as CRLF where an empty LF line follows, which it would otherwise join.
+    const std::size_t next = after.size() - suffix;
+    const bool joins = newEnd == "\r" && next < after.size() && after[next] == (Line{"", "\n"});
+    Require(added.back() == (Line{keyLine, joins ? "\r\n" : newEnd}), "the added line is not key=value");
 }
 
 }  // namespace
@@ -192,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // What the store writes for a text: trimmed, then quoted when it begins and ends with one
     // quotation mark. A line break inside cannot survive a line-based file and becomes a blank.
-    const std::string value = zuv::ValueText::Trim(rawValue);
+    const std::string value = zuv::Trim(rawValue);
     const std::string written = zuv::ValueText::QuoteForWriting(value);
     std::string expected = value;
     for (char& c : expected)
@@ -200,7 +238,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string keyLine = key + "=" + written;
     for (std::size_t i = key.size() + 1; i < keyLine.size(); ++i)
         if (keyLine[i] == '\r' || keyLine[i] == '\n') keyLine[i] = ' ';
-    if (expected.size() > zuv::IniFile::kMaxValueLength) expected.resize(zuv::IniFile::kMaxValueLength);
 
     std::string newEnd = "\n";
     for (const Line& line : before) {
@@ -216,13 +253,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zuv::IniFile saved = zuv::IniFile::FromText(savedText);
     const std::optional<std::string> readBack = saved.Read(FlipCase(section, caseMask), key);
     Require(readBack.has_value(), "the key just written is not there");
-    Require(*readBack == expected, "the key just written reads back a different value");
+    CheckTheCut(expected, *readBack);
+    Require(savedText.starts_with(kByteOrderMark) == text.starts_with(kByteOrderMark),
+            "a byte-order mark was lost or added");
 
     CheckOnlyTheWrittenLinesChanged(before, SplitLines(savedText), section, keyLine, newEnd);
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (SameName(keys[i].section, section) && SameName(keys[i].key, key)) continue;
+        if (zuv::EqualsNoCase(keys[i].section, section) && zuv::EqualsNoCase(keys[i].key, key)) continue;
         Require(saved.Read(keys[i].section, keys[i].key) == valuesBefore[i],
                 "writing one key changed what another key reads");
+    }
+
+    // A key's own bytes written back, as the store does for a text it left alone: every key,
+    // that one included, reads as before, and only its line may change (to "key=bytes").
+    if (!keys.empty()) {
+        const Key& existing = keys[(choice >> 2) % keys.size()];
+        zuv::IniFile again = zuv::IniFile::FromText(savedText);
+        // Absent when the key stands in a repeated section, which no reader reaches.
+        const std::optional<std::string> raw = again.ReadRaw(existing.section, existing.key);
+        if (raw && WritableName(existing.section) && WritableName(existing.key)) {
+            std::vector<std::optional<std::string>> valuesSaved;
+            for (const Key& k : keys) valuesSaved.push_back(again.Read(k.section, k.key));
+            again.Write(existing.section, existing.key, *raw);
+            const std::string rewritten = again.Text();
+            const std::vector<Line> savedLines = SplitLines(savedText);
+            CheckOnlyTheWrittenLinesChanged(savedLines, SplitLines(rewritten), existing.section,
+                                            existing.key + "=" + *raw, newEnd);
+            const zuv::IniFile reread = zuv::IniFile::FromText(rewritten);
+            Require(reread.ReadRaw(existing.section, existing.key) == raw, "the bytes written back differ");
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                Require(reread.Read(keys[i].section, keys[i].key) == valuesSaved[i],
+                        "writing a key's own bytes back changed what a key reads");
+        }
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "PictureWriter.h"
 #include "RenderOptions.h"
 #include "UsageError.h"
+#include "VideoFormat.h"
 
 namespace {
 
@@ -57,7 +58,21 @@ void CheckOptions(const zuv::RenderOptions& options) {
     if (options.command == RenderCommand::Still) {
         Require(options.count == 1 && options.variant == "1", "a frames-only option came through for still");
     }
-    if (!options.output.empty()) {
+    Require(options.fps >= 1 && options.fps <= RenderOptions::kMaxFps, "frame rate out of bounds");
+    Require(!options.crf || (*options.crf >= 0 && *options.crf <= RenderOptions::kMaxCrf), "crf out of bounds");
+    Require(options.encoderThreads >= 0 && options.encoderThreads <= RenderOptions::kMaxEncoderThreads,
+            "encoder threads out of bounds");
+    Require(!(options.lossless && options.crf), "lossless and a crf came through together");
+    using zuv::OutputKind;
+    Require((options.outputKind == OutputKind::None) == options.output.empty(), "an output kind without a name");
+    Require((options.outputKind == OutputKind::Stream) == (options.output == "-"), "a stream kind for a file");
+    Require(options.outputKind == OutputKind::Video || (!options.lossless && !options.crf),
+            "a video option came through for no video");
+    if (options.outputKind == OutputKind::Video) {
+        Require(options.command == RenderCommand::Frames, "a video came through for still");
+        Require(zuv::VideoFormatFor(options.output).has_value(), "a video name of no known format came through");
+    }
+    if (options.outputKind == OutputKind::Pictures) {
         std::string first = options.output;
         if (options.command == RenderCommand::Frames) {
             try {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds Zuv and starts it.
+# Builds every program Zuv installs (not the tests or benchmarks) and starts zuv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-# The same build folder and type as the test command, so neither rebuilds everything for the other.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)" --target zuv
+source scripts/configure-build.sh
+configure_build
+# "programs": everything `cmake --install build` and cpack take, so both work after this.
+cmake --build build -j "$(nproc)" --target programs
 exec build/app/zuv

@@ -5,8 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # locales-all: the settings tests read numbers under a locale whose decimal separator is ",";
-# dpkg-dev, desktop-file-utils and lintian: the package test builds and checks the .deb.
-bash scripts/install-deps.sh xvfb xauth clang libclang-rt-dev locales-all dpkg-dev desktop-file-utils lintian
+# desktop-file-utils, appstream and lintian: the package test checks the .deb;
+# weston, xwayland, qt6-wayland, xdotool, x11-utils and libxcb1-dev: the Wayland test runs zuv
+# under a Wayland compositor, where Qt would take Wayland by itself.
+# xscreensaver, libxml2-utils and procps: the screensaver hack under the real daemon and its dialog.
+bash scripts/install-deps.sh xvfb xauth clang libclang-rt-dev locales-all desktop-file-utils \
+  appstream lintian weston xwayland qt6-wayland xdotool x11-utils libxcb1-dev \
+  xscreensaver libxml2-utils procps
 jobs=$(nproc)
 
 # A screen of our own, stopped whatever way the run ends.
@@ -30,7 +35,9 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j "$jobs"
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
 
-# The ordinary build last, so its summary closes the run.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUV_WERROR=ON
+# The ordinary build last, so its summary closes the run; in build/, configured as the run
+# command configures it, so what that command built is not compiled again.
+source scripts/configure-build.sh
+configure_build
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"

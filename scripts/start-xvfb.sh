@@ -1,10 +1,12 @@
-# Sourced by the test scripts: starts a private Xvfb screen of 1024 x 768 on a display number
-# it picks itself, exports DISPLAY, and stops the server when the calling script exits.
+# Sourced by the test scripts: starts a private Xvfb screen of 1024 x 768 (or the screen given,
+# as WIDTHxHEIGHTxDEPTH, and any further Xvfb options) on a display number it picks itself,
+# exports DISPLAY, and stops the server when the calling script exits.
 start_xvfb() {
-  local fifo number
+  local fifo number screen=${1:-1024x768x24}
+  if [ $# -gt 0 ]; then shift; fi
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$screen" "$@" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   xvfb_pid=$!
   trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
   # Xvfb writes the display number once it accepts clients.

@@ -14,23 +14,13 @@
 #include <unistd.h>
 
 #include "FileDescriptor.h"
+#include "HeldTerminationSignals.h"
+#include "PathParts.h"
 #include "SettingsWriteError.h"
 
 namespace zuv {
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string Failure(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -108,7 +98,6 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& name) 
 }
 
 bool WriteAll(int fd, std::string_view content) {
-    const FileSizeSignalGuard guard;
     std::size_t done = 0;
     while (done < content.size()) {
         const ssize_t wrote = ::write(fd, content.data() + done, content.size() - done);
@@ -151,7 +140,7 @@ void AtomicFileWriter::CheckWritable(const std::string& path) {
     const std::string target = ResolveTarget(path);
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) throw SettingsWriteError(path, "not a regular file");
+        if (!S_ISREG(info.st_mode)) throw SettingsWriteError::Declined(path, "it is not a regular file");
         if (::access(target.c_str(), W_OK) != 0) throw SettingsWriteError(path, Failure("file not writable"));
     } else if (errno != ENOENT) {
         throw SettingsWriteError(path, Failure("cannot examine the file"));
@@ -162,42 +151,73 @@ void AtomicFileWriter::CheckWritable(const std::string& path) {
 }
 
 void AtomicFileWriter::Replace(const std::string& path, std::string_view content) {
-    CheckWritable(path);
-    const std::string target = ResolveTarget(path);
-    struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
+    // From before the temporary file exists until it is renamed or removed.
+    const HeldTerminationSignals heldSignals;
+    FileReplacement replacement(path);
+    int writeError = 0;
+    {
+        const FileSizeSignalGuard guard;
+        if (!WriteAll(replacement.Descriptor(), content)) writeError = errno;
+    }
+    if (writeError != 0) {
+        errno = writeError;
+        throw SettingsWriteError(path, Failure("cannot write the temporary file"));  // the replacement removes its file
+    }
+    replacement.Commit();
+}
 
-    std::string temporary = FolderOf(target) + "/." + NameOf(target) + ".XXXXXX";
-    const int rawFd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (rawFd < 0) throw SettingsWriteError(path, Failure("cannot create a temporary file"));
-    FileDescriptor fd(rawFd);
-    const auto fail = [&](const char* what) {
-        const std::string reason = Failure(what);
-        ::unlink(temporary.c_str());
-        throw SettingsWriteError(path, reason);
-    };
+FileReplacement::FileReplacement(const std::string& path) : path_(path) {
+    AtomicFileWriter::CheckWritable(path);
+    target_ = AtomicFileWriter::ResolveTarget(path);
+    struct stat old {};
+    const bool existed = ::stat(target_.c_str(), &old) == 0;
+
+    temporary_ = FolderOf(target_) + "/." + NameOf(target_) + ".XXXXXX";
+    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        temporary_.clear();
+        throw SettingsWriteError(path, Failure("cannot create a temporary file"));
+    }
 
     constexpr mode_t kPermissionBits = 07777;
     constexpr mode_t kNewFileMode = 0666;
     if (existed) {
         // Only root may give a file away; for anyone else the new file is simply theirs.
-        if (::fchown(fd.Get(), old.st_uid, old.st_gid) != 0) {
+        if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
             // ignored on purpose: ownership is a nicety, the content is what matters
         }
-        if (::fchmod(fd.Get(), old.st_mode & kPermissionBits) != 0) fail("cannot set the permissions");
-    } else if (::fchmod(fd.Get(), kNewFileMode & ~CurrentUmask()) != 0) {
-        fail("cannot set the permissions");
+        if (::fchmod(fd_, old.st_mode & kPermissionBits) != 0) Fail("cannot set the permissions");
+    } else if (::fchmod(fd_, kNewFileMode & ~CurrentUmask()) != 0) {
+        Fail("cannot set the permissions");
     }
+}
 
-    if (!WriteAll(fd.Get(), content)) fail("cannot write the temporary file");
-    if (::fsync(fd.Get()) != 0) fail("cannot flush the temporary file");
-    if (::close(fd.Release()) != 0) fail("cannot close the temporary file");
-    if (::rename(temporary.c_str(), target.c_str()) != 0) fail("cannot rename the temporary file");
-    RemoveStaleTemporaries(FolderOf(target), NameOf(target));
+FileReplacement::~FileReplacement() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void FileReplacement::Fail(const char* what) {
+    const std::string reason = Failure(what);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    throw SettingsWriteError(path_, reason);
+}
+
+void FileReplacement::Commit() {
+    if (::fsync(fd_) != 0) Fail("cannot flush the temporary file");
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) Fail("cannot close the temporary file");
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail("cannot rename the temporary file");
+    temporary_.clear();
+    RemoveStaleTemporaries(FolderOf(target_), NameOf(target_));
 
     // The rename itself is on disk only once the folder is flushed; failing here loses nothing
     // that a crash right after a successful flush would not.
-    const FileDescriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor folder(::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.Get() >= 0) ::fsync(folder.Get());
 }
 

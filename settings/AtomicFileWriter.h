@@ -16,6 +16,10 @@ namespace zuv {
 // SIGXFSZ, which a write past RLIMIT_FSIZE raises and whose default action ends the program, is
 // blocked in the calling thread for the length of the write; one that the write raised is then
 // taken off the pending set, so the over-large write fails with EFBIG like a full disk.
+//
+// SIGHUP, SIGINT and SIGTERM with their default action (ending the program) are held back for
+// the length of the replacement and then end it (see HeldTerminationSignals), so a logout, a kill
+// or Ctrl+C never leaves the temporary file behind nor a half-written file in place.
 class AtomicFileWriter {
 public:
     // Throws SettingsWriteError when the file, or for a file not there yet its folder, may not
@@ -29,6 +33,35 @@ public:
 
     // The file a write to `path` lands in: the target of a symbolic link, else `path` itself.
     static std::string ResolveTarget(const std::string& path);
+};
+
+// The same replacement for content written piece by piece (a picture, a video): the temporary
+// file is made, with the target's permissions, when this is made; the caller writes through
+// Descriptor(); Commit() flushes it and renames it over the target. Destroyed uncommitted, it
+// removes the temporary file and the target stays as it was. TemporaryPath() is for a signal
+// handler that must remove the file when the process is cut short. SIGXFSZ is the caller's
+// business here: ignore it so that an over-large write fails with EFBIG.
+class FileReplacement {
+public:
+    // CheckWritable, then the temporary file. Throws SettingsWriteError.
+    explicit FileReplacement(const std::string& path);
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    ~FileReplacement();
+
+    int Descriptor() const { return fd_; }
+    const std::string& TemporaryPath() const { return temporary_; }
+
+    // Throws SettingsWriteError, the temporary file removed, when a step fails.
+    void Commit();
+
+private:
+    [[noreturn]] void Fail(const char* what);
+
+    std::string path_;
+    std::string target_;
+    std::string temporary_;
+    int fd_ = -1;
 };
 
 }  // namespace zuv

@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "AsciiText.h"
 #include "AtomicFileWriter.h"
 #include "IniFile.h"
 #include "SettingsFilePath.h"
@@ -31,10 +32,10 @@ std::optional<StoredEntry> ParseEntry(const std::string& entry) {
         {"Text", ValueForm::Text}, {"Value", ValueForm::Number}, {"Checked", ValueForm::Truth}};
     const std::size_t dot = entry.find('.');
     if (dot == std::string::npos) return std::nullopt;
-    const std::string control = ValueText::Trim(std::string_view(entry).substr(0, dot));
-    const std::string property = ValueText::Trim(std::string_view(entry).substr(dot + 1));
+    const std::string control = Trim(std::string_view(entry).substr(0, dot));
+    const std::string property = Trim(std::string_view(entry).substr(dot + 1));
     for (const Property& known : kProperties)
-        if (ValueText::EqualsNoCase(property, known.name))
+        if (EqualsNoCase(property, known.name))
             return StoredEntry{control, control + "_" + known.name, known.form};
     return std::nullopt;
 }
@@ -43,7 +44,7 @@ std::optional<StoredEntry> ParseEntry(const std::string& entry) {
 std::string CurrentValueText(StoredControls& controls, const StoredEntry& entry) {
     switch (entry.form) {
         case ValueForm::Text:
-            return ValueText::Trim(controls.GetText(entry.control));
+            return Trim(controls.GetText(entry.control));
         case ValueForm::Number:
             return ValueText::FormatNumber(controls.GetNumber(entry.control));
         case ValueForm::Truth:
@@ -52,19 +53,30 @@ std::string CurrentValueText(StoredControls& controls, const StoredEntry& entry)
     return {};
 }
 
-// Converts and assigns; a value that does not convert leaves the control alone.
-void Assign(StoredControls& controls, const StoredEntry& entry, const std::string& text) {
+// Converts and assigns; a value that does not convert leaves the control alone (false).
+bool Assign(StoredControls& controls, const StoredEntry& entry, const std::string& text) {
     switch (entry.form) {
         case ValueForm::Text:
             controls.SetText(entry.control, text);
-            return;
+            return true;
         case ValueForm::Number:
-            if (const auto number = ValueText::ParseNumber(text)) controls.SetNumber(entry.control, *number);
-            return;
+            if (const auto number = ValueText::ParseNumber(text)) {
+                controls.SetNumber(entry.control, *number);
+                return true;
+            }
+            return false;
         case ValueForm::Truth:
-            if (const auto truth = ValueText::ParseTruth(text)) controls.SetTruth(entry.control, *truth);
-            return;
+            if (const auto truth = ValueText::ParseTruth(text)) {
+                controls.SetTruth(entry.control, *truth);
+                return true;
+            }
+            return false;
     }
+    return false;
+}
+
+std::string GrowthReason() {
+    return "the file would grow past " + IniFile::SizeText(IniFile::kMaxFileBytes) + ", more than a start reads";
 }
 
 constexpr const char* kVersionKey = "FormVersion";
@@ -79,6 +91,7 @@ FormStorage::FormStorage(StoredControls& controls)
 void FormStorage::RestoreSettings() {
     saveDone_ = false;
     lastReadError_.clear();
+    restored_.clear();
     IniFile file;
     if (!IniFileName.empty()) {
         try {
@@ -88,6 +101,7 @@ void FormStorage::RestoreSettings() {
             // overwrite what it could not read.
             lastReadError_ = error.what();
         }
+        if (!file.Existed() && lastReadError_.empty()) file = LoadEarlierFile();
     }
 
     const auto storedVersion = file.Read(IniSection, kVersionKey);
@@ -101,13 +115,24 @@ void FormStorage::RestoreSettings() {
             // setter) is that entry's end and nobody else's; nothing is shown.
             try {
                 const std::string fallback = CurrentValueText(controls_, *entry);
-                const std::string text = ValueText::Trim(file.ReadString(IniSection, entry->key, fallback));
-                Assign(controls_, *entry, text);
+                const std::string text = Trim(file.ReadString(IniSection, entry->key, fallback));
+                const auto raw = file.ReadRaw(IniSection, entry->key);
+                if (Assign(controls_, *entry, text) && raw && entry->form == ValueForm::Text)
+                    restored_[entry->key] = RestoredValue{*raw, CurrentValueText(controls_, *entry)};
             } catch (...) {
             }
         }
     }
     restoreDone_ = true;
+}
+
+IniFile FormStorage::LoadEarlierFile() const {
+    if (EarlierFileName.empty()) return IniFile();
+    try {
+        return IniFile::Load(EarlierFileName);
+    } catch (const SettingsReadError&) {
+        return IniFile();  // nothing carries over; the file of our own starts afresh
+    }
 }
 
 void FormStorage::SaveSettings() { WriteFile(); }
@@ -124,28 +149,40 @@ bool FormStorage::WriteFile() {
         file = IniFile::Load(IniFileName);
     } catch (const SettingsReadError& error) {
         // A rewrite would keep only what we write and lose the rest of a file we could not read.
-        throw SettingsWriteError(IniFileName, error.what());
+        throw SettingsWriteError::Declined(IniFileName, error.Reason());
     }
+    if (!file.Existed()) file = LoadEarlierFile();
 
-    file.Write(IniSection, kVersionKey, std::to_string(Version));
-    for (const std::string& prop : StoredProps) {
-        const auto entry = ParseEntry(prop);
-        if (!entry) continue;
-        std::string text;
-        try {
-            text = CurrentValueText(controls_, *entry);
-        } catch (const std::invalid_argument&) {
-            continue;  // no such control: nothing to store for it
+    try {
+        file.Write(IniSection, kVersionKey, std::to_string(Version));
+        for (const std::string& prop : StoredProps) {
+            const auto entry = ParseEntry(prop);
+            if (!entry) continue;
+            std::string text;
+            try {
+                text = CurrentValueText(controls_, *entry);
+            } catch (const std::invalid_argument&) {
+                continue;  // no such control: nothing to store for it
+            }
+            // A text unchanged since the restore: the bytes it came from go back, whatever the
+            // control made of them (8-bit text it could not show, a value cut at its length).
+            // Numbers and truth values are held exactly and always written in the one form that
+            // reads back under every locale.
+            const auto restored = restored_.find(entry->key);
+            if (restored != restored_.end() && restored->second.valueText == text) {
+                if (file.ReadRaw(IniSection, entry->key) != restored->second.raw)
+                    file.Write(IniSection, entry->key, restored->second.raw);
+                continue;
+            }
+            if (entry->form == ValueForm::Text) text = ValueText::QuoteForWriting(text);
+            file.Write(IniSection, entry->key, text);
         }
-        if (entry->form == ValueForm::Text) text = ValueText::QuoteForWriting(text);
-        file.Write(IniSection, entry->key, text);
+    } catch (const std::length_error&) {
+        throw SettingsWriteError::Declined(IniFileName, GrowthReason());
     }
     const std::string text = file.Text();
     // A file the next start refuses to read would lose every value: refuse it here instead.
-    if (text.size() > IniFile::kMaxFileBytes) {
-        throw SettingsWriteError(IniFileName, "the file would grow past " + std::to_string(IniFile::kMaxFileBytes) +
-                                                  " bytes, more than a start reads");
-    }
+    if (text.size() > IniFile::kMaxFileBytes) throw SettingsWriteError::Declined(IniFileName, GrowthReason());
     AtomicFileWriter::Replace(IniFileName, text);
     saveDone_ = true;
     return true;

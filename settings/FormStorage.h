@@ -1,8 +1,10 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "IniFile.h"
 #include "SettingsWriteError.h"
 #include "StoredControls.h"
 
@@ -24,6 +26,10 @@ public:
     explicit FormStorage(StoredControls& controls);
 
     std::string IniFileName;   // set by the program before the window is first shown
+    // Read in IniFileName's place while that file does not exist yet, so the settings a program
+    // once kept elsewhere carry over: the first save writes them, with the rest of that file's
+    // lines, to IniFileName. Never written. Empty for none.
+    std::string EarlierFileName;
     bool Active = true;        // the size handlers switch it off around a re-show
     int Version = 0;           // written as FormVersion; a stored version below it blocks a restore
     std::string IniSection = "TForm1";
@@ -40,11 +46,13 @@ public:
     // every control with its value. Nothing is written.
     void RestoreSettings();
     // Writes FormVersion and every stored value in one go: the file is replaced whole or not at
-    // all, and every line the store does not own stays as it was. Does nothing while RestoreDone
-    // is off and Active on. Throws SettingsWriteError ("Unable to write to <path>") when the file
-    // or its folder may not be written, when the write fails (a full disk, the file size limit),
-    // or when the existing file could not be read whole, which a rewrite would destroy; the file
-    // is then unchanged and SaveDone stays off.
+    // all, and every line the store does not own stays as it was. A text the last restore took
+    // from the file and that the program has not changed since goes back as the bytes it was read
+    // from. Does nothing while RestoreDone is off and Active on. Throws SettingsWriteError
+    // ("Unable to write to <path>") when the file or its folder may not be written or the write
+    // fails (a full disk, the file size limit); with ": <reason>" added when the existing file
+    // could not be read whole, which a rewrite would destroy, or the file would grow past what a
+    // start reads. The file is then unchanged and SaveDone stays off.
     void SaveSettings();
 
     // The window's three events, one call each in the program's wiring. Each returns whether it
@@ -64,10 +72,20 @@ public:
     const std::string& LastReadError() const { return lastReadError_; }
 
 private:
+    // EarlierFileName's content; empty when there is none or it cannot be read whole.
+    IniFile LoadEarlierFile() const;
     // SaveSettings; false when the guard (no restore yet, Active on) skipped it.
     bool WriteFile();
 
+    // The texts the last restore took from the file, by key: the bytes after "=" and the
+    // control's text right after the assignment, so a save can tell an untouched one.
+    struct RestoredValue {
+        std::string raw;
+        std::string valueText;
+    };
+
     StoredControls& controls_;
+    std::map<std::string, RestoredValue> restored_;
     bool restoreDone_ = false;
     bool saveDone_ = false;
     std::string lastReadError_;

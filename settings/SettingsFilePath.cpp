@@ -1,11 +1,14 @@
 #include "SettingsFilePath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "PathParts.h"
 
 namespace zuv {
 
@@ -18,13 +21,6 @@ bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() 
 std::string WithoutTrailingSlashes(std::string folder) {
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
     return folder;
-}
-
-std::string FolderOf(const std::string& file) {
-    const std::size_t slash = file.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return file.substr(0, slash);
 }
 
 std::string Environment(const char* name) {
@@ -43,6 +39,23 @@ std::string HomeFolder() {
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
         return found->pw_dir;
     return home;
+}
+
+// "/usr//bin/" read as "/usr/bin": the folders a path names, in order.
+std::vector<std::string> FoldersOf(const std::string& folder) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= folder.size()) {
+        const std::size_t slash = std::min(folder.find('/', start), folder.size());
+        if (slash > start) parts.push_back(folder.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string UserSettingsFileOfThisEnvironment() {
@@ -69,16 +82,38 @@ std::string UserSettingsFilePath(const std::string& xdgConfigHome, const std::st
     return config + "/zuv/" + kFileName;
 }
 
+bool IsInstalledProgram(const std::string& executablePath) {
+    const std::string folder = FolderOf(executablePath);
+    const std::vector<std::string> parts = FoldersOf(folder);
+    if (IsAbsolute(folder) && !parts.empty()) {
+        static constexpr const char* kSystemFolders[] = {"usr", "opt", "bin", "sbin", "snap"};
+        for (const char* system : kSystemFolders)
+            if (parts.front() == system) return true;
+    }
+    if (parts.empty() || parts.back() != "bin") return false;
+    // The bin folder of a prefix: the user's own (~/.local), or any that an install filled.
+    if (parts.size() >= 2 && parts[parts.size() - 2] == ".local") return true;
+    return IsFolder(FolderOf(folder) + "/share");
+}
+
 std::string ChooseSettingsFile(const std::string& executablePath, const std::string& xdgConfigHome,
                                const std::string& home) {
     const std::string beside = SettingsFilePath(executablePath);
+    const std::string user = UserSettingsFilePath(xdgConfigHome, home);
+    if (!user.empty() && IsInstalledProgram(executablePath)) return user;
     struct stat info {};
     // Anything by that name counts, a dangling link included: it is the user's own doing.
     if (::lstat(beside.c_str(), &info) == 0) return beside;
     // The writer also needs to search the folder, so a folder without X counts as read-only.
     if (::access(FolderOf(beside).c_str(), W_OK | X_OK) == 0) return beside;
-    const std::string user = UserSettingsFilePath(xdgConfigHome, home);
     return user.empty() ? beside : user;
+}
+
+std::string EarlierSettingsFile(const std::string& executablePath) {
+    if (!IsInstalledProgram(executablePath)) return "";
+    const std::string beside = SettingsFilePath(executablePath);
+    struct stat info {};
+    return ::stat(beside.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? beside : "";
 }
 
 std::string ChooseSettingsFile(const std::string& executablePath) {

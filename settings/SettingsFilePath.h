@@ -14,13 +14,26 @@ std::string SettingsFilePath(const std::string& executablePath);
 // needed and is empty or relative too.
 std::string UserSettingsFilePath(const std::string& xdgConfigHome, const std::string& home);
 
-// The file the program reads and writes. Beside the program, as always, when a file of that name
-// is there already or the program's folder may be written by this process, which keeps a copy
-// unpacked in a folder of the user's own as it was. Otherwise (an installed copy in /usr/bin)
-// the per-user file; beside the program all the same when there is no home to put it in, so the
-// save then reports the usual error. Looks at the filesystem; the environment comes as values.
+// Whether the program lies in a system or installation prefix rather than in a folder of the
+// user's own: in /usr, /opt, /bin, /sbin or /snap (at any depth), or in the "bin" folder of a
+// prefix, which is ~/.local/bin or a "bin" beside a "share" folder (as an install makes). Looks
+// at the filesystem for that "share" only.
+bool IsInstalledProgram(const std::string& executablePath);
+
+// The file the program reads and writes. For an installed program (IsInstalledProgram) the
+// per-user file, whoever runs it, root too: settings are the user's, and a package's folders are
+// the package's. For a copy the user unpacked or built in a folder of their own, beside the
+// program when a file of that name is there already or the folder may be written by this process,
+// which keeps such a copy's file where it always was; otherwise the per-user file. Beside the
+// program all the same when there is no home to put it in, so the save then reports the usual
+// error. The environment comes as values.
 std::string ChooseSettingsFile(const std::string& executablePath, const std::string& xdgConfigHome,
                                const std::string& home);
+
+// For an installed program, the file that earlier versions kept beside it, when a regular file
+// is there (~/.local/bin/mirtolan.ini); empty otherwise. Its values carry over to the per-user
+// file at the first save (FormStorage::EarlierFileName); it is never written.
+std::string EarlierSettingsFile(const std::string& executablePath);
 
 // The same, with XDG_CONFIG_HOME and HOME from the environment (the password database's home
 // when HOME is unset or relative).

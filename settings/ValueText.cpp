@@ -9,26 +9,13 @@
 #include <limits>
 #include <locale.h>
 
+#include "AsciiText.h"
+
 namespace zuv {
 
 namespace {
 
-constexpr char kHighestControl = ' ';  // blanks and every control character sort at or below it
-
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= kHighestControl; }
-
 bool IsQuote(char c) { return c == '"' || c == '\''; }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexDigitValue(char c) {
-    if (IsDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The number texts are read in the "C" locale once their separator is known, so the result does
 // not depend on which locale happens to be current.
@@ -38,21 +25,6 @@ locale_t CNumericLocale() {
 }
 
 }  // namespace
-
-bool ValueText::EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
-
-std::string ValueText::Trim(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsBlankOrControl(text[begin])) ++begin;
-    while (end > begin && IsBlankOrControl(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
-}
 
 std::string ValueText::QuoteForWriting(std::string_view text) {
     if (!text.empty() && IsQuote(text.front()) && text.back() == text.front()) {

@@ -10,12 +10,6 @@ namespace zuv {
 // return nullopt for a text that does not convert, so the caller leaves the control alone.
 class ValueText {
 public:
-    // Blanks and control characters (bytes 0 to 32) dropped at both ends.
-    static std::string Trim(std::string_view text);
-
-    // Section, key and property names, and the truth names, match without regard to ASCII case.
-    static bool EqualsNoCase(std::string_view a, std::string_view b);
-
     // A text that begins and ends with the same quotation mark (one such mark alone included)
     // goes inside one more pair of double quotation marks, so a read gives it back whole.
     static std::string QuoteForWriting(std::string_view text);

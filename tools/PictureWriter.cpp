@@ -1,14 +1,17 @@
 #include "PictureWriter.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 #include <vector>
+
+#include "FileExtension.h"
+#include "OutputFile.h"
 
 namespace zuv {
 
@@ -17,17 +20,6 @@ namespace {
 constexpr std::size_t kBytesPerPixel = 3;
 constexpr int kPngBitDepth = 8;
 constexpr std::size_t kPngErrorCapacity = 256;
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EndsWithNoCase(std::string_view text, std::string_view ending) {
-    if (text.size() < ending.size()) return false;
-    const std::string_view tail = text.substr(text.size() - ending.size());
-    for (std::size_t i = 0; i < ending.size(); ++i) {
-        if (Lower(tail[i]) != ending[i]) return false;
-    }
-    return true;
-}
 
 // libpng reports errors by longjmp; the message is kept here and the jump lands in
 // WritePngRows, whose frame holds nothing that needs a destructor.
@@ -63,8 +55,8 @@ bool WritePngRows(png_structp png, png_infop info, const Raster& raster, std::FI
 }  // namespace
 
 std::optional<PictureFormat> PictureWriter::FormatFor(std::string_view path) {
-    if (EndsWithNoCase(path, ".png")) return PictureFormat::Png;
-    if (EndsWithNoCase(path, ".ppm")) return PictureFormat::Ppm;
+    if (HasExtension(path, ".png")) return PictureFormat::Png;
+    if (HasExtension(path, ".ppm")) return PictureFormat::Ppm;
     return std::nullopt;
 }
 
@@ -108,15 +100,21 @@ bool PictureWriter::WritePng(const Raster& raster, std::FILE* file, std::string&
 void PictureWriter::Write(const Raster& raster, const std::string& path) {
     const std::optional<PictureFormat> format = FormatFor(path);
     if (!format) {
-        throw std::runtime_error("cannot write '" + path + "': not a .png or .ppm file name");
+        throw OutputError(path, "not a .png or .ppm file name");
     }
     Write(raster, path, *format);
 }
 
 void PictureWriter::Write(const Raster& raster, const std::string& path, PictureFormat format) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    OutputFile output(path);
+    // A stream of its own on a copy of the descriptor: closing it reports the last write's
+    // error, and the descriptor stays for the flush to disk before the rename.
+    const int fd = ::dup(output.Descriptor());
+    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (file == nullptr) {
-        throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
+        const std::string reason = std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        output.Fail(reason);
     }
     std::string reason;
     errno = 0;
@@ -130,12 +128,8 @@ void PictureWriter::Write(const Raster& raster, const std::string& path, Picture
         ok = false;
         reason = std::strerror(errno != 0 ? errno : EIO);
     }
-    if (!ok) {
-        // Only a regular file is ours to remove; a device or a pipe given as the name stays.
-        std::error_code ignored;
-        if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
-        throw std::runtime_error("cannot write '" + path + "': " + reason);
-    }
+    if (!ok) output.Fail(reason);
+    output.Commit();
 }
 
 }  // namespace zuv

@@ -18,7 +18,8 @@ public:
     // From the extension, case-insensitive: ".png" or ".ppm"; nothing for any other.
     static std::optional<PictureFormat> FormatFor(std::string_view path);
 
-    // The format follows the extension; a file that is only half written is removed.
+    // The format follows the extension. Written whole or not at all (see OutputFile); errors
+    // throw OutputError.
     static void Write(const Raster& raster, const std::string& path);
     static void Write(const Raster& raster, const std::string& path, PictureFormat format);
 

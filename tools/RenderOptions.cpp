@@ -2,17 +2,16 @@
 
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
-#include <locale.h>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
+#include "CLocaleNumber.h"
 #include "FramePattern.h"
 #include "LoadMultiplier.h"
 #include "PictureWriter.h"
-#include "Raster.h"
 #include "UsageError.h"
+#include "VideoFormat.h"
 
 namespace zuv {
 
@@ -33,19 +32,6 @@ std::optional<long long> ReadWhole(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
-}
-
-// strtold in the C locale, so "2.5" means the same whatever the user's locale says.
-std::optional<long double> ReadReal(const std::string& text) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    if (cLocale == static_cast<locale_t>(nullptr)) {
-        throw std::runtime_error("cannot make the C locale for reading numbers");
-    }
-    char* end = nullptr;
-    const long double value = strtold_l(text.c_str(), &end, cLocale);
-    if (end != text.c_str() + text.size()) return std::nullopt;
-    return value;  // out-of-range values come back as +-HUGE_VALL and fail to load later
 }
 
 std::string Bad(std::string_view option, std::string_view value, std::string_view expected) {
@@ -71,10 +57,7 @@ void ReadSize(const std::string& value, RenderOptions& options) {
     }
     options.width = static_cast<std::int32_t>(*width);
     options.height = static_cast<std::int32_t>(*height);
-    // Holds for every side up to kMaxSide; kept so a change of either bound cannot slip by.
-    if (Raster::StrideFor(options.width) > Raster::kMaxBytes / static_cast<std::size_t>(options.height)) {
-        throw UsageError(Bad("--size", value, tooLarge));
-    }
+    // Whether such a picture fits in memory is the raster's own check, made when it is built.
 }
 
 long long ReadBounded(std::string_view option, const std::string& value, long long low, long long high) {
@@ -95,15 +78,176 @@ void LoadOrRefuse(std::string_view option, const std::string& text, long double 
     }
 }
 
-}  // namespace
-
-RenderOptions RenderOptions::Parse(const std::vector<std::string>& args) {
+// Everything the options set on the way, before the checks that need all of them.
+struct ParseState {
     RenderOptions options;
-    bool haveCommand = false;
-    std::string frameOnlyOption;  // the first option given that only frames understands
     std::string krText;
     std::string zelText;
     std::string golText;
+    std::string framesOnly;  // the first option given that only frames understands
+    bool formatGiven = false;
+};
+
+void ReadMultiplier(ParseState& state, std::string_view name, const std::string& value) {
+    const std::optional<long double> real = ReadCLocaleNumber(value);
+    if (!real) throw UsageError(Bad(name, value, "expected a real number"));
+    RenderOptions& o = state.options;
+    if (name == "--kr") {
+        o.kr = *real;
+        o.given.kr = true;
+        state.krText = value;
+    } else if (name == "--zel") {
+        o.zel = *real;
+        o.given.zel = true;
+        state.zelText = value;
+    } else {
+        o.gol = *real;
+        o.given.gol = true;
+        state.golText = value;
+    }
+}
+
+enum class Takes { Nothing, Value, OptionalValue };
+
+struct OptionRule {
+    std::string_view name;
+    Takes takes;
+    bool framesOnly;
+    void (*apply)(ParseState& state, std::string_view name, const std::string& value);
+};
+
+// --help and --version end the reading where they stand; they are not in this table.
+const OptionRule kOptions[] = {
+    {"--size", Takes::Value, false,
+     [](ParseState& s, std::string_view, const std::string& v) {
+         ReadSize(v, s.options);
+         s.options.given.size = true;
+     }},
+    {"--kr", Takes::Value, false, ReadMultiplier},
+    {"--zel", Takes::Value, false, ReadMultiplier},
+    {"--gol", Takes::Value, false, ReadMultiplier},
+    {"--variant", Takes::Value, true,
+     [](ParseState& s, std::string_view, const std::string& v) {
+         s.options.variant = v;
+         s.options.given.variant = true;
+     }},
+    {"--drift", Takes::Value, true,
+     [](ParseState& s, std::string_view n, const std::string& v) {
+         if (v == "kr") {
+             s.options.drift = DriftColour::kKr;
+         } else if (v == "zel") {
+             s.options.drift = DriftColour::kZel;
+         } else if (v == "gol") {
+             s.options.drift = DriftColour::kGol;
+         } else if (v == "none") {
+             s.options.drift = DriftColour::kNone;
+         } else {
+             throw UsageError(Bad(n, v, "expected kr, zel, gol or none"));
+         }
+         s.options.given.drift = true;
+     }},
+    {"--count", Takes::Value, true,
+     [](ParseState& s, std::string_view n, const std::string& v) {
+         s.options.count = ReadBounded(n, v, 1, RenderOptions::kMaxCount);
+     }},
+    {"-o", Takes::Value, false,
+     [](ParseState& s, std::string_view, const std::string& v) {
+         if (v.empty()) throw UsageError(Bad("-o", v, "empty file name"));
+         s.options.output = v;
+     }},
+    {"--format", Takes::Value, true,
+     [](ParseState& s, std::string_view n, const std::string& v) {
+         if (v == "ppm") {
+             s.options.streamFormat = StreamFormat::Ppm;
+         } else if (v == "y4m") {
+             s.options.streamFormat = StreamFormat::Y4m;
+         } else {
+             throw UsageError(Bad(n, v, "expected ppm or y4m"));
+         }
+         s.formatGiven = true;
+     }},
+    {"--fps", Takes::Value, true,
+     [](ParseState& s, std::string_view n, const std::string& v) {
+         s.options.fps = static_cast<int>(ReadBounded(n, v, 1, RenderOptions::kMaxFps));
+     }},
+    {"--crf", Takes::Value, true,
+     [](ParseState& s, std::string_view n, const std::string& v) {
+         s.options.crf = static_cast<int>(ReadBounded(n, v, 0, RenderOptions::kMaxCrf));
+     }},
+    {"--lossless", Takes::Nothing, true,
+     [](ParseState& s, std::string_view, const std::string&) { s.options.lossless = true; }},
+    {"--encoder-threads", Takes::Value, true,
+     [](ParseState& s, std::string_view n, const std::string& v) {
+         s.options.encoderThreads = static_cast<int>(ReadBounded(n, v, 0, RenderOptions::kMaxEncoderThreads));
+     }},
+    {"--threads", Takes::Value, false,
+     [](ParseState& s, std::string_view n, const std::string& v) {
+         s.options.threads = static_cast<unsigned>(ReadBounded(n, v, 0, RenderOptions::kMaxThreads));
+     }},
+    {"--settings", Takes::OptionalValue, false,
+     [](ParseState& s, std::string_view, const std::string& v) { s.options.settings = v; }},
+    {"--stats", Takes::Nothing, false,
+     [](ParseState& s, std::string_view, const std::string&) { s.options.stats = true; }},
+    {"--quiet", Takes::Nothing, false,
+     [](ParseState& s, std::string_view, const std::string&) { s.options.quiet = true; }},
+};
+
+const OptionRule* FindOption(std::string_view name) {
+    for (const OptionRule& rule : kOptions) {
+        if (rule.name == name) return &rule;
+    }
+    return nullptr;
+}
+
+bool IsCommand(std::string_view arg) { return arg == "still" || arg == "frames"; }
+
+void CheckOutput(ParseState& state) {
+    RenderOptions& o = state.options;
+    if (o.output.empty()) {
+        o.outputKind = OutputKind::None;
+    } else if (o.output == "-") {
+        o.outputKind = OutputKind::Stream;
+    } else {
+        if (VideoFormatFor(o.output)) {
+            if (o.command == RenderCommand::Still) {
+                throw UsageError(Bad("-o", o.output, "a video is made of frames: use frames"));
+            }
+            o.outputKind = OutputKind::Video;
+        } else {
+            // The extension first: a name that is no picture is no pattern's business.
+            if (!PictureWriter::FormatFor(o.output)) {
+                throw UsageError(
+                    Bad("-o", o.output, "expected a name ending in .png, .ppm, .mp4, .mkv or .webm, or -"));
+            }
+            if (o.command == RenderCommand::Frames) {
+                try {
+                    static_cast<void>(FramePattern::Parse(o.output));
+                } catch (const std::invalid_argument& error) {
+                    throw UsageError(Bad("-o", o.output, error.what()));
+                }
+            }
+            o.outputKind = OutputKind::Pictures;
+        }
+    }
+    if (state.formatGiven && o.outputKind != OutputKind::Stream) {
+        throw UsageError("option '--format' is for a stream on standard output (-o -) only");
+    }
+    if (o.outputKind != OutputKind::Video && (o.lossless || o.crf)) {
+        throw UsageError(std::string("option '") + (o.lossless ? "--lossless" : "--crf") + "' is for video files only");
+    }
+    if (o.lossless && o.crf) throw UsageError("options '--lossless' and '--crf' exclude each other");
+    if (o.outputKind == OutputKind::Video) {
+        const std::string reason = VideoFormatProblem(*VideoFormatFor(o.output), o);
+        if (!reason.empty()) throw UsageError(Bad("-o", o.output, reason));
+    }
+}
+
+}  // namespace
+
+RenderOptions RenderOptions::Parse(const std::vector<std::string>& args) {
+    ParseState state;
+    RenderOptions& options = state.options;
+    bool haveCommand = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -131,113 +275,88 @@ RenderOptions RenderOptions::Parse(const std::vector<std::string>& args) {
             }
         }
 
-        const bool isFlag = name == "--help" || name == "--version" || name == "--stats";
-        const bool takesValue = name == "--size" || name == "--kr" || name == "--zel" ||
-                                name == "--gol" || name == "--variant" || name == "--count" ||
-                                name == "-o" || name == "--threads";
-        if (!isFlag && !takesValue) throw UsageError("unknown option '" + name + "'");
-        if (isFlag) {
+        if (name == "--help" || name == "--version") {
             if (inlineValue) throw UsageError("option '" + name + "' takes no value");
-            if (name == "--help") {
-                options.command = RenderCommand::Help;
-                return options;
-            }
-            if (name == "--version") {
-                options.command = RenderCommand::Version;
-                return options;
-            }
-            options.stats = true;
-            continue;
+            options.command = name == "--help" ? RenderCommand::Help : RenderCommand::Version;
+            return options;
         }
+        const OptionRule* rule = FindOption(name);
+        if (rule == nullptr) throw UsageError("unknown option '" + name + "'");
+        if (rule->framesOnly && state.framesOnly.empty()) state.framesOnly = name;
 
         std::string value;
-        if (inlineValue) {
+        if (rule->takes == Takes::Nothing) {
+            if (inlineValue) throw UsageError("option '" + name + "' takes no value");
+        } else if (inlineValue) {
             value = *inlineValue;
+        } else if (rule->takes == Takes::OptionalValue) {
+            // The next argument is the value unless it is an option or the command.
+            if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1].front() != '-' &&
+                !(IsCommand(args[i + 1]) && !haveCommand)) {
+                value = args[++i];
+            }
         } else {
             if (i + 1 >= args.size()) throw UsageError("missing value for " + name);
             value = args[++i];  // taken as it is, so "--kr -5" works
         }
-
-        if (name == "--size") {
-            ReadSize(value, options);
-        } else if (name == "--kr" || name == "--zel" || name == "--gol") {
-            const std::optional<long double> real = ReadReal(value);
-            if (!real) throw UsageError(Bad(name, value, "expected a real number"));
-            if (name == "--kr") {
-                options.kr = *real;
-                krText = value;
-            } else if (name == "--zel") {
-                options.zel = *real;
-                zelText = value;
-            } else {
-                options.gol = *real;
-                golText = value;
-            }
-        } else if (name == "--variant") {
-            options.variant = value;
-            if (frameOnlyOption.empty()) frameOnlyOption = name;
-        } else if (name == "--count") {
-            options.count = ReadBounded(name, value, 1, kMaxCount);
-            if (frameOnlyOption.empty()) frameOnlyOption = name;
-        } else if (name == "--threads") {
-            options.threads = static_cast<unsigned>(ReadBounded(name, value, 0, kMaxThreads));
-        } else {
-            if (value.empty()) throw UsageError(Bad("-o", value, "empty file name"));
-            options.output = value;
-        }
+        rule->apply(state, name, value);
     }
 
     if (!haveCommand) throw UsageError("missing command: expected still or frames (see --help)");
-    if (options.command == RenderCommand::Still && !frameOnlyOption.empty()) {
-        throw UsageError("option '" + frameOnlyOption + "' is for frames only");
+    if (options.command == RenderCommand::Still && !state.framesOnly.empty()) {
+        throw UsageError("option '" + state.framesOnly + "' is for frames only");
     }
 
     // Refused in the order the still picture loads them, before any pixel is rendered.
-    if (!krText.empty()) LoadOrRefuse("--kr", krText, options.kr);
-    if (!zelText.empty()) LoadOrRefuse("--zel", zelText, options.zel);
-    if (!golText.empty()) LoadOrRefuse("--gol", golText, options.gol);
+    if (!state.krText.empty()) LoadOrRefuse("--kr", state.krText, options.kr);
+    if (!state.zelText.empty()) LoadOrRefuse("--zel", state.zelText, options.zel);
+    if (!state.golText.empty()) LoadOrRefuse("--gol", state.golText, options.gol);
 
-    if (!options.output.empty()) {
-        std::string firstName = options.output;
-        if (options.command == RenderCommand::Frames) {
-            try {
-                firstName = FramePattern::Parse(options.output).Format(0);
-            } catch (const std::invalid_argument& error) {
-                throw UsageError(Bad("-o", options.output, error.what()));
-            }
-        }
-        if (!PictureWriter::FormatFor(firstName)) {
-            throw UsageError(Bad("-o", options.output, "expected a name ending in .png or .ppm"));
-        }
-    }
+    CheckOutput(state);
     return options;
 }
 
 std::string RenderOptions::Usage() {
-    return "Usage: zuv-render still [OPTIONS] [-o FILE]\n"
-           "       zuv-render frames [OPTIONS] [--variant TEXT] [--count N] [-o PATTERN]\n"
+    return "Usage: zuv-render still [OPTIONS] [-o FILE|-]\n"
+           "       zuv-render frames [OPTIONS] [-o PATTERN|VIDEO|-]\n"
            "       zuv-render --help | --version\n"
            "\n"
            "Renders the still spiral, or the first N animated frames from a fresh start, and\n"
-           "writes them as PNG or binary PPM files (the extension decides). Without -o the\n"
-           "pictures are rendered and discarded, for timing.\n"
+           "writes them as PNG or binary PPM files, one video file, or a stream on standard\n"
+           "output (the name decides). Without -o the pictures are rendered and discarded,\n"
+           "for timing. Files are written whole or not at all.\n"
            "\n"
            "Options:\n"
            "  --size WxH       picture size in pixels (default 600x600, at most 16384 a side)\n"
-           "  --kr V           multiplier of the blue byte (default 0)\n"
-           "  --zel V          multiplier of the red byte (default 1)\n"
-           "  --gol V          multiplier of the green byte (default 250)\n"
-           "  --variant TEXT   animation variant, \"1\" to \"4\"; other texts keep Mult (default 1)\n"
-           "  --count N        number of frames, 1 to 1000000 (default 1)\n"
-           "  -o FILE          output file, .png or .ppm; for frames a pattern with one\n"
-           "                   integer field: %d, %Nd or %0Nd (\"%%\" is a percent sign),\n"
-           "                   e.g. frame-%04d.png, numbered from 0\n"
-           "  --threads N      renderer threads, 0 = one per core (default 0)\n"
+           "  --kr V           \"Красный-\" drives the blue byte (default 0)\n"
+           "  --gol V          \"Голубой-\" drives the green byte (default 250)\n"
+           "  --zel V          \"Зеленый-\" drives the red byte (default 1)\n"
+           "  --settings [FILE] variant, multipliers, size and drift from a mirtolan.ini\n"
+           "                   (default: the program's own file); options given override it\n"
+           "  --threads N      renderer threads, 0 = one per core, at most 256 (default 0)\n"
            "  --stats          print the mean render time per picture\n"
+           "  --quiet          no progress line on the terminal\n"
            "  --help           print this help and exit\n"
            "  --version        print the version and exit\n"
            "\n"
-           "Exit status: 0 on success, 2 for a bad argument or a file that cannot be written.\n";
+           "Frames only:\n"
+           "  --variant TEXT   animation variant, \"1\" to \"4\"; other texts keep Mult (default 1)\n"
+           "  --count N        number of frames, 1 to 1000000 (default 1)\n"
+           "  --drift COLOUR   kr, zel, gol or none: the panel's colour drift, one step\n"
+           "                   before every 100th frame, as the window's timers run\n"
+           "  -o PATTERN       .png or .ppm files, a pattern with one integer field:\n"
+           "                   %d, %Nd or %0Nd (\"%%\" is a percent sign), e.g.\n"
+           "                   frame-%04d.png, numbered from 0\n"
+           "  -o VIDEO         one .mp4 or .mkv (H.264) or .webm (VP9) file\n"
+           "  -o -             a stream on standard output\n"
+           "  --fps N          frames a second of a video or y4m stream (default 100)\n"
+           "  --crf N          video quality, lower is better (default: the encoder's)\n"
+           "  --lossless       decoded frames equal the rendered ones (.mp4, .mkv)\n"
+           "  --encoder-threads N  video encoder threads, 0 = the encoder's choice\n"
+           "  --format FORMAT  stream format: ppm (default) or y4m\n"
+           "\n"
+           "Exit status: 0 on success (also when a stream's reader goes away), 2 for a bad\n"
+           "argument or a file that cannot be written, 130 or 143 for SIGINT or SIGTERM.\n";
 }
 
 }  // namespace zuv

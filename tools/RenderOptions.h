@@ -1,12 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "ColourDrift.h"
+#include "ColourShares.h"
+#include "Renderer.h"
 
 namespace zuv {
 
 enum class RenderCommand { Still, Frames, Help, Version };
+
+// What -o names: picture files (.png, .ppm), one video file (.mp4, .mkv, .webm), or "-", the
+// frames as a stream on standard output.
+enum class OutputKind { None, Pictures, Video, Stream };
+enum class StreamFormat { Ppm, Y4m };
+
 
 // What one run of zuv-render is asked to do, read from its arguments.
 struct RenderOptions {
@@ -14,8 +25,12 @@ struct RenderOptions {
     static constexpr std::int32_t kMaxSide = 16384;
     // A million frames run for hours at the default size; more is surely a typing error.
     static constexpr long long kMaxCount = 1'000'000;
-    static constexpr long long kMaxThreads = 1024;
+    static constexpr long long kMaxThreads = Renderer::kMaxThreads;
     static constexpr std::int32_t kDefaultSide = 600;
+    static constexpr int kDefaultFps = 100;  // the window's frame timer: one frame each 10 ms
+    static constexpr int kMaxFps = 1000;
+    static constexpr int kMaxCrf = 63;  // VP9's top; H.264 takes up to 51
+    static constexpr int kMaxEncoderThreads = 64;
 
     RenderCommand command = RenderCommand::Help;
     std::int32_t width = kDefaultSide;
@@ -25,10 +40,25 @@ struct RenderOptions {
     long double zel = 1.0L;
     long double gol = 250.0L;
     std::string variant = "1";
+    DriftColour drift = DriftColour::kNone;
     long long count = 1;
-    std::string output;  // a file, or for frames a pattern; empty: render and discard
+    std::string output;  // a file, for pictures of frames a pattern, "-" a stream; empty: discard
+    OutputKind outputKind = OutputKind::None;
+    StreamFormat streamFormat = StreamFormat::Ppm;
+    int fps = kDefaultFps;
+    std::optional<int> crf;  // nothing: the encoder's own default
+    bool lossless = false;
+    int encoderThreads = 0;  // 0: as many as the encoder likes
     unsigned threads = 0;  // 0: one per core
     bool stats = false;
+    bool quiet = false;
+    // --settings: the file named, or an empty text for the program's own file.
+    std::optional<std::string> settings;
+
+    // Which of the settings file's values the command line gave, so the file leaves them be.
+    struct Given {
+        bool size = false, kr = false, zel = false, gol = false, variant = false, drift = false;
+    } given;
 
     // args without the program name. Throws UsageError whose message names the argument at
     // fault; a multiplier that LoadMultiplier refuses gives "--kr TEXT: <its error>".

@@ -1,23 +1,35 @@
 // zuv-render: the still picture and the animated frames, rendered without a window.
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <new>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "AnimationClock.h"
-#include "FramePattern.h"
+#include "AnimationSequence.h"
+#include "FrameSink.h"
+#include "FrameStream.h"
+#include "InterruptWatch.h"
 #include "LoadMultiplier.h"
+#include "PanelSettings.h"
 #include "PatternState.h"
+#include "ColourShares.h"
 #include "PictureWriter.h"
-#include "Random.h"
+#include "ProgressLine.h"
 #include "Raster.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
 #include "UsageError.h"
+#include "ValueText.h"
+#include "VideoFormat.h"
 
 namespace {
 
@@ -29,12 +41,16 @@ using Clock = std::chrono::steady_clock;
 void PrintStats(const zuv::RenderOptions& options, long long pictures, Clock::duration total,
                 unsigned threads) {
     const double totalMs = std::chrono::duration<double, std::milli>(total).count();
-    std::printf("%lld picture%s of %dx%d, %u thread%s: mean %.3f ms per picture (rendering only)\n",
+    // Beside a stream of frames on standard output, the figures go to standard error.
+    std::FILE* out = options.outputKind == zuv::OutputKind::Stream ? stderr : stdout;
+    std::fprintf(out, "%lld picture%s of %dx%d, %u thread%s: mean %.3f ms per picture (rendering only)\n",
                 pictures, pictures == 1 ? "" : "s", options.width, options.height, threads,
                 threads == 1 ? "" : "s", totalMs / static_cast<double>(pictures));
 }
 
-void RunStill(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::Raster& raster) {
+// Each returns false when the reader of a stream on standard output has gone: the run has ended
+// as the reader wished, and stdout is not to be checked any more.
+bool RunStill(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::Raster& raster) {
     // Loaded in the still picture's order: kr, then zel, then gol.
     const std::int32_t mKr = zuv::LoadMultiplier(options.kr);
     const std::int32_t mZel = zuv::LoadMultiplier(options.zel);
@@ -42,56 +58,117 @@ void RunStill(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::R
     const Clock::time_point start = Clock::now();
     renderer.RenderStill(raster, {.blue = mKr, .green = mGol, .red = mZel});
     const Clock::duration spent = Clock::now() - start;
-    if (!options.output.empty()) zuv::PictureWriter::Write(raster, options.output);
+    if (options.outputKind == zuv::OutputKind::Stream) {
+        zuv::FrameStream stream(options.streamFormat, options.width, options.height, options.fps);
+        if (!stream.Add(raster) || !stream.Finish()) return false;
+    } else if (!options.output.empty()) {
+        zuv::PictureWriter::Write(raster, options.output);
+    }
     if (options.stats) PrintStats(options, 1, spent, renderer.Threads());
+    return true;
 }
 
-void RunFrames(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::Raster& raster) {
-    std::optional<zuv::FramePattern> pattern;
-    if (!options.output.empty()) pattern = zuv::FramePattern::Parse(options.output);
+// The frames go to their sink beside the rendering: frame i renders into one raster while the
+// sink (an encoder, a file, a pipe) takes frame i - 1 from the other.
+bool RunFrames(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::Raster& first) {
+    const std::unique_ptr<zuv::FrameSink> sink = zuv::FrameSink::For(options);
+    zuv::Raster second(options.width, options.height);
+    zuv::Raster* rasters[] = {&first, &second};
+    zuv::ProgressLine progress(options.count, !options.quiet && options.outputKind != zuv::OutputKind::None);
 
-    // A fresh start: Phase 0, Mult 0, an unused generator, shares from the three values.
-    zuv::PatternState state;
-    zuv::Random random;
-    state.shares.blue = zuv::LoadMultiplier(options.kr);
-    state.shares.green = zuv::LoadMultiplier(options.gol);
-    state.shares.red = zuv::LoadMultiplier(options.zel);
+    // The window's animation from "Старт !": frame i is its tick i, drift steps between them.
+    zuv::AnimationSequence sequence(options.variant, {options.kr, options.zel, options.gol}, options.drift);
 
+    std::future<bool> taking;  // the sink's work on the last frame
+    bool open = true;          // false once a stream's reader has gone
     Clock::duration spent{};
-    for (long long i = 0; i < options.count; ++i) {
-        zuv::ChooseMult(options.variant, state, random);
-        const Clock::time_point start = Clock::now();
-        renderer.RenderFrame(raster, state);
-        spent += Clock::now() - start;
-        if (pattern) zuv::PictureWriter::Write(raster, pattern->Format(i));
-        zuv::AdvancePhase(options.variant, state, random);
+    long long i = 0;
+    for (; i < options.count && open; ++i) {
+        zuv::Raster* const raster = rasters[i % 2];
+        sequence.Next([&](const zuv::PatternState& state) {
+            const Clock::time_point start = Clock::now();
+            renderer.RenderFrame(*raster, state);
+            spent += Clock::now() - start;
+        });
+        if (!sink) continue;
+        if (taking.valid()) {
+            open = taking.get();
+            progress.Update(i);
+            if (!open) break;
+        }
+        taking = std::async(std::launch::async, [&sink, raster, i] { return sink->Add(*raster, i); });
     }
-    if (options.stats) PrintStats(options, options.count, spent, renderer.Threads());
+    if (taking.valid() && open) {
+        open = taking.get();
+        progress.Update(i);
+    }
+    if (sink && open) sink->Finish();
+    progress.Clear();
+    if (!open) return false;
+    if (options.stats) PrintStats(options, i, spent, renderer.Threads());
+    return true;
+}
+
+// --settings: the panel's values from the file under what the command line gave, then the checks
+// that Parse made for the command line's own values.
+void TakeSettingsFile(zuv::RenderOptions& options) {
+    if (!options.settings) return;
+    const zuv::PanelSettings panel = zuv::PanelSettings::Read(*options.settings);
+    for (const std::string& warning : panel.warnings) std::cerr << "zuv-render: warning: " << warning << '\n';
+    panel.ApplyTo(options);
+    const std::pair<const char*, long double> values[] = {
+        {"kr_Value", options.kr}, {"zel_Value", options.zel}, {"gol_Value", options.gol}};
+    for (const auto& [key, value] : values) {
+        try {
+            static_cast<void>(zuv::LoadMultiplier(value));
+        } catch (const std::exception& error) {
+            throw zuv::UsageError(std::string(key) + " " + zuv::ValueText::FormatNumber(value) + ": " +
+                                  error.what());
+        }
+    }
+    if (options.outputKind == zuv::OutputKind::Video) {
+        const std::string problem = zuv::VideoFormatProblem(*zuv::VideoFormatFor(options.output), options);
+        if (!problem.empty()) throw zuv::UsageError("bad -o '" + options.output + "': " + problem);
+    }
+}
+
+// Help, version and statistics are the run's result: a stdout that refused them fails the run.
+int FinishStandardOutput() {
+    errno = 0;
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !std::cout) {
+        std::cerr << "zuv-render: cannot write standard output: "
+                  << std::strerror(errno != 0 ? errno : EIO) << '\n';
+        return kExitBadUse;
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    zuv::InterruptWatch::Start();
     try {
         const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-        const zuv::RenderOptions options = zuv::RenderOptions::Parse(args);
+        zuv::RenderOptions options = zuv::RenderOptions::Parse(args);
         if (options.command == zuv::RenderCommand::Help) {
             std::cout << zuv::RenderOptions::Usage();
-            return 0;
+            return FinishStandardOutput();
         }
         if (options.command == zuv::RenderCommand::Version) {
             std::cout << "zuv-render " ZUV_VERSION "\n";
-            return 0;
+            return FinishStandardOutput();
+        }
+        TakeSettingsFile(options);
+        if (options.outputKind == zuv::OutputKind::Stream && ::isatty(STDOUT_FILENO) == 1) {
+            throw zuv::UsageError("standard output is a terminal: send the stream (-o -) into a program, e.g. | mpv -");
         }
         zuv::Raster raster(options.width, options.height);
         zuv::Renderer renderer(options.threads);
-        if (options.command == zuv::RenderCommand::Still) {
-            RunStill(options, renderer, raster);
-        } else {
-            RunFrames(options, renderer, raster);
-        }
-        std::cout.flush();
-        return 0;
+        const bool stdoutOpen = options.command == zuv::RenderCommand::Still ? RunStill(options, renderer, raster)
+                                                                              : RunFrames(options, renderer, raster);
+        if (!stdoutOpen) return 0;
+        return FinishStandardOutput();
     } catch (const std::bad_alloc&) {
         std::cerr << "zuv-render: out of memory\n";
         return kExitFailure;

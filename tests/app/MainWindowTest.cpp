@@ -14,7 +14,9 @@
 #include <QTimer>
 
 #include <optional>
+#include <cstddef>
 #include <stdexcept>
+#include <string_view>
 
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -625,7 +627,7 @@ TEST_F(MainWindowTest, AboutPanelAndItsLink) {
     ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines[0], "Zuv developers");
     EXPECT_EQ(lines[1], ZUV_TEST_HOME_PAGE);
-    EXPECT_TRUE(lines[2].startsWith("https://"));
+    EXPECT_EQ(lines[2], "");  // one address, the build's
     EXPECT_EQ(lines[3], "");
     EXPECT_EQ(lines[4], QString::fromUtf8("Кликните чтобы перейти"));
     EXPECT_EQ(lines[5], QString::fromUtf8(" на домашнею страничку"));
@@ -642,8 +644,12 @@ TEST_F(MainWindowTest, AboutPanelAndItsLink) {
     EXPECT_TRUE(window->Panel()->About()->isAncestorOf(window->Panel()->childAt(overSharesLabel)));
 
     QTest::mouseClick(window->Panel()->About()->Text()->viewport(), Qt::LeftButton);
-    ASSERT_EQ(catcher.urls.size(), 1u);
-    EXPECT_EQ(catcher.urls[0], QUrl(ZUV_TEST_HOME_PAGE));
+    // A build with no home page set has none to open.
+    const std::size_t opened = std::string_view(ZUV_TEST_HOME_PAGE).empty() ? 0u : 1u;
+    ASSERT_EQ(catcher.urls.size(), opened);
+    if (opened) {
+        EXPECT_EQ(catcher.urls[0], QUrl(ZUV_TEST_HOME_PAGE));
+    }
     QDesktopServices::unsetUrlHandler("https");
 
     // It goes with the panel on Start and comes back as it was.

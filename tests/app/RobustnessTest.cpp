@@ -28,6 +28,7 @@
 #include "../settings/FakeControls.h"
 #include "CalcEdit.h"
 #include "FormStorage.h"
+#include "IniFile.h"
 #include "PictureBox.h"
 #include "SettingsFileChecks.h"
 #include "WindowFixture.h"
@@ -84,7 +85,7 @@ std::vector<DamagedFile> DamagedFiles() {
         {"repeated keys and sections", "[TForm1]\nkr_Value=5\nkr_Value=6\n[TForm1]\nkr_Value=7\nEh_Text=650\n",
          Opens::Square, 600, "600", 5},
         {"CRLF, no last line end", "[TForm1]\r\nkr_Value=5\r\nnote=kept", Opens::Square, 600, "600", 5},
-        {"CR alone", "[TForm1]\rkr_Value=5\r", Opens::Square, 600, "600", 0},
+        {"CR alone", "[TForm1]\rkr_Value=5\r", Opens::Square, 600, "600", 5},
         {"empty file", "", Opens::Square, 600, "600", 0},
         {"only line ends", "\n\n\r\n\n", Opens::Square, 600, "600", 0},
         {"huge exponent", "[TForm1]\nkr_Value=1e99999\ngol_Value=-1e99999\n", Opens::Square, 600, "600", 0},
@@ -248,11 +249,11 @@ TEST_F(RobustnessTest, WhatIsNoFileIsKeptAndReportedAtCloseAndDestroy) {
     }
 }
 
-// A file just below the size a start reads (1 MiB) would grow past it with the keys a save
+// A file just below the size a start reads would grow past it with the keys a save
 // adds, and from the next start on be refused as too large, every value lost. The save refuses,
 // naming the file, what no later start would read.
 TEST_F(RobustnessTest, SaveNeverWritesAFileTooLargeForTheNextStart) {
-    constexpr std::size_t kReadBound = std::size_t{1} << 20;
+    constexpr std::size_t kReadBound = zuv::IniFile::kMaxFileBytes;
     constexpr std::size_t kRoomLeft = 50;  // less than the stored keys take
     std::string original = "; ";
     original += std::string(kReadBound - kRoomLeft - original.size() - 1, 'n') + "\n";

@@ -40,17 +40,19 @@ inline long StatusKb(const std::string& field) {
 // The resident set of this process in kB.
 inline long VmRssKb() { return StatusKb("VmRSS"); }
 
+// The file's lines, each with its own end: "\r\n", "\n" or a lone "\r".
 inline std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t newline = text.find('\n', start);
-        if (newline == std::string::npos) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
             lines.push_back(text.substr(start));
             break;
         }
-        lines.push_back(text.substr(start, newline - start));
-        start = newline + 1;
+        end += (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
+        lines.push_back(text.substr(start, end - start));
+        start = end;
     }
     return lines;
 }
@@ -86,9 +88,12 @@ inline std::string StoredKeyOf(std::string_view line) {
 inline ::testing::AssertionResult KeptAroundWhatIsWritten(const std::string& before, const std::string& after) {
     const std::vector<std::string> old = SplitLines(before);
     const std::vector<std::string> now = SplitLines(after);
-    const bool lastOpen = !before.empty() && before.back() != '\n';
+    const bool lastOpen = !before.empty() && before.back() != '\n' && before.back() != '\r';
     const auto same = [&](std::size_t i, std::size_t j) {
-        return old[i] == now[j] || (lastOpen && i + 1 == old.size() && old[i] + "\r" == now[j]);
+        if (old[i] == now[j]) return true;
+        if (!lastOpen || i + 1 != old.size() || !now[j].starts_with(old[i])) return false;
+        const std::string end = now[j].substr(old[i].size());
+        return end == "\n" || end == "\r\n" || end == "\r";
     };
     const std::size_t n = old.size();
     const std::size_t m = now.size();
@@ -113,7 +118,7 @@ inline ::testing::AssertionResult KeptAroundWhatIsWritten(const std::string& bef
             ++i;
         } else {
             std::string line = now[j];
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
             const std::string key = StoredKeyOf(line);
             const bool written = !key.empty() && line.compare(0, key.size() + 1, key + "=") == 0;
             if (!written && line != "[TForm1]") {
@@ -139,7 +144,8 @@ public:
         if (::geteuid() != 0) return;
         const int count = ::getgroups(0, nullptr);
         groups_.resize(static_cast<std::size_t>(std::max(count, 0)));
-        if (count > 0) ::getgroups(count, groups_.data());
+        // The list as read; groups_ stays empty when even that fails.
+        if (count > 0 && ::getgroups(count, groups_.data()) != count) groups_.clear();
         active_ = ::setgroups(0, nullptr) == 0 &&
                   ::setresgid(zuv::test::kNobody, zuv::test::kNobody, 0) == 0 &&
                   ::setresuid(zuv::test::kNobody, zuv::test::kNobody, 0) == 0;

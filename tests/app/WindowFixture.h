@@ -135,11 +135,13 @@ protected:
         EXPECT_EQ(errors.size(), 2u);
     }
 
-    // The error texts caught so far that report this file.
+    // The error texts caught so far that report this file, with the reason a refusal of the
+    // program's own adds or without.
     int ReportsOfTheFile() const {
-        const QString expected = QString::fromStdString("Unable to write to " + Path() + ".");
+        const QString plain = QString::fromStdString("Unable to write to " + Path());
         int count = 0;
-        for (const Shown& shown : errors) count += shown.text == expected;
+        for (const Shown& shown : errors)
+            count += shown.text == plain + "." || (shown.text.startsWith(plain + ": ") && shown.text.endsWith("."));
         return count;
     }
 

@@ -164,4 +164,17 @@ TEST_F(WindowSettingsTest, FileThatCannotBeWrittenIsReportedAtCloseAndAtDestroy)
     EXPECT_EQ(errors.size(), 2u);  // tried once more as the window goes
 }
 
+// A run that changes nothing gives back, byte for byte, a file with a byte-order mark, CR line
+// ends and a variant text in CP1251, which the window shows as UTF-8 could not.
+TEST_F(WindowSettingsTest, ARunThatChangesNothingKeepsTheFileByteForByte) {
+    const std::string file = "\xef\xbb\xbf[TForm1]\rFormVersion=0\rCvar_Text=\xc2\xe0\xf0\rkr_Value=0\r"
+                             "zel_Value=1\rgol_Value=250\rcizmg_Checked=False\rcizmk_Checked=False\r"
+                             "cizmz_Checked=False\rEh_Text=650\rCves_Checked=False\r";
+    Build(file.c_str());
+    EXPECT_EQ(window->size(), QSize(650, 650));  // read, not ignored
+    Click(window->Panel()->QuitButton());
+    EXPECT_EQ(ReadSettings(), file);
+    EXPECT_TRUE(errors.empty());
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Builds the Debian package into a scratch folder and checks what it would put on a system.
-# Usage: check_package.sh CPACK DPKG_DEB CPACK_CONFIG SCRATCH VERSION "ICON SIZES"
-# Exits 77 (skipped) when cpack or dpkg-deb is missing, 1 on the first failed check.
+# Usage: check_package.sh CPACK DPKG_DEB CPACK_CONFIG SCRATCH VERSION "ICON SIZES" MAINTAINER
+#                         HOME_PAGE APPSTREAM_ID
+# HOME_PAGE may be empty (the build sets none). Exits 77 (skipped) when cpack or dpkg-deb is
+# missing, 1 on the first failed check.
 set -u
 
-cpack=$1 dpkg_deb=$2 config=$3 scratch=$4 version=$5 sizes=$6
+cpack=$1 dpkg_deb=$2 config=$3 scratch=$4 version=$5 sizes=$6 maintainer=$7 home=$8 appstream_id=$9
 skipped=77
 
 for tool in "$cpack" "$dpkg_deb"; do
@@ -22,7 +24,8 @@ fail() {
 rm -rf "$scratch"
 mkdir -p "$scratch/root" "$scratch/control" || fail "cannot make $scratch"
 
-"$cpack" -G DEB --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+"$cpack" -G DEB --config "$config" -B "$scratch/out" -D CPACK_DEBIAN_PACKAGE_MAINTAINER="$maintainer" \
+    >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log" >&2; fail "cpack could not build the package"; }
 set -- "$scratch"/out/zuv_*.deb
 [ $# -eq 1 ] && [ -f "$1" ] || fail "expected one zuv_*.deb in $scratch/out, found: $*"
@@ -36,6 +39,9 @@ field() { "$dpkg_deb" -f "$deb" "$1"; }
 [ "$(field Package)" = zuv ] || fail "Package is '$(field Package)', not zuv"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
 [ -n "$(field Architecture)" ] || fail "no Architecture"
+[ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer is '$(field Maintainer)', not $maintainer"
+# The home page is the build's one setting; without it the package has no Homepage at all.
+[ "$(field Homepage)" = "$home" ] || fail "Homepage is '$(field Homepage)', not '$home'"
 depends=$(field Depends)
 [ -n "$depends" ] || fail "Depends is empty: the shared library dependencies were not found"
 case "$depends" in
@@ -55,6 +61,12 @@ for program in zuv zuv-render; do
 done
 [ "$("$root/usr/bin/zuv-render" --version)" = "zuv-render $version" ] ||
     fail "zuv-render --version does not print 'zuv-render $version'"
+
+# The screensaver hack where Debian's XScreenSaver looks for hacks and their settings.
+hack=$root/usr/libexec/xscreensaver/zuv-saver
+[ -f "$hack" ] && [ -x "$hack" ] || fail "usr/libexec/xscreensaver/zuv-saver missing or not executable"
+[ "$("$hack" --version)" = "zuv-saver $version" ] || fail "zuv-saver --version does not print 'zuv-saver $version'"
+[ -f "$root/usr/share/xscreensaver/config/zuv-saver.xml" ] || fail "no usr/share/xscreensaver/config/zuv-saver.xml"
 
 # The menu entry.
 desktop=$root/usr/share/applications/zuv.desktop
@@ -83,12 +95,34 @@ for size in $sizes; do
         fail "${size}x${size} icon is ${width}x${height}"
 done
 
+# The software centres' entry, named after its id, and valid for them.
+metainfo=$root/usr/share/metainfo/$appstream_id.metainfo.xml
+[ -f "$metainfo" ] || fail "usr/share/metainfo/$appstream_id.metainfo.xml missing"
+grep -q "<launchable type=\"desktop-id\">zuv.desktop</launchable>" "$metainfo" ||
+    fail "the metainfo does not launch zuv.desktop"
+if command -v appstreamcli >/dev/null 2>&1; then
+    report=$(appstreamcli validate --pedantic --no-net --no-color "$metainfo" 2>&1) ||
+        fail "the metainfo does not validate: $report"
+    echo "$report" | grep -q '^[EWIP]:' && fail "the metainfo has validation notes: $report"
+else
+    echo "note: appstreamcli not installed, the metainfo only read" >&2
+fi
+
+# The released translations.
+set -- "$root"/usr/share/zuv/translations/zuv_*.qm
+[ -f "$1" ] || fail "no translations in usr/share/zuv/translations"
+
 # Manual pages, gzipped as Debian wants them; copyright and changelog.
-for page in man1/zuv-render.1.gz man6/zuv.6.gz; do
+for page in man1/zuv-render.1.gz man6/zuv.6.gz man6/zuv-saver.6.gz; do
     gzip -t "$root/usr/share/man/$page" 2>/dev/null || fail "usr/share/man/$page missing or not gzip"
 done
 grep -q '^License:' "$root/usr/share/doc/zuv/copyright" 2>/dev/null || fail "no copyright file with a License"
 gzip -t "$root/usr/share/doc/zuv/changelog.gz" 2>/dev/null || fail "no gzipped changelog"
+gzip -dc "$root/usr/share/doc/zuv/changelog.gz" | grep -qF -- " -- $maintainer  " ||
+    fail "the changelog is not signed by $maintainer"
+# No address made up to fill a field.
+made_up=$(grep -rlI -e 'example\.org' -e 'example\.com' "$root" "$scratch/control")
+[ -z "$made_up" ] || fail "placeholder addresses in: $made_up"
 
 # md5sums covers every file and matches it; nothing of the build (headers, static libraries)
 # and nothing outside the expected folders is packaged.
@@ -98,13 +132,17 @@ files=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
 listed=$(sed 's/^[0-9a-f]*  //' "$scratch/control/md5sums" | sort)
 [ "$files" = "$listed" ] || fail "md5sums does not list exactly the packaged files"
 stray=$(echo "$files" | grep -v -e '^usr/bin/' -e '^usr/share/applications/' -e '^usr/share/icons/hicolor/' \
-    -e '^usr/share/man/' -e '^usr/share/doc/zuv/')
+    -e '^usr/share/man/' -e '^usr/share/doc/zuv/' -e '^usr/share/metainfo/' \
+    -e '^usr/share/zuv/translations/' -e '^usr/libexec/xscreensaver/zuv-saver$' \
+    -e '^usr/share/xscreensaver/config/zuv-saver.xml$')
 [ -z "$stray" ] || fail "unexpected files in the package: $stray"
 
-# Lintian's errors are what keeps a package out of Debian; warnings are left to a person.
+# Lintian, down to its informational and pedantic notes (hardening among them): none at all.
 if command -v lintian >/dev/null 2>&1; then
-    errors=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null | grep '^E:')
-    [ -z "$errors" ] || fail "lintian: $errors"
+    # Its notes come on stdout; stderr holds only its remarks on how it was run (as root).
+    tags=$(lintian -I --pedantic --tag-display-limit 0 "$deb" 2>"$scratch/lintian.log") ||
+        [ -n "$tags" ] || { cat "$scratch/lintian.log" >&2; fail "lintian could not run"; }
+    [ -z "$tags" ] || fail "lintian: $tags"
 else
     echo "note: lintian not installed, its checks not run" >&2
 fi

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "ChildProcess.h"
@@ -154,6 +156,39 @@ TEST(AtomicFileWriter, WritersAtTheSameTimeLeaveOneWholeFile) {
     for (int writer = 0; writer < kWriters; ++writer) whole = whole || result == contentOf(writer);
     EXPECT_TRUE(whole) << "a file of " << result.size() << " bytes";
     EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
+// A logout, a kill or Ctrl+C in the middle of a save ends the program as it asks, but only once
+// the save is done: a whole file in place and no temporary file beside it.
+TEST(AtomicFileWriter, ASignalDuringASaveEndsTheProgramAfterIt) {
+    constexpr std::size_t kContentBytes = std::size_t{4} << 20;
+    const int kDelaysMs[] = {15, 40, 70};
+    const test::TempDir dir;
+    const std::string path = dir.File("mirtolan.ini");
+    const std::string first(kContentBytes, 'a');
+    const std::string second(kContentBytes, 'b');
+    test::WriteFile(path, first);  // whole even when a signal comes before the first save ends
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        for (const int delayMs : kDelaysMs) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                try {
+                    for (int round = 0;; ++round) AtomicFileWriter::Replace(path, round % 2 ? second : first);
+                } catch (...) {
+                    ::_exit(1);
+                }
+            }
+            ASSERT_GT(pid, 0);
+            ::usleep(static_cast<useconds_t>(delayMs) * 1000);
+            ::kill(pid, signal);
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal);
+            EXPECT_EQ(EntriesIn(dir.Path()), 1u) << strsignal(signal) << " after " << delayMs << " ms";
+            const std::string result = test::ReadFile(path);
+            EXPECT_TRUE(result == first || result == second) << "a file of " << result.size() << " bytes";
+        }
+    }
 }
 
 }  // namespace

@@ -23,10 +23,12 @@ public:
     std::vector<std::string> calls;  // "SetNumber kr 10", in call order
     std::set<std::string> throwingSetters;
     std::function<void(FakeControls&, const std::string&)> afterSet;
+    // What a text control makes of the bytes it is given (a Qt edit decodes them as UTF-8).
+    std::function<std::string(const std::string&)> shownText;
 
     std::string GetText(const std::string& control) override { return Find(texts, control); }
     void SetText(const std::string& control, const std::string& text) override {
-        Find(texts, control) = text;
+        Find(texts, control) = shownText ? shownText(text) : text;
         Record("SetText " + control + " " + text, control);
     }
     long double GetNumber(const std::string& control) override { return Find(numbers, control); }

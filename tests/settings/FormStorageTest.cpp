@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <fcntl.h>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <sys/resource.h>
@@ -11,7 +12,9 @@
 #include <unistd.h>
 
 #include "ChildProcess.h"
+#include "CharacterCut.h"
 #include "FakeControls.h"
+#include "IniFile.h"
 #include "TempDir.h"
 
 namespace zuv {
@@ -103,14 +106,14 @@ TEST_F(FormStorageTest, AHandEditedFileIsReadByTheRulesAndKeptAroundWhatIsWritte
               "\r\n"
               "[tform1]\r\n"
               "FormVersion=0\r\n"
-              "Cvar_Text=3\r\n"
+              "Cvar_Text=  \"3\"  \r\n"  // texts left as they were keep their bytes
               "; the multipliers\r\n"
               "kr_Value=0\r\n"
               "zel_Value=2.5\r\n"
               "gol_Value=250\r\n"
               "cizmg_Checked=False\r\n"
               "cizmk_Checked=True\r\n"
-              "Eh_Text=" + longRead + "\r\n"
+              "Eh_Text=" + longValue + "\r\n"
               "cizmz_Checked=False\r\n"
               "Cves_Checked=False\r\n"
               "junk line without equals\r\n"
@@ -326,11 +329,150 @@ TEST_F(FormStorageTest, AFileTooLargeToReadGivesDefaultsAndIsNotOverwritten) {
         storage.SaveSettings();
         FAIL() << "the unread file was overwritten";
     } catch (const SettingsWriteError& error) {
-        EXPECT_EQ(std::string(error.what()), "Unable to write to " + path);
-        EXPECT_NE(error.Reason().find(path), std::string::npos) << error.Reason();
+        EXPECT_EQ(std::string(error.what()),
+                  "Unable to write to " + path + ": the file is larger than 32 MiB and was not read");
     }
     EXPECT_FALSE(storage.SaveDone());
     EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(kHugeSize));
+}
+
+// Settings once kept elsewhere are read while the file is not there yet, and the first save
+// writes them, with that file's other lines, to the file; the earlier file is left as it was.
+TEST_F(FormStorageTest, AnEarlierFileCarriesOverUntilTheFileExists) {
+    const std::string earlier = dir.File("earlier.ini");
+    const std::string earlierText = "; mine\n[TForm1]\nkr_Value=5\nEh_Text=650\n";
+    test::WriteFile(earlier, earlierText);
+    storage.EarlierFileName = earlier;
+    storage.RestoreSettings();
+    EXPECT_EQ(controls.numbers["kr"], 5);
+    EXPECT_EQ(controls.texts["Eh"], "650");
+    controls.numbers["kr"] = 6;
+    storage.SaveSettings();
+    const std::string saved = test::ReadFile(path);
+    EXPECT_TRUE(saved.starts_with("; mine\n[TForm1]\nkr_Value=6\nEh_Text=650\n")) << saved;
+    EXPECT_EQ(test::ReadFile(earlier), earlierText);
+
+    test::FakeControls fresh;
+    FormStorage next(fresh);
+    next.IniFileName = path;
+    next.EarlierFileName = earlier;
+    next.RestoreSettings();
+    EXPECT_EQ(fresh.numbers["kr"], 6);  // the file of its own now, not the earlier one
+}
+
+// As a Qt edit shows bytes: UTF-8 decoded, each byte of a broken sequence a U+FFFD.
+std::string AsUtf8Edit(const std::string& bytes) {
+    std::string shown;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = CharacterCutLength(std::string_view(bytes).substr(i), 1);
+        const bool broken = length == 1 && static_cast<unsigned char>(bytes[i]) >= 0x80;
+        shown += broken ? "\xef\xbf\xbd" : bytes.substr(i, length);
+        i += length;
+    }
+    return shown;
+}
+
+// A byte-order mark, CR line ends, CP1251 text and a text past the cut all survive a run that
+// changes nothing, and no second section is added; what the run does change is written.
+TEST_F(FormStorageTest, WhatTheProgramLeavesAloneKeepsItsBytes) {
+    const std::string cp1251 = "\xc2\xe0\xf0\xe8\xe0\xed\xf2";  // "Вариант"
+    std::string longCyrillic;
+    for (int i = 0; i < 3000; ++i) longCyrillic += "\xd0\x96";
+    const std::string before = "\xef\xbb\xbf[TForm1]\r"
+                               "FormVersion=0\r"
+                               "Cvar_Text=" + cp1251 + "\r"
+                               "kr_Value=2.5\r"
+                               "cizmk_Checked=True\r"
+                               "Eh_Text= " + longCyrillic + " \r";
+    const std::string added = "zel_Value=1\rgol_Value=250\rcizmg_Checked=False\rcizmz_Checked=False\r"
+                              "Cves_Checked=False\r";
+    test::WriteFile(path, before);
+    controls.shownText = AsUtf8Edit;
+    storage.RestoreSettings();
+    EXPECT_EQ(controls.texts["Cvar"], AsUtf8Edit(cp1251));
+    EXPECT_EQ(controls.texts["Eh"].size(), 2 * IniFile::kMaxValueLength);
+    EXPECT_EQ(controls.numbers["kr"], 2.5L);
+    storage.SaveSettings();
+    EXPECT_EQ(test::ReadFile(path), before + added);
+
+    storage.RestoreSettings();
+    controls.texts["Cvar"] = "2";
+    storage.SaveSettings();
+    std::string changed = before + added;
+    changed.replace(changed.find(cp1251), cp1251.size(), "2");
+    EXPECT_EQ(test::ReadFile(path), changed);
+}
+
+// 16 MiB of other programs' sections around ours: read, and written back with only our lines new.
+TEST_F(FormStorageTest, ASixteenMebibyteFileIsReadAndWritten) {
+    constexpr std::size_t kSize = std::size_t{16} << 20;
+    std::string others;
+    for (int i = 0; others.size() < kSize; ++i)
+        others += "[Other" + std::to_string(i) + "]\nsome_key=a value of an ordinary length, 1234567890\n";
+    test::WriteFile(path, others + kChangedFile);
+    storage.RestoreSettings();
+    EXPECT_EQ(storage.LastReadError(), "");
+    EXPECT_EQ(controls.texts["Eh"], "650");
+    controls.texts["Eh"] = "700";
+    storage.SaveSettings();
+    std::string expected = others + kChangedFile;
+    expected.replace(expected.rfind("Eh_Text=650"), 11, "Eh_Text=700");
+    expected.replace(expected.rfind("Cves_Checked=true"), 17, "Cves_Checked=True");
+    EXPECT_TRUE(test::ReadFile(path) == expected);
+}
+
+// Where the program itself declines to write, the message says why after the usual words.
+TEST_F(FormStorageTest, ASaveTheProgramDeclinesSaysWhy) {
+    const std::string prefix = "Unable to write to " + path + ": ";
+    enum class Make { TooLarge, Unreadable, Folder, Growing };
+    const struct {
+        const char* name;
+        Make make;
+        std::string reason;
+    } cases[] = {
+        {"larger than the bound", Make::TooLarge, "the file is larger than 32 MiB and was not read"},
+        {"unreadable", Make::Unreadable, "the file could not be opened: Permission denied"},
+        {"a folder", Make::Folder, "it is not a regular file"},
+        {"growing past the bound", Make::Growing, "the file would grow past 32 MiB, more than a start reads"},
+    };
+    ::chmod(dir.Path().c_str(), 0777);  // "nobody" may write the folder, so only the file is in the way
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(path);
+        switch (c.make) {
+            case Make::TooLarge:
+                test::WriteFile(path, "");
+                std::filesystem::resize_file(path, IniFile::kMaxFileBytes + 1);
+                ::chmod(path.c_str(), 0666);
+                break;
+            case Make::Unreadable:
+                test::WriteFile(path, kChangedFile);
+                ::chmod(path.c_str(), 0222);
+                break;
+            case Make::Folder:
+                std::filesystem::create_directory(path);
+                break;
+            case Make::Growing:
+                test::WriteFile(path, ";" + std::string(IniFile::kMaxFileBytes - 100, 'x') + "\n");
+                ::chmod(path.c_str(), 0666);
+                break;
+        }
+        const int status = test::RunInChild([&] {
+            storage.RestoreSettings();
+            controls.texts["Cvar"] = std::string(200, 'c');
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                try {
+                    storage.SaveSettings();
+                    return 1;
+                } catch (const SettingsWriteError& error) {
+                    if (error.what() != prefix + c.reason) return 2;
+                }
+            }
+            return 0;
+        }, true);
+        if (status == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody";
+        EXPECT_EQ(status, 0) << c.name;
+    }
+    ::chmod(dir.Path().c_str(), 0755);
 }
 
 // Junk in the file never stops a restore or a save, and what a save wrote is what comes back.

@@ -72,16 +72,56 @@ TEST(IniFileRead, FindsKeysByTheRules) {
     EXPECT_EQ(file.ReadString("TForm1", "Empty", "fallback"), "");
 }
 
-TEST(IniFileRead, CutsALongValueAt2047Characters) {
-    const std::string value(100000, 'v');
-    const IniFile file = IniFile::FromText("[S]\nk=" + value + "\nnext=1\n");
-    EXPECT_EQ(file.Read("S", "k"), value.substr(0, IniFile::kMaxValueLength));
-    EXPECT_EQ(file.Read("S", "next"), "1");
+std::string Repeated(std::string_view piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+TEST(IniFileRead, CutsALongValueAt2047CharactersNeverInsideOne) {
+    const std::string a2046(2046, 'a');
+    const struct {
+        const char* name;
+        std::string value;
+        std::string read;
+    } cases[] = {
+        {"ASCII", std::string(100000, 'v'), std::string(2047, 'v')},
+        {"Cyrillic, two bytes each", Repeated("\xd0\x96", 3000), Repeated("\xd0\x96", 2047)},
+        {"a three-byte character across the cut", a2046 + "\xe2\x82\xac" + "x", a2046 + "\xe2\x82\xac"},
+        {"a four-byte character across the cut", a2046 + "\xf0\x9d\x84\x9e" + "x", a2046 + "\xf0\x9d\x84\x9e"},
+        {"CP1251 bytes, one each", std::string(3000, '\xc6'), std::string(2047, '\xc6')},
+        {"a broken sequence counts byte by byte", a2046 + "\xd0" + "\xd0\x96", a2046 + "\xd0"},
+        {"an overlong form counts byte by byte", a2046 + "\xc0\x80", a2046 + "\xc0"},
+    };
+    for (const auto& c : cases) {
+        const IniFile file = IniFile::FromText("[S]\nk=" + c.value + "\nnext=1\n");
+        EXPECT_EQ(file.Read("S", "k"), c.read) << c.name;
+        EXPECT_EQ(file.Read("S", "next"), "1") << c.name;
+    }
+}
+
+TEST(IniFileRead, ReadsPastAByteOrderMarkAndEndsLinesAtCrLfOrCr) {
+    const char* const cases[] = {
+        "\xef\xbb\xbf[TForm1]\r\nk=v\r\nj=w\r\n",
+        "\xef\xbb\xbf[TForm1]\nk=v\nj=w",
+        "[TForm1]\rk=v\rj=w\r",
+        "\xef\xbb\xbf[TForm1]\rk=v\rj=w",
+        "[TForm1]\rk=v\nj=w\r\n",
+        "\r\n\r[TForm1]\r\rk=v\r\n\rj=w",
+    };
+    for (const char* text : cases) {
+        const IniFile file = IniFile::FromText(text);
+        EXPECT_EQ(file.Read("TForm1", "k"), "v") << testing::PrintToString(text);
+        EXPECT_EQ(file.Read("TForm1", "j"), "w") << testing::PrintToString(text);
+        EXPECT_EQ(file.Text(), text);
+    }
+    // Only at the very start is it a mark; elsewhere it is the line's own bytes.
+    EXPECT_EQ(IniFile::FromText("\n\xef\xbb\xbf[TForm1]\nk=v\n").Read("TForm1", "k"), std::nullopt);
 }
 
 TEST(IniFileRead, KeepsEveryByteOfWhatItWasGiven) {
     std::mt19937 random(7);
-    const std::string alphabet = "[]=;\"' \t\r\n\0abcK\xff"s;
+    const std::string alphabet = "[]=;\"' \t\r\n\0abcK\xff\xef\xbb\xbf"s;
     for (int round = 0; round < 200; ++round) {
         std::string text;
         const std::size_t length = random() % 400;
@@ -112,6 +152,15 @@ const WriteCase kWriteCases[] = {
     {"first of repeated sections", "[S]\nk=1\n[S]\nk=2\n", "[S]\nk=v\n[S]\nk=2\n"},
     {"first of repeated keys", "[S]\nk=1\nk=2\n", "[S]\nk=v\nk=2\n"},
     {"a key in another section is not ours", "[T]\nk=1\n", "[T]\nk=1\n[S]\nk=v\n"},
+    {"CR-only file: added with its CR", "[S]\ra=1\r", "[S]\ra=1\rk=v\r"},
+    {"CR-only file: in place", "[S]\rk=old\rx=1", "[S]\rk=v\rx=1"},
+    {"each line keeps its own end", "[S]\nk=old\r\nx=1\r", "[S]\nk=v\r\nx=1\r"},
+    {"a CR before a CRLF is a line of its own", "[S]\r\r\nk=old\r", "[S]\r\r\nk=v\r"},
+    {"a CR end goes in as CRLF before an empty LF line, which it would join",
+     "[S]\ra=1\n\n[T]\r", "[S]\ra=1\nk=v\r\n\n[T]\r"},
+    {"byte-order mark kept, section found behind it", "\xef\xbb\xbf[S]\nk=old\n", "\xef\xbb\xbf[S]\nk=v\n"},
+    {"byte-order mark alone", "\xef\xbb\xbf", "\xef\xbb\xbf[S]\nk=v\n"},
+    {"byte-order mark and CR-only", "\xef\xbb\xbf[T]\rb=2", "\xef\xbb\xbf[T]\rb=2\r[S]\rk=v\r"},
     {"NUL bytes and junk kept", "\0\xfe[\n[S]\nj\0nk\n"s, "\0\xfe[\n[S]\nk=v\nj\0nk\n"s},
 };
 

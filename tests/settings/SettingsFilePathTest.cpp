@@ -124,6 +124,79 @@ TEST_F(ChooseSettingsFileTest, TakesTheFoldersFromTheEnvironment) {
         "XDG_CONFIG_HOME, HOME, password database");
 }
 
+TEST(IsInstalledProgram, SystemFoldersAndTheBinFolderOfAPrefix) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.File("prefix/share"));
+    const struct {
+        std::string executable;
+        bool installed;
+    } cases[] = {
+        {"/usr/bin/zuv", true},
+        {"/usr/local/bin/zuv", true},
+        {"/usr/games/zuv", true},
+        {"//usr//bin/zuv", true},
+        {"/opt/zuv/zuv", true},
+        {"/bin/zuv", true},
+        {"/home/u/.local/bin/zuv", true},
+        {dir.File("prefix/bin/zuv"), true},     // a "share" beside it: an install's prefix
+        {dir.File("build/bin/zuv"), false},     // no "share": a build tree
+        {"/home/u/zuv-1.0/zuv", false},
+        {"/home/u/usr/zuv", false},
+        {"/usrlocal/zuv", false},
+        {"build/app/zuv", false},
+        {"zuv", false},
+        {"/zuv", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsInstalledProgram(c.executable), c.installed) << c.executable;
+}
+
+// Root and anyone else alike: an installed copy never writes into its own folder, a copy of the
+// user's own keeps its file beside it.
+TEST_F(ChooseSettingsFileTest, AnInstalledProgramKeepsItsSettingsInTheUserFolderWhoeverRunsIt) {
+    const std::string user = "/cfg/zuv/mirtolan.ini";
+    for (const char* folder : {"home/.local/bin", "prefix/bin", "prefix/share", "unpacked", "build/bin"}) {
+        std::filesystem::create_directories(dir.File(folder));
+        ::chmod(dir.File(folder).c_str(), 0777);
+    }
+    test::WriteFile(dir.File("home/.local/bin/mirtolan.ini"), "[TForm1]\n");
+    test::WriteFile(dir.File("build/bin/mirtolan.ini"), "[TForm1]\n");
+    const struct {
+        std::string executable;
+        std::string expected;
+    } cases[] = {
+        {"/usr/bin/zuv", user},
+        {"/usr/local/bin/zuv", user},
+        {"/opt/zuv/bin/zuv", user},
+        {dir.File("home/.local/bin/zuv"), user},  // even with a file left beside it
+        {dir.File("prefix/bin/zuv"), user},
+        {dir.File("unpacked/zuv"), dir.File("unpacked/mirtolan.ini")},
+        {dir.File("build/bin/zuv"), dir.File("build/bin/mirtolan.ini")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ChooseSettingsFile(c.executable, "/cfg", "/root"), c.expected) << "as root: " << c.executable;
+        EXPECT_ZERO_AS_NOBODY([&] { return ChooseSettingsFile(c.executable, "/cfg", "/home/u") == c.expected ? 0 : 1; },
+                              c.executable);
+    }
+}
+
+TEST(EarlierSettingsFile, IsTheFileLeftBesideAnInstalledCopy) {
+    test::TempDir dir;
+    for (const char* folder : {"home/.local/bin", "empty/.local/bin", "own"})
+        std::filesystem::create_directories(dir.File(folder));
+    test::WriteFile(dir.File("home/.local/bin/mirtolan.ini"), "[TForm1]\n");
+    test::WriteFile(dir.File("own/mirtolan.ini"), "[TForm1]\n");
+    std::filesystem::create_directory(dir.File("empty/.local/bin/mirtolan.ini"));  // no file
+    const struct {
+        std::string executable;
+        std::string earlier;
+    } cases[] = {
+        {dir.File("home/.local/bin/zuv"), dir.File("home/.local/bin/mirtolan.ini")},
+        {dir.File("empty/.local/bin/zuv"), ""},
+        {dir.File("own/zuv"), ""},  // not installed: that file is simply its file
+    };
+    for (const auto& c : cases) EXPECT_EQ(EarlierSettingsFile(c.executable), c.earlier) << c.executable;
+}
+
 // The first save into the per-user file makes its folder; a save anywhere else makes nothing.
 TEST(MakeUserSettingsFolder, TheFirstSaveMakesThePerUserFolderOnly) {
     test::TempDir dir;

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "AsciiText.h"
+
 namespace zuv {
 namespace {
 
@@ -244,11 +246,11 @@ TEST(ValueTextQuotes, WritingWrapsWhatReadingWouldStrip) {
     }
 }
 
-TEST(ValueTextTrim, DropsBlanksAndControlCharactersAtBothEnds) {
-    EXPECT_EQ(ValueText::Trim(" \t\r\x01 a b \x1f\n"), "a b");
-    EXPECT_EQ(ValueText::Trim(std::string("\0x\0", 3)), "x");
-    EXPECT_EQ(ValueText::Trim("   "), "");
-    EXPECT_EQ(ValueText::Trim("\xd0\x97"), "\xd0\x97");  // bytes above 127 are text
+TEST(AsciiTextTrim, DropsBlanksAndControlCharactersAtBothEnds) {
+    EXPECT_EQ(Trim(" \t\r\x01 a b \x1f\n"), "a b");
+    EXPECT_EQ(Trim(std::string("\0x\0", 3)), "x");
+    EXPECT_EQ(Trim("   "), "");
+    EXPECT_EQ(Trim("\xd0\x97"), "\xd0\x97");  // bytes above 127 are text
 }
 
 }  // namespace

@@ -102,10 +102,10 @@ TEST_F(PictureWriterTest, UnwritableFileNamesFileAndReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {dir_ / "missing" / "a.ppm", "No such file or directory"},
-        {dir_ / "missing" / "a.png", "No such file or directory"},
-        {dir_, "Is a directory"},
-        {dir_ / "plain" / "a.ppm", "Not a directory"},
+        {dir_ / "missing" / "a.ppm", "folder not writable: No such file or directory"},
+        {dir_ / "missing" / "a.png", "folder not writable: No such file or directory"},
+        {dir_, "it is not a regular file"},
+        {dir_ / "plain" / "a.ppm", "cannot examine the file: Not a directory"},
     };
     std::ofstream(dir_ / "plain") << "x";
     for (const Case& c : cases) {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace zuv {
+
+// How many bytes of `text` hold its first `maxCharacters` characters. A well-formed UTF-8
+// sequence is one character and is never split; any other byte (a file in an 8-bit code page,
+// a broken sequence) counts as one character of its own, so such text is cut as it always was.
+std::size_t CharacterCutLength(std::string_view text, std::size_t maxCharacters);
+
+}  // namespace zuv

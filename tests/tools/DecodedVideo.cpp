@@ -1,0 +1,81 @@
+#include "DecodedVideo.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace zuv {
+
+namespace {
+
+// RGB pictures back to BGR bytes; other (YUV) formats are only counted.
+bool ToBgr(const AVFrame* frame, std::vector<std::uint8_t>& bgr) {
+    const auto at = [frame](int plane, int x, int y) {
+        return frame->data[plane][static_cast<std::ptrdiff_t>(y) * frame->linesize[plane] + x];
+    };
+    bgr.clear();
+    for (int y = 0; y < frame->height; ++y) {
+        for (int x = 0; x < frame->width; ++x) {
+            switch (frame->format) {
+                case AV_PIX_FMT_GBRP:  // H.264 on RGB: planes G, B, R
+                    bgr.insert(bgr.end(), {at(1, x, y), at(0, x, y), at(2, x, y)});
+                    break;
+                case AV_PIX_FMT_BGR0:
+                    bgr.insert(bgr.end(), {at(0, 4 * x, y), at(0, 4 * x + 1, y), at(0, 4 * x + 2, y)});
+                    break;
+                default:
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+DecodedVideo DecodedVideo::Read(const std::string& path) {
+    DecodedVideo video;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+        ADD_FAILURE() << "cannot open " << path;
+        return video;
+    }
+    avformat_find_stream_info(format, nullptr);
+    const AVStream* stream = format->streams[0];
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(context, stream->codecpar);
+    avcodec_open2(context, codec, nullptr);
+    video.codec = codec->name;
+    video.width = stream->codecpar->width;
+    video.height = stream->codecpar->height;
+    video.frameRate = av_q2d(stream->avg_frame_rate);
+    video.duration = static_cast<double>(format->duration) / AV_TIME_BASE;
+
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    const auto drain = [&] {
+        while (avcodec_receive_frame(context, frame) >= 0) {
+            ++video.frameCount;
+            std::vector<std::uint8_t> bgr;
+            if (ToBgr(frame, bgr)) video.frames.push_back(std::move(bgr));
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == 0) avcodec_send_packet(context, packet);
+        av_packet_unref(packet);
+        drain();
+    }
+    avcodec_send_packet(context, nullptr);
+    drain();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+    avformat_close_input(&format);
+    return video;
+}
+
+}  // namespace zuv

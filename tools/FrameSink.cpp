@@ -1,0 +1,87 @@
+#include "FrameSink.h"
+
+#include <string>
+
+#include "FramePattern.h"
+#include "FrameStream.h"
+#include "InterruptWatch.h"
+#include "OutputFile.h"
+#include "PictureWriter.h"
+#include "VideoEncoder.h"
+
+namespace zuv {
+
+namespace {
+
+class PictureSeries : public FrameSink {
+public:
+    PictureSeries(const std::string& pattern, long long total) : pattern_(FramePattern::Parse(pattern)), total_(total) {}
+
+    bool Add(const Raster& frame, long long index) override {
+        try {
+            PictureWriter::Write(frame, pattern_.Format(index));
+        } catch (const OutputError& error) {
+            throw OutputError::Noted(error, Written(index));
+        }
+        InterruptWatch::SetProgress(Written(index + 1));
+        return true;
+    }
+    void Finish() override {}
+
+private:
+    std::string Written(long long done) const {
+        return std::to_string(done) + " of " + std::to_string(total_) + " frames written";
+    }
+
+    FramePattern pattern_;
+    long long total_;
+};
+
+class VideoFile : public FrameSink {
+public:
+    VideoFile(const std::string& path, const VideoSettings& settings) : encoder_(path, settings) {}
+    bool Add(const Raster& frame, long long) override {
+        encoder_.Add(frame);
+        return true;
+    }
+    void Finish() override { encoder_.Finish(); }
+
+private:
+    VideoEncoder encoder_;
+};
+
+class Stream : public FrameSink {
+public:
+    explicit Stream(const RenderOptions& o) : stream_(o.streamFormat, o.width, o.height, o.fps) {}
+    bool Add(const Raster& frame, long long) override { return stream_.Add(frame); }
+    void Finish() override { stream_.Finish(); }  // a reader gone at the very end changes nothing
+
+private:
+    FrameStream stream_;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameSink> FrameSink::For(const RenderOptions& options) {
+    switch (options.outputKind) {
+        case OutputKind::None:
+            return nullptr;
+        case OutputKind::Pictures:
+            return std::make_unique<PictureSeries>(options.output, options.count);
+        case OutputKind::Stream:
+            return std::make_unique<Stream>(options);
+        case OutputKind::Video:
+            break;
+    }
+    VideoSettings settings;
+    settings.container = *VideoFormatFor(options.output);
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.fps = options.fps;
+    settings.crf = options.crf;
+    settings.lossless = options.lossless;
+    settings.threads = options.encoderThreads;
+    return std::make_unique<VideoFile>(options.output, settings);
+}
+
+}  // namespace zuv

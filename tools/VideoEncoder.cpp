@@ -1,0 +1,143 @@
+#include "VideoEncoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libavutil/log.h>
+#include <libavutil/opt.h>
+}
+
+#include <new>
+
+#include "FrameConverter.h"
+#include "OutputFile.h"
+
+namespace zuv {
+
+namespace {
+
+constexpr int kVp9Speed = 4;
+
+struct EncoderChoice {
+    const char* muxer;
+    const char* encoder;
+    AVPixelFormat pixels;
+};
+
+EncoderChoice ChooseEncoder(const VideoSettings& settings) {
+    const bool mp4 = settings.container == VideoContainer::Mp4;
+    const char* muxer = mp4 ? "mp4" : settings.container == VideoContainer::Mkv ? "matroska" : "webm";
+    if (settings.lossless) {
+        // Both keep RGB as it is: no YUV step whose rounding would change a byte.
+        return mp4 ? EncoderChoice{muxer, "libx264rgb", AV_PIX_FMT_BGR24}
+                   : EncoderChoice{muxer, "ffv1", AV_PIX_FMT_BGR0};
+    }
+    if (settings.container == VideoContainer::Webm) return {muxer, "libvpx-vp9", AV_PIX_FMT_YUV420P};
+    return {muxer, "libx264", AV_PIX_FMT_YUV420P};
+}
+
+std::string ErrorText(int error) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+VideoEncoder::VideoEncoder(const std::string& path, const VideoSettings& settings) {
+    // FFmpeg's own chatter would break the one line a failure gets; its errors come back as codes.
+    av_log_set_level(AV_LOG_QUIET);
+    const EncoderChoice choice = ChooseEncoder(settings);
+    const AVCodec* codec = avcodec_find_encoder_by_name(choice.encoder);
+    if (codec == nullptr) throw OutputError(path, std::string("this FFmpeg has no ") + choice.encoder + " encoder");
+    output_ = std::make_unique<OutputFile>(path);
+
+    int error = avformat_alloc_output_context2(&format_, nullptr, choice.muxer, nullptr);
+    if (error < 0) Fail("cannot start the container", error);
+    stream_ = avformat_new_stream(format_, nullptr);
+    codec_ = avcodec_alloc_context3(codec);
+    packet_ = av_packet_alloc();
+    if (stream_ == nullptr || codec_ == nullptr || packet_ == nullptr) throw std::bad_alloc();
+
+    codec_->width = settings.width;
+    codec_->height = settings.height;
+    codec_->pix_fmt = choice.pixels;
+    codec_->time_base = AVRational{1, settings.fps};
+    codec_->framerate = AVRational{settings.fps, 1};
+    codec_->thread_count = settings.threads;
+    if (format_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (settings.lossless && choice.pixels == AV_PIX_FMT_BGR24) {
+        av_opt_set_int(codec_->priv_data, "qp", 0, 0);
+    } else if (settings.lossless) {
+        av_opt_set_int(codec_->priv_data, "slices", 4, 0);  // FFV1 threads over slices
+        codec_->level = 3;
+    } else {
+        if (settings.crf) av_opt_set_int(codec_->priv_data, "crf", *settings.crf, 0);
+        if (settings.container == VideoContainer::Webm) {
+            codec_->bit_rate = 0;  // constant quality
+            av_opt_set_int(codec_->priv_data, "row-mt", 1, 0);
+            // libvpx's own default (cpu-used 1) makes a minute of frames take many minutes.
+            av_opt_set_int(codec_->priv_data, "cpu-used", kVp9Speed, 0);
+        }
+    }
+    error = avcodec_open2(codec_, codec, nullptr);
+    if (error < 0) Fail(std::string("cannot start the ") + choice.encoder + " encoder", error);
+    error = avcodec_parameters_from_context(stream_->codecpar, codec_);
+    if (error < 0) Fail("cannot describe the stream", error);
+    stream_->time_base = codec_->time_base;
+    stream_->avg_frame_rate = codec_->framerate;
+
+    // "file:" so that a name with a colon is never taken for another protocol.
+    error = avio_open(&format_->pb, ("file:" + output_->WritePath()).c_str(), AVIO_FLAG_WRITE);
+    if (error < 0) Fail("cannot open", error);
+    error = avformat_write_header(format_, nullptr);
+    if (error < 0) Fail("cannot write the header", error);
+    converter_ = std::make_unique<FrameConverter>(settings.width, settings.height, choice.pixels);
+}
+
+VideoEncoder::~VideoEncoder() = default;
+
+VideoEncoder::Contexts::~Contexts() {
+    if (format != nullptr && format->pb != nullptr) avio_closep(&format->pb);
+    avformat_free_context(format);
+    avcodec_free_context(&codec);
+    av_packet_free(&packet);
+}
+
+void VideoEncoder::Fail(const std::string& what, int error) {
+    const std::string reason = error == AVERROR(EFBIG) || error == AVERROR(ENOSPC) || error == AVERROR(EIO)
+                                   ? ErrorText(error)
+                                   : what + ": " + ErrorText(error);
+    if (format_ != nullptr && format_->pb != nullptr) avio_closep(&format_->pb);
+    output_->Fail(reason);
+}
+
+void VideoEncoder::Add(const Raster& frame) {
+    AVFrame* picture = converter_->Convert(frame);
+    picture->pts = frames_++;
+    Send(picture);
+}
+
+void VideoEncoder::Send(const AVFrame* frame) {
+    int error = avcodec_send_frame(codec_, frame);
+    if (error < 0) Fail("cannot encode", error);
+    while ((error = avcodec_receive_packet(codec_, packet_)) >= 0) {
+        av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
+        packet_->stream_index = stream_->index;
+        error = av_interleaved_write_frame(format_, packet_);
+        if (error < 0) Fail("cannot write", error);
+    }
+    if (error != AVERROR(EAGAIN) && error != AVERROR_EOF) Fail("cannot encode", error);
+}
+
+void VideoEncoder::Finish() {
+    Send(nullptr);
+    int error = av_write_trailer(format_);
+    if (error < 0) Fail("cannot write the end", error);
+    error = avio_closep(&format_->pb);
+    if (error < 0) Fail("cannot close", error);
+    output_->Commit();
+}
+
+}  // namespace zuv
