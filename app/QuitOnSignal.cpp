@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -54,6 +55,11 @@ void QuitOnSignal::Arrived() {
     unsigned char bytes[64];
     while (::read(wakePipe[0], bytes, sizeof bytes) > 0) {
     }
-    // A signal during the close (its save, its error box) asks for nothing more.
+    // A signal during the close (its save) asks for nothing more.
     if (window_->isVisible()) window_->close();
+    // A box left open (an error, the palette question) would keep the program running after its
+    // window has gone; each is closed as its Escape would close it.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->isModal()) widget->close();
+    }
 }

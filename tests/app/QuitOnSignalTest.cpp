@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <thread>
 
+#include <QApplication>
+#include <QTimer>
+
 #include "ChildRun.h"
 #include "QuitOnSignal.h"
 #include "SettingsFileChecks.h"
@@ -80,6 +83,45 @@ TEST_F(QuitOnSignalWindowTest, SignalsDuringTheSaveLeaveOneWholeFile) {
     EXPECT_NE(saved.find("line19999=" + std::string(40, 'f') + "\n"), std::string::npos);
     EXPECT_EQ(EntriesIn(Folder()), 1u);
     EXPECT_TRUE(errors.empty());
+}
+
+// A box open when the signal comes (here an error box, from the event loop) is closed too, and
+// with it the last window: the program ends instead of waiting for an answer.
+TEST_F(QuitOnSignalWindowTest, ASignalWithABoxOpenClosesTheBoxAndTheWindow) {
+    BuildWindow();
+    ErrorBox::SetPresenter({});
+    const QuitOnSignal closeOnSignal(window);
+    constexpr int kTicksBeforeTheTestAnswers = 250;  // 5 s
+    bool boxSeen = false;
+    int ticksSinceSignal = 0;
+    bool answeredByTheTest = false;
+    QTimer signalOnceUp;
+    QObject::connect(&signalOnceUp, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr) return;
+        if (!boxSeen) {
+            boxSeen = true;
+            ::kill(::getpid(), SIGTERM);
+        } else if (++ticksSinceSignal == kTicksBeforeTheTestAnswers) {
+            answeredByTheTest = true;  // the signal left it open
+            box->close();
+        }
+    });
+    signalOnceUp.start(20);
+    bool boxReturned = false;
+    QTimer::singleShot(0, [&] {
+        ErrorBox::Show(QStringLiteral("A failure"));
+        boxReturned = true;
+    });
+    EXPECT_TRUE(childrun::WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return boxReturned;
+    }, 10s));
+    EXPECT_TRUE(boxSeen);
+    EXPECT_FALSE(answeredByTheTest);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(window->Store().SaveDone());
 }
 
 // Off again when it goes: the signals have their old actions back.
