@@ -51,12 +51,24 @@ QuitOnSignal::~QuitOnSignal() {
     wakePipe[0] = wakePipe[1] = -1;
 }
 
+void QuitOnSignal::Close(QWidget* window) {
+    window_ = window;
+    // A signal before the window was named: closed once the event loop runs, as a close before
+    // it would leave the loop waiting.
+    if (arrived_) QMetaObject::invokeMethod(this, &QuitOnSignal::CloseAll, Qt::QueuedConnection);
+}
+
 void QuitOnSignal::Arrived() {
     unsigned char bytes[64];
     while (::read(wakePipe[0], bytes, sizeof bytes) > 0) {
     }
+    arrived_ = true;
+    CloseAll();
+}
+
+void QuitOnSignal::CloseAll() {
     // A signal during the close (its save) asks for nothing more.
-    if (window_->isVisible()) window_->close();
+    if (window_ != nullptr && window_->isVisible()) window_->close();
     // A box left open (an error, the palette question) would keep the program running after its
     // window has gone; each is closed as its Escape would close it.
     for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(ErrorBox::ApplicationTitle(QCoreApplication::applicationFilePath()));
     // Building the window shows it; closing it, the last window, ends the loop. The settings
     // store's last save runs when the window goes out of scope.
+    QuitOnSignal closeOnSignal;  // before the window, whose first show may open a box
     MainWindow window;
-    const QuitOnSignal closeOnSignal(&window);
+    closeOnSignal.Close(&window);
     return QApplication::exec();
 }

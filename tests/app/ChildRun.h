@@ -68,4 +68,15 @@ inline int Wait(pid_t pid, std::chrono::milliseconds limit) {
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
+// Kills the child, should a failed check leave it running when the test ends.
+struct KillAtExit {
+    pid_t pid;
+    ~KillAtExit() {
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
 }  // namespace childrun

@@ -105,6 +105,7 @@ TEST(MemoryLimit, TheWindowNeverHangsNorCrashesUnderAnAddressSpaceLimit) {
                 ::setrlimit(RLIMIT_AS, &bound);
             });
         ASSERT_GT(pid, 0);
+        const childrun::KillAtExit cleanup{pid};
         EXPECT_EQ(childrun::Wait(pid, 60s), 0);
     }
     ::unsetenv(kSettingsVariable);

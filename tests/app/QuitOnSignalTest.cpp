@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QTimer>
 
@@ -31,6 +33,7 @@ TEST(QuitOnSignal, TheProgramClosesAndSavesOnEachSignal) {
         std::filesystem::copy_file(ZUV_TEST_PROGRAM, program);
         const pid_t pid = childrun::Start({program});
         ASSERT_GT(pid, 0);
+    const childrun::KillAtExit cleanup{pid};
         ASSERT_TRUE(childrun::WaitUntil([&] { return childrun::Catches(pid, signal); }, 20s))
             << "the program never took the signal over";
         ::kill(pid, signal);
@@ -39,6 +42,32 @@ TEST(QuitOnSignal, TheProgramClosesAndSavesOnEachSignal) {
         EXPECT_NE(zuv::test::ReadFile(dir.File("mirtolan.ini")).find("Eh_Text=600\n"), std::string::npos);
         EXPECT_EQ(EntriesIn(dir.Path()), 2u);  // the program and its settings, no temporary file
     }
+}
+
+// A saved size that does not fit under an address-space limit opens the error box in the middle
+// of the start; a signal then closes the box and the window, and the program ends with its save.
+TEST(QuitOnSignal, ASignalDuringTheStartUpBoxEndsTheProgramWithItsSave) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit here";
+#endif
+    constexpr rlim_t kLimit = rlim_t{900} << 20;
+    const zuv::test::TempDir dir;
+    const std::string program = dir.File("zuv");
+    std::filesystem::copy_file(ZUV_TEST_PROGRAM, program);
+    zuv::test::WriteFile(dir.File("mirtolan.ini"), "[TForm1]\nEh_Text=8192\n");
+    const pid_t pid = childrun::Start({program}, [] {
+        const rlimit bound{kLimit, kLimit};
+        ::setrlimit(RLIMIT_AS, &bound);
+    });
+    ASSERT_GT(pid, 0);
+    const childrun::KillAtExit cleanup{pid};
+    ASSERT_TRUE(childrun::WaitUntil([&] { return childrun::Catches(pid, SIGTERM); }, 20s));
+    std::this_thread::sleep_for(500ms);  // into the box
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(childrun::Wait(pid, 20s), 0);
+    const std::string saved = zuv::test::ReadFile(dir.File("mirtolan.ini"));
+    EXPECT_NE(saved.find("Eh_Text=8192\n"), std::string::npos);  // the size kept for another start
+    EXPECT_NE(saved.find("FormVersion="), std::string::npos);    // and the close saved
 }
 
 class QuitOnSignalWindowTest : public WindowFixture {};
