@@ -61,6 +61,8 @@ AboutPanel::AboutPanel(QWidget* settingsPanel, const QString& homePage)
                             tr(" на домашнею страничку"),
                             QString()};
     text_->setPlainText(lines.join('\n'));
+    // Tab leaves the text, as it does every other control, so the keyboard reaches "Закрыть".
+    text_->setTabChangesFocus(true);
     text_->viewport()->installEventFilter(this);
 
     closeButton_ = new QPushButton(tr("Закрыть"), this);

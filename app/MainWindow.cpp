@@ -1,7 +1,11 @@
 #include "MainWindow.h"
 
+#include "StoredPanel.h"
+
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include <QCheckBox>
@@ -15,8 +19,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
 
+#include "AddressSpace.h"
 #include "AnimationTick.h"
 #include "CalcEdit.h"
 #include "ColourDrift.h"
@@ -38,11 +44,20 @@ constexpr QRect kWindowDesignRect{317, 116, 592, 573};
 constexpr QRect kPictureDesignRect{0, 0, 600, 600};
 const char* const kCaption = QT_TRANSLATE_NOOP("MainWindow", "Зув");
 
-// Sizes the window may take: at least one pixel, at most 8192, past the widest display of
-// today; 8192 x 8192 keeps the bitmap at 192 MiB and its still picture within seconds.
-constexpr int kMinWindowSide = 1;
-constexpr int kMaxWindowSide = 8192;
+// Sizes the window may take. At least the panel's wider side with this margin of picture on
+// each side, so that a click past the panel (to stop, to quit) always has somewhere to land
+// (StoredPanel::kMinSide, which the front ends without a window take, is that same side); at
+// most StoredPanel::kMaxSide.
+constexpr int kPictureMargin = 24;
+constexpr int kMaxWindowSide = zuv::StoredPanel::kMaxSide;
 constexpr int kSizeStep = 50;
+
+// What a window pixel costs while the size changes, the old buffers still held: the bitmap (3 or 4
+// bytes), the renderer's angle cache (up to 8), the window's backing store (4) and a copy of the
+// picture for the screen (4).
+constexpr std::size_t kBytesPerWindowPixel = 20;
+// What the window takes beyond the renderer's threads to open at its usual size and grow some.
+constexpr std::size_t kRoomForTheWindow = std::size_t{96} << 20;
 
 constexpr int kDriftIntervalMs = 1000;  // the colours drift once a second
 constexpr int kFrameIntervalMs = 10;
@@ -91,7 +106,18 @@ private:
     int& counter_;
 };
 
-int Clamp(int side) { return std::clamp(side, kMinWindowSide, kMaxWindowSide); }
+// A size whose buffers cannot all be had: refused before anything changes.
+class NoRoomForSize : public std::runtime_error {
+public:
+    NoRoomForSize(int width, int height)
+        : std::runtime_error("Not enough memory for a window of " + std::to_string(width) + " x " +
+                             std::to_string(height) + " pixels") {}
+};
+
+void CheckRoomFor(int width, int height) {
+    const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (!AddressSpaceAvailable(pixels * kBytesPerWindowPixel)) throw NoRoomForSize(width, height);
+}
 
 // Half the window less half the panel, computed with the halves and cut toward zero.
 int CentredOffset(int window, int panel) {
@@ -99,6 +125,11 @@ int CentredOffset(int window, int panel) {
 }
 
 }  // namespace
+
+// One per core, as long as their stacks leave room for the window to open and grow.
+unsigned MainWindow::RendererThreads() {
+    return ThreadsLeavingRoom(zuv::Renderer::UsableCores(), kRoomForTheWindow);
+}
 
 MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint) {
     BuildWindow();
@@ -239,6 +270,10 @@ void MainWindow::RunShowSequence() {
     ErrorBox::Guard([this] { store_.RestoreOnShow(); });  // restores only while Active
     try {
         PrepareShow();
+    } catch (const NoRoomForSize& error) {
+        // Unlike the failures below, this one is the user's to know: the size they saved is kept
+        // for a start with more memory, the window opens at the size it has.
+        ErrorBox::Show(error);
     } catch (...) {
         // A failure here (a multiplier that cannot load, a size that is no number) is dropped
         // without a word: the window opens all the same.
@@ -261,6 +296,7 @@ void MainWindow::PrepareShow() {
     if (sizeLocked_) return;
     QLineEdit* sizeEdit = panel_->SizeEdit();
     const int side = WholeNumber::Parse(sizeEdit->text());
+    CheckRoomFor(Bounded(side), Bounded(side));
     SetHeight(side);
     SetWidth(WholeNumber::Parse(sizeEdit->text()));
     // A saved size beyond what the window can take: the edit tells the size it really has.
@@ -288,9 +324,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // ---------------------------------------------------------------------------------------
 // The window's size
 
-void MainWindow::SetHeight(int value) { resize(width(), Clamp(value)); }
+int MainWindow::MinSide() const { return std::max(panel_->width(), panel_->height()) + 2 * kPictureMargin; }
 
-void MainWindow::SetWidth(int value) { resize(Clamp(value), height()); }
+int MainWindow::Bounded(int side) const { return std::clamp(side, MinSide(), kMaxWindowSide); }
+
+// Full screen is the whole screen, even one smaller than the smallest window (a scaled-down one).
+int MainWindow::FullScreenSide(int screenSide) { return std::min(screenSide, kMaxWindowSide); }
+
+void MainWindow::SetHeight(int value) { resize(width(), Bounded(value)); }
+
+void MainWindow::SetWidth(int value) { resize(Bounded(value), height()); }
 
 void MainWindow::FitPicture() {
     picture_->resize(picture_->width(), height());
@@ -299,12 +342,16 @@ void MainWindow::FitPicture() {
     picture_->SetBitmapWidth(picture_->width());
 }
 
+// A window larger than the screen is centred at the screen's top-left corner (RunShowSequence):
+// the panel goes to the middle of the part on the screen, where the user can reach it.
 void MainWindow::CentrePanel() {
-    panel_->move(panel_->x(), CentredOffset(height(), panel_->height()));
-    panel_->move(CentredOffset(width(), panel_->width()), panel_->y());
+    const QSize screen = this->screen()->geometry().size();  // the screen the window is on
+    panel_->move(panel_->x(), CentredOffset(std::min(height(), screen.height()), panel_->height()));
+    panel_->move(CentredOffset(std::min(width(), screen.width()), panel_->width()), panel_->y());
 }
 
 void MainWindow::Resize(int delta) {
+    CheckRoomFor(Bounded(width() + delta), Bounded(height() + delta));
     sizeLocked_ = true;
     QLineEdit* sizeEdit = panel_->SizeEdit();
     try {
@@ -329,11 +376,17 @@ void MainWindow::Shrink() { Resize(-kSizeStep); }
 
 void MainWindow::ToggleFullScreen() {
     if (panel_->FullScreenBox()->isChecked()) {
+        const QRect screen = this->screen()->geometry();  // with several screens, the window's
+        try {
+            CheckRoomFor(FullScreenSide(screen.width()), FullScreenSide(screen.height()));
+        } catch (const NoRoomForSize&) {
+            const QSignalBlocker quiet(panel_->FullScreenBox());
+            panel_->FullScreenBox()->setChecked(false);
+            throw;
+        }
         sizeLocked_ = true;
         StoreOffDuring storeOff(store_);
-        const QRect screen = this->screen()->geometry();  // with several screens, the window's
-        SetHeight(screen.height());
-        SetWidth(screen.width());
+        resize(FullScreenSide(screen.width()), FullScreenSide(screen.height()));
         FitPicture();
         CentrePanel();
         // The size alone is full screen only where no window manager runs; one (Weston's

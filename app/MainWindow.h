@@ -56,13 +56,15 @@ public:
     void NextFrame();
     bool PictureSeen() const;
 
-    // The window's sides, kept between 1 and 8192 pixels; each keeps the top-left corner.
+    // The window's sides, kept between MinSide() (the panel with a margin of picture that can
+    // be clicked around it) and 8192 pixels; each keeps the top-left corner.
     void SetHeight(int value);
     void SetWidth(int value);
+    int MinSide() const;
     // Centres the window by showing it anew, unless a show that centres it is under way.
     void Recentre();
     void FitPicture();   // the picture and its bitmap to the window's size
-    void CentrePanel();  // the settings panel to the middle of the window
+    void CentrePanel();  // the settings panel to the middle of the window's part on the screen
 
     // Values set from the program's own code: the control's handlers run as they would for the
     // user, and a failure inside one comes out of the call instead of a message box.
@@ -90,12 +92,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static unsigned RendererThreads();
     void BuildWindow();
     void ConnectIntents();
     void ChooseSettingsFile();
     void RunShowSequence();
     void PrepareShow();
     void Resize(int delta);
+    int Bounded(int side) const;
+    static int FullScreenSide(int screenSide);
     void LoadShares();  // kr, then zel, then gol
     void ChooseDriftFor(CalcEdit* edit);
 
@@ -117,7 +122,7 @@ private:
 
     zuv::PatternState state_;
     zuv::Random generator_;
-    zuv::Renderer renderer_;
+    zuv::Renderer renderer_{RendererThreads()};
     StoredPanelControls controls_{*this};  // built before the store, which binds to it
     zuv::FormStorage store_{controls_};
 

@@ -4,7 +4,9 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QImage>
 #include <QMouseEvent>
@@ -14,6 +16,8 @@
 PictureBox::PictureBox(zuv::Renderer& renderer, QWidget* parent) : QWidget(parent), renderer_(renderer) {
     // The picture covers the whole widget after every size change; skip the erase.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Presses on other widgets go to them alone; the application sees them all.
+    qApp->installEventFilter(this);
 }
 
 void PictureBox::ShowStill(const zuv::ColourShares& shares) {
@@ -162,8 +166,21 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     emit Clicked();
 }
 
+// Taken, not passed on to the window: a press the window got would count as one elsewhere.
+void PictureBox::mousePressEvent(QMouseEvent*) { lastPressHere_ = true; }
+
+bool PictureBox::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && watched != this &&
+        watched->isWidgetType()) {
+        lastPressHere_ = false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
+    const bool pairedHere = std::exchange(lastPressHere_, true);
+    if (event->button() != Qt::LeftButton || !pairedHere) return;
     releaseEndsDoubleClick_ = true;
     emit DoubleClicked();
 }

@@ -17,7 +17,10 @@ class QRegion;
 
 // The picture: shows the still spiral or a frame of the animation at the top-left corner, and
 // reports clicks the way the program expects them: a click at the first release of the left
-// button, a double click at the second press, and the release that ends a double click is no click.
+// button, a double click at the second press, and the release that ends a double click is no
+// click. A double click counts only when both its presses landed on the picture; when the
+// first went to another widget (a quick second click after "Старт !" hid the panel) the second
+// press is an ordinary press, and its release a click.
 //
 // The picture is drawn when Qt paints, straight into the window's backing store when that is a
 // 32-bit image at one device pixel a pixel (the X server's format, kBgrx32): no picture of its
@@ -63,6 +66,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Resize(int width, int height);
@@ -84,4 +89,5 @@ private:
     std::int64_t directPaints_ = 0;
     std::int64_t bitmapPaints_ = 0;
     bool releaseEndsDoubleClick_ = false;
+    bool lastPressHere_ = false;  // whether the window's last press landed on the picture
 };

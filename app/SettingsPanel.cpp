@@ -146,11 +146,21 @@ void SettingsPanel::BuildControls() {
     noDriftRadio_->setChecked(true);
     for (QRadioButton* radio : {driftKrRadio_, driftZelRadio_, driftGolRadio_, noDriftRadio_}) {
         radio->setStyleSheet(kTightRadio);
+        connect(radio, &QRadioButton::toggled, this, &SettingsPanel::TabToCheckedRadio);
     }
+    TabToCheckedRadio();
 
     fullScreenBox_ = MakeButton<QCheckBox>(this, tr("Во весь экран"), kFullScreenBoxRect);
     startButton_ = MakeButton<QPushButton>(this, tr("Старт !"), kStartButtonRect);
     quitButton_ = MakeButton<QPushButton>(this, tr("Выход"), kQuitButtonRect);
+}
+
+// As in any radio group, Tab enters it at the checked button, the arrows move the choice: an
+// unchecked radio reached by Tab would turn into a drift at the first Space.
+void SettingsPanel::TabToCheckedRadio() {
+    for (QRadioButton* radio : {driftKrRadio_, driftZelRadio_, driftGolRadio_, noDriftRadio_}) {
+        radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 void SettingsPanel::SetTabOrder() {

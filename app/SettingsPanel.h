@@ -53,6 +53,7 @@ public:
 private:
     void BuildControls();
     void SetTabOrder();
+    void TabToCheckedRadio();
 
     QComboBox* variantBox_ = nullptr;
     QLineEdit* sizeEdit_ = nullptr;

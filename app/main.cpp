@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "AddressSpace.h"
 #include "CommandLine.h"
 #include "DisplayCheck.h"
 #include "ErrorBox.h"
 #include "MainWindow.h"
 #include "PlatformChoice.h"
+#include "QtThreadsFirst.h"
+#include "QuitOnSignal.h"
 #include "Translation.h"
 
 int main(int argc, char** argv) {
@@ -33,13 +36,17 @@ int main(int argc, char** argv) {
         if (x) zuv::ChoosePlatform(argc, argv);
     }
 
+    UseOneMallocArena();  // before any thread
     QApplication app(argc, argv);
+    StartQtThreadsFirst();  // while the address space still has room for them
     QTranslator translator;
     zuv::InstallTranslation(translator, QLocale::system(), zuv::TranslationFolders(QCoreApplication::applicationDirPath()));
     // No title of its own: the executable's name, as the error boxes show it.
     QApplication::setApplicationName(ErrorBox::ApplicationTitle(QCoreApplication::applicationFilePath()));
     // Building the window shows it; closing it, the last window, ends the loop. The settings
     // store's last save runs when the window goes out of scope.
+    QuitOnSignal closeOnSignal;  // before the window, whose first show may open a box
     MainWindow window;
+    closeOnSignal.Close(&window);
     return QApplication::exec();
 }

@@ -20,9 +20,10 @@ namespace zuv {
 //   several True the last one read wins (cizmg, then cizmk, then cizmz); checking one for a
 //   multiplier of 0 makes that multiplier 10 (MultiplierForDrift).
 struct StoredPanel {
-    // The window's sides: at least one pixel, at most 8192, past the widest display of today;
-    // 8192 x 8192 keeps the bitmap at 192 MiB and its still picture within seconds.
-    static constexpr std::int32_t kMinSide = 1;
+    // The window's sides: at least its settings panel (401 pixels wide) with 24 pixels of
+    // picture around it to click, at most 8192, past the widest display of today; 8192 x 8192
+    // keeps the bitmap at 192 MiB and its still picture within seconds.
+    static constexpr std::int32_t kMinSide = 449;
     static constexpr std::int32_t kMaxSide = 8192;
     static constexpr std::int32_t kStartSide = 600;
 

@@ -254,20 +254,20 @@ TEST_F(MainWindowTest, SizeButtonsReloadTheSharesFromTheEdits) {
     EXPECT_TRUE(ShowsStill(7, 1, -3));
 }
 
-TEST_F(MainWindowTest, MinusTwentyTimesStopsAtOnePixel) {
+TEST_F(MainWindowTest, MinusTwentyTimesStopsWhereThePanelKeepsAMargin) {
     for (int i = 0; i < 20; ++i) Click(window->Panel()->ShrinkButton());
-    EXPECT_EQ(window->size(), QSize(1, 1));
-    EXPECT_EQ(window->Picture()->size(), QSize(1, 1));
-    EXPECT_EQ(window->Picture()->Bitmap().Width(), 1);
-    EXPECT_EQ(window->Picture()->Bitmap().Height(), 1);
-    EXPECT_EQ(window->Panel()->SizeEdit()->text(), "1");
-    EXPECT_EQ(window->pos(), QPoint(511, 383));
-    // Halves cut toward zero: 0.5 - 92.5 is -92, not -93.
-    EXPECT_EQ(window->Panel()->pos(), QPoint(-200, -92));
+    EXPECT_EQ(window->size(), QSize(kMinSide, kMinSide));
+    EXPECT_EQ(window->Picture()->size(), QSize(kMinSide, kMinSide));
+    EXPECT_EQ(window->Picture()->Bitmap().Width(), kMinSide);
+    EXPECT_EQ(window->Picture()->Bitmap().Height(), kMinSide);
+    EXPECT_EQ(window->Panel()->SizeEdit()->text(), QString::number(kMinSide));
+    EXPECT_EQ(window->pos(), QPoint(287, 159));
+    // Halves cut toward zero: 224.5 - 200.5 is 24, 224.5 - 92.5 is 132.
+    EXPECT_EQ(window->Panel()->pos(), QPoint(24, 132));
     EXPECT_TRUE(ShowsStill(0, 1, 250));
     Click(window->Panel()->GrowButton());
-    EXPECT_EQ(window->size(), QSize(51, 51));
-    EXPECT_EQ(window->Panel()->SizeEdit()->text(), "51");
+    EXPECT_EQ(window->size(), QSize(kMinSide + kStep, kMinSide + kStep));
+    EXPECT_EQ(window->Panel()->SizeEdit()->text(), QString::number(kMinSide + kStep));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -286,7 +286,8 @@ TEST_F(MainWindowTest, WindowSidesStayWithinBounds) {
         int asked;
         int side;
     };
-    const Case cases[] = {{0, 1}, {-40, 1}, {1, 1}, {100000, 8192}, {8192, 8192}, {640, 640}};
+    const Case cases[] = {{0, kMinSide},         {-40, kMinSide},   {1, kMinSide},  {kMinSide - 1, kMinSide},
+                          {kMinSide, kMinSide},  {100000, 8192},    {8192, 8192},   {640, 640}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asked);
         window->SetHeight(c.asked);
@@ -313,7 +314,7 @@ TEST_F(MainWindowTest, FullScreenOnPlusAndOff) {
 
     Click(window->Panel()->GrowButton());
     EXPECT_EQ(Geometry(window), QRect(0, 0, 1074, 818));
-    EXPECT_EQ(window->Panel()->pos(), QPoint(336, 316));
+    EXPECT_EQ(window->Panel()->pos(), QPoint(311, 291));  // the middle of the part on the screen
     EXPECT_EQ(window->Panel()->SizeEdit()->text(), "818");
 
     const int before = window->StillDraws();
@@ -322,7 +323,7 @@ TEST_F(MainWindowTest, FullScreenOnPlusAndOff) {
     ASSERT_FALSE(window->Panel()->FullScreenBox()->isChecked());
     EXPECT_EQ(Geometry(window), QRect(103, 0, 818, 818));
     EXPECT_EQ(window->Picture()->size(), QSize(818, 818));
-    EXPECT_EQ(window->Panel()->pos(), QPoint(208, 316));
+    EXPECT_EQ(window->Panel()->pos(), QPoint(208, 291));
     // Once at the old size inside the show, once more at the new size.
     EXPECT_EQ(window->StillDraws(), before + 2);
     EXPECT_EQ(window->State().Phase, 0);
@@ -342,8 +343,8 @@ TEST_F(MainWindowTest, FullScreenOffAppliesTheSavedSize) {
         {"600", {212, 84, 600, 600}, "600"},
         {" 650", {187, 59, 650, 650}, " 650"},
         {"$28A", {187, 59, 650, 650}, "$28A"},
-        {"0", {511, 383, 1, 1}, "1"},
-        {"-40", {511, 383, 1, 1}, "1"},
+        {"0", {287, 159, kMinSide, kMinSide}, "449"},
+        {"-40", {287, 159, kMinSide, kMinSide}, "449"},
         // No whole number: the show keeps the full-screen size and says nothing.
         {"abc", {0, 0, 1024, 768}, "abc"},
         {"650 ", {0, 0, 1024, 768}, "650 "},

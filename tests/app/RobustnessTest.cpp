@@ -43,12 +43,7 @@ class RobustnessTest : public WindowFixture {};
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
-// Folder entries besides the settings file itself: a temporary file a save left behind.
-std::size_t EntriesIn(const std::string& folder) {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
-    return count;
-}
+using robust::EntriesIn;
 
 constexpr QRect kFullScreen{0, 0, 1024, 768};
 
@@ -103,13 +98,13 @@ std::vector<DamagedFile> DamagedFiles() {
         {"hexadecimal version", "[TForm1]\nFormVersion=0x7fffffff\nkr_Value=5\n", Opens::Square, 600, "600", 5},
         {"version too large", "[TForm1]\nFormVersion=1e99999\nkr_Value=5\n", Opens::Square, 600, "600", 5},
         {"version below zero", "[TForm1]\nFormVersion=-1\nkr_Value=5\n", Opens::Square, 600, "600", 0},
-        {"size -40", "[TForm1]\nEh_Text=-40\n", Opens::Square, 1, "1", 0},
-        {"size 0", "[TForm1]\nEh_Text=0\n", Opens::Square, 1, "1", 0},
-        {"size 1", "[TForm1]\nEh_Text=1\n", Opens::Square, 1, "1", 0},
+        {"size -40", "[TForm1]\nEh_Text=-40\n", Opens::Square, 449, "449", 0},
+        {"size 0", "[TForm1]\nEh_Text=0\n", Opens::Square, 449, "449", 0},
+        {"size 1", "[TForm1]\nEh_Text=1\n", Opens::Square, 449, "449", 0},
         {"size 100000", "[TForm1]\nEh_Text=100000\n", Opens::Square, 8192, "8192", 0},
         {"size abc", "[TForm1]\nEh_Text=abc\n", Opens::Design, 0, "abc", 0},
         {"size 0x7fffffff", "[TForm1]\nEh_Text=0x7fffffff\n", Opens::Square, 8192, "8192", 0},
-        {"size 0x80000000", "[TForm1]\nEh_Text=0x80000000\n", Opens::Square, 1, "1", 0},
+        {"size 0x80000000", "[TForm1]\nEh_Text=0x80000000\n", Opens::Square, 449, "449", 0},
         {"size 1e99999", "[TForm1]\nEh_Text=1e99999\n", Opens::Design, 0, "1e99999", 0},
         {"size past 32 bits", "[TForm1]\nEh_Text=2147483648\n", Opens::Design, 0, "2147483648", 0},
         {"full screen, size -40", "[TForm1]\nEh_Text=-40\nCves_Checked=True\n", Opens::FullScreen, 0, "-40", 0},
@@ -658,7 +653,7 @@ TEST_F(RobustnessTest, SizeButtonsAtTheBoundsKeepTheWindowWhereTheSizeEditSaysAn
         int side;
     };
     const Case cases[] = {
-        {"60", &SettingsPanel::ShrinkButton, 3, 1},
+        {"60", &SettingsPanel::ShrinkButton, 3, kMinSide},
         {"8150", &SettingsPanel::GrowButton, 2, 8192},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,18 +23,22 @@ inline const char* const kStoredKeys[] = {"FormVersion",   "Cvar_Text",     "kr_
                                           "cizmk_Checked", "cizmz_Checked", "Eh_Text",
                                           "Cves_Checked"};
 
-// The resident set of this process in kB, from /proc/self/status; -1 where it cannot be read.
-inline long VmRssKb() {
+// A size in kB from this process's /proc/self/status ("VmRSS", "VmSize"); -1 where it cannot be read.
+inline long StatusKb(const std::string& field) {
     std::FILE* status = std::fopen("/proc/self/status", "re");
     if (status == nullptr) return -1;
+    const std::string format = field + ": %ld kB";
     char line[256];
     long kb = -1;
     while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+        if (std::sscanf(line, format.c_str(), &kb) == 1) break;
     }
     std::fclose(status);
     return kb;
 }
+
+// The resident set of this process in kB.
+inline long VmRssKb() { return StatusKb("VmRSS"); }
 
 // The file's lines, each with its own end: "\r\n", "\n" or a lone "\r".
 inline std::vector<std::string> SplitLines(const std::string& text) {
@@ -164,5 +169,12 @@ private:
     bool dropped_ = false;
     bool active_ = false;
 };
+
+// Entries in a folder: beside the settings file, any is a temporary file a save left behind.
+inline std::size_t EntriesIn(const std::string& folder) {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+    return count;
+}
 
 }  // namespace robust

@@ -174,9 +174,9 @@ TEST_F(SoakTest, SizeChangesFullScreenAndStartStopInARow) {
     // every tenth cycle keeps the sanitizer build of a thousand cycles within its time.
     constexpr int kFullScreenEvery = 10;
     const int fullScreenCycles = (cycles + kFullScreenEvery - 1) / kFullScreenEvery;
-    WriteSettings("[TForm1]\nEh_Text=200\n");  // small, so a cycle stays quick
+    WriteSettings("[TForm1]\nEh_Text=449\n");  // the smallest, so a cycle stays quick
     BuildWindow();
-    ASSERT_EQ(window->size(), QSize(200, 200));
+    ASSERT_EQ(window->size(), QSize(kMinSide, kMinSide));
 
     int wrong = 0;
     const auto check = [&](const char* step, int cycle) {
@@ -234,10 +234,10 @@ TEST_F(SoakTest, SizeChangesFullScreenAndStartStopInARow) {
         EXPECT_LE(GrowthAfterWarmUp(samples), kMaxGrowthKb);
     }
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(window->size(), QSize(200, 200));
+    EXPECT_EQ(window->size(), QSize(kMinSide, kMinSide));
     EXPECT_TRUE(errors.empty()) << errors.front().text.toStdString();
     CloseAndDestroy();
-    EXPECT_NE(ReadSettings().find("Eh_Text=200\n"), std::string::npos);
+    EXPECT_NE(ReadSettings().find("Eh_Text=449\n"), std::string::npos);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ struct Shown {
 // Build() for a fresh folder, BuildWindow() over the folder as the test has left it.
 class WindowFixture : public ::testing::Test {
 protected:
-    static constexpr int kMinSide = 1;
+    static constexpr int kMinSide = 449;  // the panel's 401 pixels and a margin of 24 each side
     static constexpr int kMaxSide = 8192;
     static constexpr QSize kDesignSize{592, 573};
 

@@ -60,9 +60,10 @@ TEST_F(WindowSettingsTest, SavedSizeAtStartUp) {
         {"600", {212, 84, 600, 600}, "600", {600, 600}, {96, 200}},
         // No whole number: the show stops before the size, so the design size, and no message.
         {"abc", {216, 97, 592, 573}, "abc", {600, 600}, {96, 200}},
-        {"0", {511, 383, 1, 1}, "1", {1, 1}, {-200, -92}},
-        {"-40", {511, 383, 1, 1}, "1", {1, 1}, {-200, -92}},
-        {"100000", {0, 0, 8192, 8192}, "8192", {8192, 8192}, {3895, 4003}},
+        {"0", {287, 159, kMinSide, kMinSide}, "449", {kMinSide, kMinSide}, {24, 132}},
+        {"-40", {287, 159, kMinSide, kMinSide}, "449", {kMinSide, kMinSide}, {24, 132}},
+        // Past the screen: the panel in the middle of the part on the screen.
+        {"100000", {0, 0, 8192, 8192}, "8192", {8192, 8192}, {311, 291}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sizeText);

@@ -71,8 +71,9 @@ TEST(StoredPanel, TakesWhatTheWindowTakes) {
         {"cizmg_Checked=True\ncizmk_Checked=False\n", 0, 1, 250, 600, Drift::kGol, 0},
         {"kr_Value=5\ncizmk_Checked=True\n", 5, 1, 250, 600, Drift::kKr, 0},
         // Sizes beyond the window's bounds open at the bound.
-        {"Eh_Text=0\n", 0, 1, 250, 1, Drift::kNone, 0},
-        {"Eh_Text=-20\n", 0, 1, 250, 1, Drift::kNone, 0},
+        {"Eh_Text=0\n", 0, 1, 250, 449, Drift::kNone, 0},
+        {"Eh_Text=-20\n", 0, 1, 250, 449, Drift::kNone, 0},
+        {"Eh_Text=200\n", 0, 1, 250, 449, Drift::kNone, 0},
         {"Eh_Text=100000\n", 0, 1, 250, 8192, Drift::kNone, 0},
         // What the window ignores is ignored, one warning each; "Cves" is the window's alone.
         {"kr_Value=abc\nEh_Text=abc\ncizmk_Checked=maybe\nzel_Value=5\nCves_Checked=True\n", 0, 5, 250, 600,

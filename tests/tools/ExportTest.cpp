@@ -113,12 +113,12 @@ TEST_F(ExportTest, SettingsWithoutAFileTakeTheProgramsOwnFile) {
     // A copy of the tool in a folder of its own, with the program's file beside it.
     fs::create_directory(dir_ / "bin");
     fs::copy_file(ZUV_RENDER_PATH, dir_ / "bin" / "zuv-render");
-    std::ofstream(dir_ / "bin" / "mirtolan.ini") << "[TForm1]\nEh_Text=8\nkr_Value=oops\n";
+    std::ofstream(dir_ / "bin" / "mirtolan.ini") << "[TForm1]\nEh_Text=450\nkr_Value=oops\n";
     ToolLaunch launch = Launch({"--settings", "still", "--zel", "3", "-o", "-"});
     const std::string copy = (dir_ / "bin" / "zuv-render").string();
     const ToolRun run = Run(launch, copy);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.substr(0, 11), "P6\n8 8\n255\n");
+    EXPECT_EQ(run.out.substr(0, 15), "P6\n450 450\n255\n");
     EXPECT_EQ(run.err, "zuv-render: warning: " + (dir_ / "bin" / "mirtolan.ini").string() +
                            ": kr_Value 'oops' ignored: not a value the window takes\n");
 }
