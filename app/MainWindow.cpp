@@ -85,13 +85,13 @@ void Enable(QTimer* timer) {
 // user's settings are still saved when the program closes.
 class StoreOffDuring {
 public:
-    explicit StoreOffDuring(zuv::FormStorage& store) : store_(store) { store_.Active = false; }
+    explicit StoreOffDuring(zuv::SettingsStore& store) : store_(store) { store_.Active = false; }
     ~StoreOffDuring() { store_.Active = true; }
     StoreOffDuring(const StoreOffDuring&) = delete;
     StoreOffDuring& operator=(const StoreOffDuring&) = delete;
 
 private:
-    zuv::FormStorage& store_;
+    zuv::SettingsStore& store_;
 };
 
 // Counts the program's own setters in progress, whichever way they end.
@@ -209,11 +209,11 @@ void MainWindow::ChooseSettingsFile() {
     if (folder.isEmpty()) {
         // Per user for an installed copy, which carries over a file it once kept beside it.
         const QString program = QCoreApplication::applicationFilePath();
-        store_.IniFileName = zuv::ChooseSettingsFile(QFile::encodeName(program).toStdString());
-        store_.EarlierFileName = zuv::EarlierSettingsFile(QFile::encodeName(program).toStdString());
+        store_.FilePath = zuv::ChooseSettingsFile(QFile::encodeName(program).toStdString());
+        store_.EarlierFilePath = zuv::EarlierSettingsFile(QFile::encodeName(program).toStdString());
     } else {
         const QString path = QDir(folder).filePath(QString::fromUtf8(kSettingsFileName));
-        store_.IniFileName = QFile::encodeName(path).toStdString();
+        store_.FilePath = QFile::encodeName(path).toStdString();
     }
 }
 

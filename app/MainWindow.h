@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "FormStorage.h"
+#include "SettingsStore.h"
 #include "PatternState.h"
 #include "Random.h"
 #include "Renderer.h"
@@ -86,7 +86,7 @@ public:
     zuv::PatternState& State() { return state_; }
     zuv::Random& Generator() { return generator_; }
     const zuv::Renderer& PatternRenderer() const { return renderer_; }
-    zuv::FormStorage& Store() { return store_; }
+    zuv::SettingsStore& Store() { return store_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -124,7 +124,7 @@ private:
     zuv::Random generator_;
     zuv::Renderer renderer_{RendererThreads()};
     StoredPanelControls controls_{*this};  // built before the store, which binds to it
-    zuv::FormStorage store_{controls_};
+    zuv::SettingsStore store_{controls_};
 
     bool sizeLocked_ = false;
     bool centreWhenShown_ = true;

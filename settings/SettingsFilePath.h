@@ -32,7 +32,7 @@ std::string ChooseSettingsFile(const std::string& executablePath, const std::str
 
 // For an installed program, the file that earlier versions kept beside it, when a regular file
 // is there (~/.local/bin/mirtolan.ini); empty otherwise. Its values carry over to the per-user
-// file at the first save (FormStorage::EarlierFileName); it is never written.
+// file at the first save (SettingsStore::EarlierFilePath); it is never written.
 std::string EarlierSettingsFile(const std::string& executablePath);
 
 // The same, with XDG_CONFIG_HOME and HOME from the environment (the password database's home

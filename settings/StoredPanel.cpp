@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "AsciiText.h"
-#include "FormStorage.h"
+#include "SettingsStore.h"
 #include "IniFile.h"
 #include "StoredControls.h"
 #include "ValueText.h"
@@ -91,18 +91,18 @@ StoredPanel ReadStoredPanel(const std::string& path) {
     StoredPanel panel;
     if (path.empty()) return panel;
     PanelControls controls(panel);
-    FormStorage storage(controls);
-    storage.IniFileName = path;
+    SettingsStore storage(controls);
+    storage.FilePath = path;
     storage.RestoreSettings();
     panel.readError = storage.LastReadError();
     if (!panel.readError.empty()) return panel;  // the store left every value as it was
     const IniFile ini = IniFile::Load(path);
     panel.found = ini.Existed();
 
-    for (const std::string& prop : storage.StoredProps) {
+    for (const std::string& prop : storage.StoredProperties) {
         const std::string control = prop.substr(0, prop.find('.'));
         const std::string key = control + "_" + prop.substr(prop.find('.') + 1);
-        const auto text = ini.Read(storage.IniSection, key);
+        const auto text = ini.Read(storage.Section, key);
         if (text && control != "Cves" && !controls.WasSet(control)) {
             panel.warnings.push_back(path + ": " + key + " '" + *text + "' ignored: not a value the window takes");
         }

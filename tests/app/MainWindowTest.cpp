@@ -69,7 +69,7 @@ TEST_F(MainWindowTest, FirstWindowIsCentredWithTheStillPictureBehindThePanel) {
     EXPECT_EQ(stillDrawsAtConstruction, 1);
     EXPECT_TRUE(ShowsStill(0, 1, 250));
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(QString::fromStdString(window->Store().IniFileName), QString::fromStdString(Path()));
+    EXPECT_EQ(QString::fromStdString(window->Store().FilePath), QString::fromStdString(Path()));
 }
 
 // The controls a user sees on a panel: its own widgets, not the parts they are made of.

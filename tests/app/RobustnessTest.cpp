@@ -27,7 +27,7 @@
 
 #include "../settings/FakeControls.h"
 #include "CalcEdit.h"
-#include "FormStorage.h"
+#include "SettingsStore.h"
 #include "IniFile.h"
 #include "PictureBox.h"
 #include "SettingsFileChecks.h"
@@ -355,7 +355,7 @@ TEST_F(RobustnessTest, RealErrorBoxesAtCloseAndDestroyAndTheProgramEnds) {
     emit window->Picture()->Clicked();  // stops; the save question is answered No
     ASSERT_FALSE(window->FrameTimer()->isActive());
     const std::string path = Folder() + "/missing/mirtolan.ini";
-    window->Store().IniFileName = path;
+    window->Store().FilePath = path;
     int driftTicks = 0;
     QObject::connect(window->DriftTimer(), &QTimer::timeout, [&] { ++driftTicks; });
 
@@ -432,8 +432,8 @@ std::string SavedWith(const std::string& original, const std::string& variant) {
     const std::string path = scratch.File("mirtolan.ini");
     zuv::test::WriteFile(path, original);
     zuv::test::FakeControls controls;
-    zuv::FormStorage store(controls);
-    store.IniFileName = path;
+    zuv::SettingsStore store(controls);
+    store.FilePath = path;
     store.RestoreSettings();
     controls.texts["Cvar"] = variant;
     store.SaveSettings();
@@ -464,8 +464,8 @@ TEST(RobustSave, KilledInTheMiddleOfASaveLeavesTheOldFileOrTheNewWhole) {
         if (pid == 0) {
             ::close(ready[0]);
             zuv::test::FakeControls controls;
-            zuv::FormStorage store(controls);
-            store.IniFileName = path;
+            zuv::SettingsStore store(controls);
+            store.FilePath = path;
             store.RestoreSettings();
             ::close(ready[1]);  // the saves begin now
             try {
@@ -533,8 +533,8 @@ TEST(RobustSave, TwoCopiesClosingAtOnceLeaveOneWholeFile) {
             if (copies[copy] == 0) {
                 ::close(go[1]);
                 zuv::test::FakeControls controls;
-                zuv::FormStorage store(controls);
-                store.IniFileName = path;
+                zuv::SettingsStore store(controls);
+                store.FilePath = path;
                 store.RestoreSettings();  // both read the old file when their windows open
                 controls.texts["Cvar"] = variants[copy];
                 char byte = 0;

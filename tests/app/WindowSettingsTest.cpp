@@ -30,9 +30,9 @@ TEST_F(WindowSettingsTest, WithoutAFolderGivenTheFileLiesBesideTheProgram) {
     DestroyWindow();
     MainWindow::SetSettingsFolder(QString());
     window = new MainWindow;
-    EXPECT_EQ(QString::fromStdString(window->Store().IniFileName),
+    EXPECT_EQ(QString::fromStdString(window->Store().FilePath),
               QCoreApplication::applicationDirPath() + "/mirtolan.ini");
-    window->Store().IniFileName = Path();  // not beside the test program
+    window->Store().FilePath = Path();  // not beside the test program
 }
 
 TEST_F(WindowSettingsTest, FirstRunWritesTheStartUpValuesOnClose) {
@@ -155,7 +155,7 @@ TEST_F(WindowSettingsTest, FailuresDuringTheFirstShowAreSilent) {
 
 TEST_F(WindowSettingsTest, FileThatCannotBeWrittenIsReportedAtCloseAndAtDestroy) {
     const std::string path = Folder() + "/missing/mirtolan.ini";
-    window->Store().IniFileName = path;
+    window->Store().FilePath = path;
     Click(window->Panel()->QuitButton());
     EXPECT_FALSE(window->isVisible());  // the close goes on
     ASSERT_EQ(errors.size(), 1u);

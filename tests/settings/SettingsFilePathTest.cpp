@@ -10,7 +10,7 @@
 
 #include "ChildProcess.h"
 #include "FakeControls.h"
-#include "FormStorage.h"
+#include "SettingsStore.h"
 #include "TempDir.h"
 
 namespace zuv {
@@ -216,8 +216,8 @@ TEST(MakeUserSettingsFolder, TheFirstSaveMakesThePerUserFolderOnly) {
         const int status = test::RunInChild([&] {
             ::setenv("XDG_CONFIG_HOME", c.xdgConfigHome.c_str(), 1);
             test::FakeControls controls;
-            FormStorage storage(controls);
-            storage.IniFileName = path;
+            SettingsStore storage(controls);
+            storage.FilePath = path;
             storage.RestoreSettings();
             try {
                 storage.SaveSettings();

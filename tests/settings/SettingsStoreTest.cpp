@@ -1,4 +1,4 @@
-#include "FormStorage.h"
+#include "SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -36,15 +36,15 @@ const std::string kFirstRunFile =
     "Cves_Checked=False\n";
 
 // A store on a fresh folder's mirtolan.ini, with the panel at its start-up values.
-class FormStorageTest : public testing::Test {
+class SettingsStoreTest : public testing::Test {
 protected:
-    FormStorageTest() { storage.IniFileName = path; }
+    SettingsStoreTest() { storage.FilePath = path; }
 
     // A second run: new controls at start-up values, restored from the same file.
     test::FakeControls RestoreInNewRun() {
         test::FakeControls fresh;
-        FormStorage next(fresh);
-        next.IniFileName = path;
+        SettingsStore next(fresh);
+        next.FilePath = path;
         next.RestoreSettings();
         return fresh;
     }
@@ -52,10 +52,10 @@ protected:
     test::TempDir dir;
     std::string path = dir.File("mirtolan.ini");
     test::FakeControls controls;
-    FormStorage storage{controls};
+    SettingsStore storage{controls};
 };
 
-TEST_F(FormStorageTest, AFirstRunRestoresNothingNewAndWritesTheElevenLines) {
+TEST_F(SettingsStoreTest, AFirstRunRestoresNothingNewAndWritesTheElevenLines) {
     storage.RestoreSettings();
     EXPECT_TRUE(storage.RestoreDone());
     EXPECT_EQ(controls.numbers["gol"], 250);
@@ -68,7 +68,7 @@ TEST_F(FormStorageTest, AFirstRunRestoresNothingNewAndWritesTheElevenLines) {
     EXPECT_EQ(test::ReadFile(path), kFirstRunFile);
 }
 
-TEST_F(FormStorageTest, AHandEditedFileIsReadByTheRulesAndKeptAroundWhatIsWritten) {
+TEST_F(SettingsStoreTest, AHandEditedFileIsReadByTheRulesAndKeptAroundWhatIsWritten) {
     const std::string longValue(3000, '7');
     const std::string longRead(2047, '7');
     test::WriteFile(path,
@@ -134,7 +134,7 @@ const std::string kChangedFile =
     "Eh_Text=650\n"
     "Cves_Checked=true\n";
 
-TEST_F(FormStorageTest, RestoreAssignsEveryEntryInListOrderThroughTheSetters) {
+TEST_F(SettingsStoreTest, RestoreAssignsEveryEntryInListOrderThroughTheSetters) {
     test::WriteFile(path, kChangedFile);
     storage.RestoreSettings();
     const std::vector<std::string> expected = {
@@ -147,7 +147,7 @@ TEST_F(FormStorageTest, RestoreAssignsEveryEntryInListOrderThroughTheSetters) {
 
 // A radio's click handler raises a zero multiplier to 10; it runs after kr was restored, so the
 // 10 stands and is saved.
-TEST_F(FormStorageTest, AValueThatAHandlerChangesDuringTheRestoreIsWhatIsSaved) {
+TEST_F(SettingsStoreTest, AValueThatAHandlerChangesDuringTheRestoreIsWhatIsSaved) {
     test::WriteFile(path, kChangedFile);
     controls.afterSet = [](test::FakeControls& c, const std::string& control) {
         if (control == "cizmk" && c.truths["cizmk"] && c.numbers["kr"] == 0) c.numbers["kr"] = 10;
@@ -158,10 +158,10 @@ TEST_F(FormStorageTest, AValueThatAHandlerChangesDuringTheRestoreIsWhatIsSaved) 
     EXPECT_NE(test::ReadFile(path).find("\nkr_Value=10\n"), std::string::npos);
 }
 
-TEST_F(FormStorageTest, AFailingSetterOrAnUnknownEntryEndsOnlyThatEntry) {
+TEST_F(SettingsStoreTest, AFailingSetterOrAnUnknownEntryEndsOnlyThatEntry) {
     test::WriteFile(path, kChangedFile);
     controls.throwingSetters = {"kr", "cizmk", "Cves"};
-    storage.StoredProps = {"Cvar.Text", "kr.Value",      "Missing.Text", "zel.Value",    "gol.Colour",
+    storage.StoredProperties = {"Cvar.Text", "kr.Value",      "Missing.Text", "zel.Value",    "gol.Colour",
                            "gol",       " gol . value ", "cizmk.Checked", "Eh.TEXT",     "Cves.Checked"};
     EXPECT_NO_THROW(storage.RestoreSettings());
     EXPECT_EQ(controls.texts["Cvar"], "2");
@@ -182,7 +182,7 @@ TEST_F(FormStorageTest, AFailingSetterOrAnUnknownEntryEndsOnlyThatEntry) {
               "cizmk_Checked=True\nEh_Text=650\nCves_Checked=True\n");
 }
 
-TEST_F(FormStorageTest, AStoredVersionBelowZeroBlocksTheRestore) {
+TEST_F(SettingsStoreTest, AStoredVersionBelowZeroBlocksTheRestore) {
     const struct {
         const char* line;  // the FormVersion line, or none
         bool restores;
@@ -194,8 +194,8 @@ TEST_F(FormStorageTest, AStoredVersionBelowZeroBlocksTheRestore) {
         SCOPED_TRACE(c.line);
         test::WriteFile(path, std::string("[TForm1]\n") + c.line + "Eh_Text=650\n");
         test::FakeControls fresh;
-        FormStorage store(fresh);
-        store.IniFileName = path;
+        SettingsStore store(fresh);
+        store.FilePath = path;
         store.RestoreSettings();
         EXPECT_TRUE(store.RestoreDone());
         EXPECT_EQ(fresh.texts["Eh"], c.restores ? "650" : "600");
@@ -207,7 +207,7 @@ TEST_F(FormStorageTest, AStoredVersionBelowZeroBlocksTheRestore) {
     }
 }
 
-TEST_F(FormStorageTest, TextsKeepTheirQuotationMarksOverASaveAndARestore) {
+TEST_F(SettingsStoreTest, TextsKeepTheirQuotationMarksOverASaveAndARestore) {
     const struct {
         const char* text;
         const char* written;
@@ -233,7 +233,7 @@ TEST_F(FormStorageTest, TextsKeepTheirQuotationMarksOverASaveAndARestore) {
     }
 }
 
-TEST_F(FormStorageTest, TheWindowStepsFollowActiveAndSaveDone) {
+TEST_F(SettingsStoreTest, TheWindowStepsFollowActiveAndSaveDone) {
     // No save before a restore while Active is on.
     storage.SaveSettings();
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -264,8 +264,8 @@ TEST_F(FormStorageTest, TheWindowStepsFollowActiveAndSaveDone) {
 // Run as "nobody" when the test is root. Exit codes: 0 as it should be, others name the fault.
 int SaveRefusedTwice(const std::string& path) {
     test::FakeControls controls;
-    FormStorage storage(controls);
-    storage.IniFileName = path;
+    SettingsStore storage(controls);
+    storage.FilePath = path;
     storage.RestoreOnShow();
     for (int step = 0; step < 2; ++step) {
         try {
@@ -282,7 +282,7 @@ int SaveRefusedTwice(const std::string& path) {
     return 0;
 }
 
-TEST_F(FormStorageTest, AReadOnlyFolderOrFileFailsBothSavesAndChangesNothing) {
+TEST_F(SettingsStoreTest, AReadOnlyFolderOrFileFailsBothSavesAndChangesNothing) {
     test::WriteFile(path, kChangedFile);
     if (::geteuid() != 0) ::chmod(dir.Path().c_str(), 0555);
     EXPECT_REFUSED_AS_NOBODY([&] { return SaveRefusedTwice(path); });
@@ -293,7 +293,7 @@ TEST_F(FormStorageTest, AReadOnlyFolderOrFileFailsBothSavesAndChangesNothing) {
     EXPECT_EQ(test::ReadFile(path), kChangedFile);
 }
 
-TEST_F(FormStorageTest, AFileSizeLimitFailsTheSaveAndLeavesTheOldFileWhole) {
+TEST_F(SettingsStoreTest, AFileSizeLimitFailsTheSaveAndLeavesTheOldFileWhole) {
     constexpr rlim_t kLimit = 100;
     test::WriteFile(path, kChangedFile);
     const int status = test::RunInChild([&] {
@@ -314,7 +314,7 @@ TEST_F(FormStorageTest, AFileSizeLimitFailsTheSaveAndLeavesTheOldFileWhole) {
 }
 
 // A 200 MB file (sparse, so the test costs no disk) is neither read nor overwritten.
-TEST_F(FormStorageTest, AFileTooLargeToReadGivesDefaultsAndIsNotOverwritten) {
+TEST_F(SettingsStoreTest, AFileTooLargeToReadGivesDefaultsAndIsNotOverwritten) {
     constexpr off_t kHugeSize = off_t{200} << 20;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
@@ -338,11 +338,11 @@ TEST_F(FormStorageTest, AFileTooLargeToReadGivesDefaultsAndIsNotOverwritten) {
 
 // Settings once kept elsewhere are read while the file is not there yet, and the first save
 // writes them, with that file's other lines, to the file; the earlier file is left as it was.
-TEST_F(FormStorageTest, AnEarlierFileCarriesOverUntilTheFileExists) {
+TEST_F(SettingsStoreTest, AnEarlierFileCarriesOverUntilTheFileExists) {
     const std::string earlier = dir.File("earlier.ini");
     const std::string earlierText = "; mine\n[TForm1]\nkr_Value=5\nEh_Text=650\n";
     test::WriteFile(earlier, earlierText);
-    storage.EarlierFileName = earlier;
+    storage.EarlierFilePath = earlier;
     storage.RestoreSettings();
     EXPECT_EQ(controls.numbers["kr"], 5);
     EXPECT_EQ(controls.texts["Eh"], "650");
@@ -353,9 +353,9 @@ TEST_F(FormStorageTest, AnEarlierFileCarriesOverUntilTheFileExists) {
     EXPECT_EQ(test::ReadFile(earlier), earlierText);
 
     test::FakeControls fresh;
-    FormStorage next(fresh);
-    next.IniFileName = path;
-    next.EarlierFileName = earlier;
+    SettingsStore next(fresh);
+    next.FilePath = path;
+    next.EarlierFilePath = earlier;
     next.RestoreSettings();
     EXPECT_EQ(fresh.numbers["kr"], 6);  // the file of its own now, not the earlier one
 }
@@ -374,7 +374,7 @@ std::string AsUtf8Edit(const std::string& bytes) {
 
 // A byte-order mark, CR line ends, CP1251 text and a text past the cut all survive a run that
 // changes nothing, and no second section is added; what the run does change is written.
-TEST_F(FormStorageTest, WhatTheProgramLeavesAloneKeepsItsBytes) {
+TEST_F(SettingsStoreTest, WhatTheProgramLeavesAloneKeepsItsBytes) {
     const std::string cp1251 = "\xc2\xe0\xf0\xe8\xe0\xed\xf2";  // "Вариант"
     std::string longCyrillic;
     for (int i = 0; i < 3000; ++i) longCyrillic += "\xd0\x96";
@@ -404,7 +404,7 @@ TEST_F(FormStorageTest, WhatTheProgramLeavesAloneKeepsItsBytes) {
 }
 
 // 16 MiB of other programs' sections around ours: read, and written back with only our lines new.
-TEST_F(FormStorageTest, ASixteenMebibyteFileIsReadAndWritten) {
+TEST_F(SettingsStoreTest, ASixteenMebibyteFileIsReadAndWritten) {
     constexpr std::size_t kSize = std::size_t{16} << 20;
     std::string others;
     for (int i = 0; others.size() < kSize; ++i)
@@ -422,7 +422,7 @@ TEST_F(FormStorageTest, ASixteenMebibyteFileIsReadAndWritten) {
 }
 
 // Where the program itself declines to write, the message says why after the usual words.
-TEST_F(FormStorageTest, ASaveTheProgramDeclinesSaysWhy) {
+TEST_F(SettingsStoreTest, ASaveTheProgramDeclinesSaysWhy) {
     const std::string prefix = "Unable to write to " + path + ": ";
     enum class Make { TooLarge, Unreadable, Folder, Growing };
     const struct {
@@ -476,7 +476,7 @@ TEST_F(FormStorageTest, ASaveTheProgramDeclinesSaysWhy) {
 }
 
 // Junk in the file never stops a restore or a save, and what a save wrote is what comes back.
-TEST_F(FormStorageTest, ARandomFileIsSurvivedAndTheSaveReadsBack) {
+TEST_F(SettingsStoreTest, ARandomFileIsSurvivedAndTheSaveReadsBack) {
     constexpr int kRounds = 200;
     std::mt19937 random(3);
     const std::string alphabet = "[]=;\"' \t\r\n\0TFormkr_ValueCizmk1.5eE-\xff"s;
@@ -487,8 +487,8 @@ TEST_F(FormStorageTest, ARandomFileIsSurvivedAndTheSaveReadsBack) {
         if (round % 2 == 0) junk = "[TForm1]\n" + junk;
         test::WriteFile(path, junk);
         test::FakeControls fresh;
-        FormStorage store(fresh);
-        store.IniFileName = path;
+        SettingsStore store(fresh);
+        store.FilePath = path;
         ASSERT_NO_THROW(store.RestoreSettings()) << testing::PrintToString(junk);
         ASSERT_NO_THROW(store.SaveSettings()) << testing::PrintToString(junk);
         const test::FakeControls again = RestoreInNewRun();
@@ -498,7 +498,7 @@ TEST_F(FormStorageTest, ARandomFileIsSurvivedAndTheSaveReadsBack) {
     }
 }
 
-TEST_F(FormStorageTest, NumbersReadUnderACommaLocaleAndAreWrittenWithAPoint) {
+TEST_F(SettingsStoreTest, NumbersReadUnderACommaLocaleAndAreWrittenWithAPoint) {
     const char* const kCommaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "ru_RU.UTF-8",
                                          "fr_FR.UTF-8", "nl_NL.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8"};
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);

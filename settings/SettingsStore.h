@@ -21,21 +21,21 @@ namespace zuv {
 // - numbers are written with 18 significant digits of the long double they arrive as: hand over
 //   the edit's value as a long double, since a double's binary error shows at that precision
 //   (the double nearest 0.05 is written "0.0500000000000000028").
-class FormStorage {
+class SettingsStore {
 public:
-    explicit FormStorage(StoredControls& controls);
+    explicit SettingsStore(StoredControls& controls);
 
-    std::string IniFileName;   // set by the program before the window is first shown
-    // Read in IniFileName's place while that file does not exist yet, so the settings a program
+    std::string FilePath;   // set by the program before the window is first shown
+    // Read in FilePath's place while that file does not exist yet, so the settings a program
     // once kept elsewhere carry over: the first save writes them, with the rest of that file's
-    // lines, to IniFileName. Never written. Empty for none.
-    std::string EarlierFileName;
+    // lines, to FilePath. Never written. Empty for none.
+    std::string EarlierFilePath;
     bool Active = true;        // the size handlers switch it off around a re-show
     int Version = 0;           // written as FormVersion; a stored version below it blocks a restore
-    std::string IniSection = "TForm1";
+    std::string Section = "TForm1";
     // "control.Property"; the property (Text, Value or Checked, any letter case) picks the value
     // form: text, number or truth value. An entry with another property is skipped.
-    std::vector<std::string> StoredProps;
+    std::vector<std::string> StoredProperties;
 
     bool RestoreDone() const { return restoreDone_; }
     bool SaveDone() const { return saveDone_; }
@@ -72,7 +72,7 @@ public:
     const std::string& LastReadError() const { return lastReadError_; }
 
 private:
-    // EarlierFileName's content; empty when there is none or it cannot be read whole.
+    // EarlierFilePath's content; empty when there is none or it cannot be read whole.
     IniFile LoadEarlierFile() const;
     // SaveSettings; false when the guard (no restore yet, Active on) skipped it.
     bool WriteFile();

@@ -1,4 +1,4 @@
-#include "FormStorage.h"
+#include "SettingsStore.h"
 
 #include <optional>
 #include <stdexcept>
@@ -83,19 +83,19 @@ constexpr const char* kVersionKey = "FormVersion";
 
 }  // namespace
 
-FormStorage::FormStorage(StoredControls& controls)
-    : StoredProps{"Cvar.Text",     "kr.Value",      "zel.Value", "gol.Value",   "cizmg.Checked",
+SettingsStore::SettingsStore(StoredControls& controls)
+    : StoredProperties{"Cvar.Text",     "kr.Value",      "zel.Value", "gol.Value",   "cizmg.Checked",
                   "cizmk.Checked", "cizmz.Checked", "Eh.Text",   "Cves.Checked"},
       controls_(controls) {}
 
-void FormStorage::RestoreSettings() {
+void SettingsStore::RestoreSettings() {
     saveDone_ = false;
     lastReadError_.clear();
     restored_.clear();
     IniFile file;
-    if (!IniFileName.empty()) {
+    if (!FilePath.empty()) {
         try {
-            file = IniFile::Load(IniFileName);
+            file = IniFile::Load(FilePath);
         } catch (const SettingsReadError& error) {
             // Read as if absent: every control keeps its value, and the save will refuse to
             // overwrite what it could not read.
@@ -104,19 +104,19 @@ void FormStorage::RestoreSettings() {
         if (!file.Existed() && lastReadError_.empty()) file = LoadEarlierFile();
     }
 
-    const auto storedVersion = file.Read(IniSection, kVersionKey);
+    const auto storedVersion = file.Read(Section, kVersionKey);
     const int version = storedVersion ? ValueText::ParseInteger(*storedVersion).value_or(0) : 0;
     if (version >= Version) {
         restoreDone_ = true;
-        for (const std::string& prop : StoredProps) {
+        for (const std::string& prop : StoredProperties) {
             const auto entry = ParseEntry(prop);
             if (!entry) continue;
             // Whatever fails for one control (an unknown name, a handler's exception out of the
             // setter) is that entry's end and nobody else's; nothing is shown.
             try {
                 const std::string fallback = CurrentValueText(controls_, *entry);
-                const std::string text = Trim(file.ReadString(IniSection, entry->key, fallback));
-                const auto raw = file.ReadRaw(IniSection, entry->key);
+                const std::string text = Trim(file.ReadString(Section, entry->key, fallback));
+                const auto raw = file.ReadRaw(Section, entry->key);
                 if (Assign(controls_, *entry, text) && raw && entry->form == ValueForm::Text)
                     restored_[entry->key] = RestoredValue{*raw, CurrentValueText(controls_, *entry)};
             } catch (...) {
@@ -126,36 +126,36 @@ void FormStorage::RestoreSettings() {
     restoreDone_ = true;
 }
 
-IniFile FormStorage::LoadEarlierFile() const {
-    if (EarlierFileName.empty()) return IniFile();
+IniFile SettingsStore::LoadEarlierFile() const {
+    if (EarlierFilePath.empty()) return IniFile();
     try {
-        return IniFile::Load(EarlierFileName);
+        return IniFile::Load(EarlierFilePath);
     } catch (const SettingsReadError&) {
         return IniFile();  // nothing carries over; the file of our own starts afresh
     }
 }
 
-void FormStorage::SaveSettings() { WriteFile(); }
+void SettingsStore::SaveSettings() { WriteFile(); }
 
-bool FormStorage::WriteFile() {
+bool SettingsStore::WriteFile() {
     if (!restoreDone_ && Active) return false;
-    if (IniFileName.empty()) throw SettingsWriteError(IniFileName, "no settings file name set");
+    if (FilePath.empty()) throw SettingsWriteError(FilePath, "no settings file name set");
 
     // An installed copy keeps its file under ~/.config, whose folder the first save makes.
-    MakeUserSettingsFolder(IniFileName);
-    AtomicFileWriter::CheckWritable(IniFileName);
+    MakeUserSettingsFolder(FilePath);
+    AtomicFileWriter::CheckWritable(FilePath);
     IniFile file;
     try {
-        file = IniFile::Load(IniFileName);
+        file = IniFile::Load(FilePath);
     } catch (const SettingsReadError& error) {
         // A rewrite would keep only what we write and lose the rest of a file we could not read.
-        throw SettingsWriteError::Declined(IniFileName, error.Reason());
+        throw SettingsWriteError::Declined(FilePath, error.Reason());
     }
     if (!file.Existed()) file = LoadEarlierFile();
 
     try {
-        file.Write(IniSection, kVersionKey, std::to_string(Version));
-        for (const std::string& prop : StoredProps) {
+        file.Write(Section, kVersionKey, std::to_string(Version));
+        for (const std::string& prop : StoredProperties) {
             const auto entry = ParseEntry(prop);
             if (!entry) continue;
             std::string text;
@@ -170,36 +170,36 @@ bool FormStorage::WriteFile() {
             // reads back under every locale.
             const auto restored = restored_.find(entry->key);
             if (restored != restored_.end() && restored->second.valueText == text) {
-                if (file.ReadRaw(IniSection, entry->key) != restored->second.raw)
-                    file.Write(IniSection, entry->key, restored->second.raw);
+                if (file.ReadRaw(Section, entry->key) != restored->second.raw)
+                    file.Write(Section, entry->key, restored->second.raw);
                 continue;
             }
             if (entry->form == ValueForm::Text) text = ValueText::QuoteForWriting(text);
-            file.Write(IniSection, entry->key, text);
+            file.Write(Section, entry->key, text);
         }
     } catch (const std::length_error&) {
-        throw SettingsWriteError::Declined(IniFileName, GrowthReason());
+        throw SettingsWriteError::Declined(FilePath, GrowthReason());
     }
     const std::string text = file.Text();
     // A file the next start refuses to read would lose every value: refuse it here instead.
-    if (text.size() > IniFile::kMaxFileBytes) throw SettingsWriteError::Declined(IniFileName, GrowthReason());
-    AtomicFileWriter::Replace(IniFileName, text);
+    if (text.size() > IniFile::kMaxFileBytes) throw SettingsWriteError::Declined(FilePath, GrowthReason());
+    AtomicFileWriter::Replace(FilePath, text);
     saveDone_ = true;
     return true;
 }
 
-bool FormStorage::RestoreOnShow() {
+bool SettingsStore::RestoreOnShow() {
     if (!Active) return false;
     RestoreSettings();
     return true;
 }
 
-bool FormStorage::SaveOnClose() {
+bool SettingsStore::SaveOnClose() {
     if (!Active) return false;
     return WriteFile();
 }
 
-bool FormStorage::SaveOnDestroy() {
+bool SettingsStore::SaveOnDestroy() {
     if (!Active || saveDone_) return false;
     return WriteFile();
 }
