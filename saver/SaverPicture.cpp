@@ -1,23 +1,8 @@
 #include "SaverPicture.h"
 
-#include <filesystem>
-
 #include "SettingsFilePath.h"
 
 namespace zuv {
-
-namespace {
-
-// The installed program, found from where this hack is installed, so a package installed
-// under any prefix finds its own program.
-std::string ProgramPath() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return ZUV_PROGRAM_FROM_HACK;
-    return (self.parent_path() / ZUV_PROGRAM_FROM_HACK).lexically_normal().string();
-}
-
-}  // namespace
 
 SaverPicture SaverPicture::Resolve(const SaverOptions& options, const StoredPanel& stored) {
     SaverPicture picture;
@@ -35,7 +20,8 @@ SaverPicture SaverPicture::Resolve(const SaverOptions& options, const StoredPane
 
 std::string SaverPicture::SettingsFile(const SaverOptions& options) {
     if (options.settings) return *options.settings;
-    return ChooseSettingsFile(ProgramPath());
+    // The installed program, found from where this hack is installed.
+    return ProgramSettingsFile(ZUV_PROGRAM_FROM_HACK);
 }
 
 }  // namespace zuv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,6 +131,13 @@ void MakeUserSettingsFolder(const std::string& settingsFile) {
         if (::mkdir(part.c_str(), kFolderMode) != 0 && errno != EEXIST) return;
         if (slash == std::string::npos) return;
     }
+}
+
+std::string ProgramSettingsFile(const std::string& programFromHere) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return ChooseSettingsFile(programFromHere);
+    return ChooseSettingsFile((self.parent_path() / programFromHere).lexically_normal().string());
 }
 
 }  // namespace zuv

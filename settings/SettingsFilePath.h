@@ -39,6 +39,13 @@ std::string EarlierSettingsFile(const std::string& executablePath);
 // when HOME is unset or relative).
 std::string ChooseSettingsFile(const std::string& executablePath);
 
+// For the front ends without a window: the file of the program at `programFromHere`, a path
+// relative to the folder of the running executable ("zuv" when installed beside it,
+// "../../bin/zuv" from XScreenSaver's folder of hacks), so a package under any prefix finds
+// its own program's file. Taken as relative to the current folder when the executable cannot
+// be found (/proc not mounted).
+std::string ProgramSettingsFile(const std::string& programFromHere);
+
 // Run before a save: when `settingsFile` is the per-user file of this environment, makes its
 // folder and any missing parents, mode 0700. Any other path is left alone: a folder beside the
 // program is never made, and a missing one fails the save. Failures are not reported here: the

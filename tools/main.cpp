@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -26,7 +25,6 @@
 #include "PictureWriter.h"
 #include "ProgressLine.h"
 #include "Raster.h"
-#include "PathParts.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
 #include "SettingsFilePath.h"
@@ -113,22 +111,12 @@ bool RunFrames(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::
     return true;
 }
 
-// The file the program itself uses, found from this executable's folder (the program is
-// installed beside it).
-std::string ProgramSettingsFile() {
-    std::string self(PATH_MAX, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size());
-    if (length <= 0) return zuv::ChooseSettingsFile("zuv");
-    self.resize(static_cast<std::size_t>(length));
-    return zuv::ChooseSettingsFile(zuv::FolderOf(self) + "/zuv");
-}
-
 // --settings: the panel's values from the file under what the command line gave, then the checks
 // that Parse made for the command line's own values. A file named but absent, or unreadable, is
 // an error; the program's own file absent gives the window's start-up values.
 void TakeSettingsFile(zuv::RenderOptions& options) {
     if (!options.settings) return;
-    const std::string file = options.settings->empty() ? ProgramSettingsFile() : *options.settings;
+    const std::string file = options.settings->empty() ? zuv::ProgramSettingsFile("zuv") : *options.settings;
     const zuv::StoredPanel panel = zuv::ReadStoredPanel(file);
     if (!panel.readError.empty()) throw std::runtime_error(panel.readError);
     if (!options.settings->empty() && !panel.found) {
