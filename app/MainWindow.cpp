@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "AnimationSequence.h"
 #include "StoredPanel.h"
 
 #include <algorithm>
@@ -59,8 +60,8 @@ constexpr std::size_t kBytesPerWindowPixel = 20;
 // What the window takes beyond the renderer's threads to open at its usual size and grow some.
 constexpr std::size_t kRoomForTheWindow = std::size_t{96} << 20;
 
-constexpr int kDriftIntervalMs = 1000;  // the colours drift once a second
-constexpr int kFrameIntervalMs = 10;
+constexpr int kDriftIntervalMs = zuv::AnimationSequence::kDriftIntervalMs;
+constexpr int kFrameIntervalMs = zuv::AnimationSequence::kFrameIntervalMs;
 
 const char* const kSettingsFileName = "mirtolan.ini";
 

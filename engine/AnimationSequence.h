@@ -18,7 +18,10 @@ namespace zuv {
 // 0) one drift step runs. Without a drifting share no drift step runs at all.
 class AnimationSequence {
 public:
-    static constexpr int kTicksPerDrift = 100;
+    // The window's two timers, which every front end keeps to.
+    static constexpr int kFrameIntervalMs = 10;
+    static constexpr int kDriftIntervalMs = 1000;
+    static constexpr int kTicksPerDrift = kDriftIntervalMs / kFrameIntervalMs;
 
     // Phase 0, Mult 0, a fresh generator, the shares as Start loads them (may throw
     // InvalidFloatOperation, as Start would).

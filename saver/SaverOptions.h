@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AnimationSequence.h"
 #include "ColourDrift.h"
 
 namespace zuv {
@@ -17,7 +18,7 @@ namespace zuv {
 struct SaverOptions {
     enum class Target : std::uint8_t { kDefault, kOwnWindow, kRoot, kWindowId };
 
-    static constexpr long kDefaultDelay = 10000;       // microseconds: the program's 10 ms tick
+    static constexpr long kDefaultDelay = AnimationSequence::kFrameIntervalMs * 1000L;  // microseconds
     static constexpr long kMaxDelay = 10'000'000;       // ten seconds a frame is slow enough
     static constexpr long long kMaxFrames = 1LL << 40;
 

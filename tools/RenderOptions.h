@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AnimationSequence.h"
 #include "ColourDrift.h"
 #include "ColourShares.h"
 #include "Renderer.h"
@@ -28,7 +29,7 @@ struct RenderOptions {
     static constexpr long long kMaxCount = 1'000'000;
     static constexpr long long kMaxThreads = Renderer::kMaxThreads;
     static constexpr std::int32_t kDefaultSide = StoredPanel::kStartSide;  // the window's own
-    static constexpr int kDefaultFps = 100;  // the window's frame timer: one frame each 10 ms
+    static constexpr int kDefaultFps = 1000 / AnimationSequence::kFrameIntervalMs;  // the window's rate
     static constexpr int kMaxFps = 1000;
     static constexpr int kMaxCrf = 63;  // VP9's top; H.264 takes up to 51
     static constexpr int kMaxEncoderThreads = 64;
