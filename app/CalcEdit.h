@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "StoredPanel.h"
+
 class QAbstractButton;
 class QLineEdit;
 class QToolButton;
@@ -36,7 +38,7 @@ class CalcEdit : public QWidget {
     Q_OBJECT
 public:
     static constexpr int MaxTextLength = 64;
-    static constexpr int Decimals = 2;
+    static constexpr int Decimals = zuv::kMultiplierDecimals;
 
     explicit CalcEdit(QWidget* parent = nullptr);
     ~CalcEdit() override;
