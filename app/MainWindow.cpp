@@ -279,12 +279,7 @@ void MainWindow::RunShowSequence() {
         // A failure here (a multiplier that cannot load, a size that is no number) is dropped
         // without a word: the window opens all the same.
     }
-    if (centreWhenShown_) {
-        const QRect screen = this->screen()->geometry();  // the screen the window is on
-        const int left = std::max(0, (screen.width() - width()) / 2);
-        const int top = std::max(0, (screen.height() - height()) / 2);
-        move(screen.x() + left, screen.y() + top);
-    }
+    if (centreWhenShown_) move(CentredPlace());
     centreWhenShown_ = false;
     startingUp_ = false;
     show();
@@ -309,6 +304,14 @@ void MainWindow::PrepareShow() {
         CentrePanel();
         DrawStill();
     }
+}
+
+// The top-left corner that centres the window, at its size, on the screen it is on.
+QPoint MainWindow::CentredPlace() const {
+    const QRect screen = this->screen()->geometry();
+    const int left = std::max(0, (screen.width() - width()) / 2);
+    const int top = std::max(0, (screen.height() - height()) / 2);
+    return {screen.x() + left, screen.y() + top};
 }
 
 void MainWindow::Recentre() {
@@ -388,11 +391,14 @@ void MainWindow::ToggleFullScreen() {
         sizeLocked_ = true;
         StoreOffDuring storeOff(store_);
         resize(FullScreenSide(screen.width()), FullScreenSide(screen.height()));
+        move(CentredPlace());
         FitPicture();
         CentrePanel();
         // The size alone is full screen only where no window manager runs; one (Weston's
         // among them) takes (0,0) for no position and keeps its panel free. Asked before the
-        // show, a window opened full screen is mapped so at once.
+        // show, a window opened full screen is mapped so at once. The place comes first: Qt 6.4
+        // drops the state from any later geometry change (the show's own move among them) by
+        // a message the manager may handle after the show has written the state, and lose it.
         setWindowState(windowState() | Qt::WindowFullScreen);
         Recentre();
     } else {

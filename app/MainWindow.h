@@ -63,6 +63,7 @@ public:
     int MinSide() const;
     // Centres the window by showing it anew, unless a show that centres it is under way.
     void Recentre();
+    QPoint CentredPlace() const;
     void FitPicture();   // the picture and its bitmap to the window's size
     void CentrePanel();  // the settings panel to the middle of the window's part on the screen
 
