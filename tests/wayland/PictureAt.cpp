@@ -2,11 +2,14 @@
 // its top-left corner at (LEFT, TOP), judged by its four corner blocks, which the settings
 // panel in the middle never covers. Exit status 0 when every pixel of them matches, 1 when one
 // does not (the first is named), 2 on bad arguments or an unreadable file.
+// picture-at SCREEN.png PICTURE.png anywhere: the same, at the first place (by rows) the whole
+// picture fits, whose LEFT TOP it prints; 1 when there is none.
 #include <png.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,27 +44,13 @@ bool Number(const char* text, int& value) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Picture screen;
-    Picture picture;
-    int left = 0;
-    int top = 0;
-    if (argc != 5 || !Number(argv[3], left) || !Number(argv[4], top)) {
-        std::fprintf(stderr, "usage: picture-at SCREEN.png PICTURE.png LEFT TOP\n");
-        return 2;
-    }
-    for (const auto& [path, into] : {std::pair{argv[1], &screen}, std::pair{argv[2], &picture}}) {
-        if (!Read(path, *into)) {
-            std::fprintf(stderr, "picture-at: cannot read %s\n", path);
-            return 2;
-        }
-    }
+// Empty when the screen shows the picture's corner blocks at LEFT,TOP; else what differs.
+std::string Mismatch(const Picture& screen, const Picture& picture, int left, int top) {
+    char text[160];
     if (left + picture.width > screen.width || top + picture.height > screen.height) {
-        std::printf("a %dx%d picture at %d,%d does not fit the %dx%d screen\n", picture.width,
-                    picture.height, left, top, screen.width, screen.height);
-        return 1;
+        std::snprintf(text, sizeof text, "a %dx%d picture at %d,%d does not fit the %dx%d screen",
+                      picture.width, picture.height, left, top, screen.width, screen.height);
+        return text;
     }
     const int block = std::min({kBlock, picture.width, picture.height});
     const int corners[][2] = {{0, 0},
@@ -74,13 +63,50 @@ int main(int argc, char** argv) {
                 const png_byte* expected = picture.At(x, y);
                 const png_byte* shown = screen.At(left + x, top + y);
                 if (!std::equal(expected, expected + 3, shown)) {
-                    std::printf("screen pixel %d,%d is %d,%d,%d, the picture's %d,%d is %d,%d,%d\n",
-                                left + x, top + y, shown[0], shown[1], shown[2], x, y, expected[0],
-                                expected[1], expected[2]);
-                    return 1;
+                    std::snprintf(text, sizeof text,
+                                  "screen pixel %d,%d is %d,%d,%d, the picture's %d,%d is %d,%d,%d",
+                                  left + x, top + y, shown[0], shown[1], shown[2], x, y,
+                                  expected[0], expected[1], expected[2]);
+                    return text;
                 }
             }
         }
     }
-    return 0;
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Picture screen;
+    Picture picture;
+    int left = 0;
+    int top = 0;
+    const bool anywhere = argc == 4 && std::strcmp(argv[3], "anywhere") == 0;
+    if (!anywhere && (argc != 5 || !Number(argv[3], left) || !Number(argv[4], top))) {
+        std::fprintf(stderr, "usage: picture-at SCREEN.png PICTURE.png {LEFT TOP | anywhere}\n");
+        return 2;
+    }
+    for (const auto& [path, into] : {std::pair{argv[1], &screen}, std::pair{argv[2], &picture}}) {
+        if (!Read(path, *into)) {
+            std::fprintf(stderr, "picture-at: cannot read %s\n", path);
+            return 2;
+        }
+    }
+    if (!anywhere) {
+        const std::string mismatch = Mismatch(screen, picture, left, top);
+        if (mismatch.empty()) return 0;
+        std::printf("%s\n", mismatch.c_str());
+        return 1;
+    }
+    for (top = 0; top + picture.height <= screen.height; ++top) {
+        for (left = 0; left + picture.width <= screen.width; ++left) {
+            if (Mismatch(screen, picture, left, top).empty()) {
+                std::printf("%d %d\n", left, top);
+                return 0;
+            }
+        }
+    }
+    std::printf("the screen shows the %dx%d picture nowhere\n", picture.width, picture.height);
+    return 1;
 }

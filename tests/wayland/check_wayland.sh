@@ -7,14 +7,17 @@
 #                desktop's close button does it) writes the settings
 #   full-screen  full screen chosen in the settings: the picture fills the output; the close
 #                keeps the choice
-# Usage: check_wayland.sh CASE ZUV ZUV_RENDER CLOSE_WINDOW PICTURE_AT SCRATCH
+#   toggled      full screen clicked on in the panel fills the output, clicked off puts the
+#                window back in the middle; the close keeps it off
+# Usage: check_wayland.sh CASE ZUV ZUV_RENDER CLOSE_WINDOW CLICK_AT PICTURE_AT SCRATCH
 # Exits 77 (skipped) when a tool is missing, 1 on the first failed check.
 set -u
 
-case=$1 zuv=$2 zuv_render=$3 close_window=$4 picture_at=$5 scratch=$6
+case=$1 zuv=$2 zuv_render=$3 close_window=$4 click_at=$5 picture_at=$6 scratch=$7
 skipped=77
-# The output's size, and the window's at the first start ("Eh_Text" 600).
+# The output's size, and the window's at the first start ("Eh_Text" 600) and its place then.
 screen_width=1024 screen_height=768 start_size=600
+centre="$(( (screen_width - start_size) / 2 )) $(( (screen_height - start_size) / 2 ))"
 
 for tool in weston weston-screenshooter Xwayland xdotool xdpyinfo xprop; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -95,20 +98,22 @@ start_zuv() {
     fail "zuv showed no window on XWayland (a Wayland window cannot be placed)"
 }
 
-# Waits up to 15 s for the compositor's screen shot to show PICTURE at LEFT,TOP.
+# Waits up to 15 s for the compositor's screen shot to show PICTURE at PLACE ("LEFT TOP", or
+# "anywhere" for wherever it lies whole).
 expect_on_screen() {
-    picture=$1 left=$2 top=$3 what=$4
+    picture=$1 place=$2 what=$3
     for _ in $(seq 30); do
         rm -f "$scratch"/shots/*.png
         (cd "$scratch/shots" && weston-screenshooter >/dev/null 2>&1)
         for shot in "$scratch"/shots/*.png; do
             [ -f "$shot" ] || continue
-            report=$("$picture_at" "$shot" "$picture" "$left" "$top") && return
+            # shellcheck disable=SC2086 # PLACE is two words, or one
+            report=$("$picture_at" "$shot" "$picture" $place) && return
             cp "$shot" "$scratch/last-shot.png"
         done
         sleep 0.5
     done
-    fail "$what: the screen does not show the picture at $left,$top: ${report:-no screen shot}" \
+    fail "$what: the screen does not show the picture at $place: ${report:-no screen shot}" \
         "(last shot: $scratch/last-shot.png)"
 }
 
@@ -130,6 +135,13 @@ settings_file() {
     find "$scratch/program" "$scratch/home" -name mirtolan.ini | head -n 1
 }
 
+# Clicks the panel's full-screen box: its left end, inside the window as large as WIDTH x
+# HEIGHT, where the panel lies in the middle (the panel is 401 x 185, the box 8,136 in it).
+click_full_screen_box() {
+    "$click_at" "$window" $(( ($1 - 401) / 2 + 16 )) $(( ($2 - 185) / 2 + 144 )) ||
+        fail "cannot click in window $window"
+}
+
 # The still picture the window shows at the start, at a size.
 render() {
     "$zuv_render" still --size "$1" -o "$scratch/$2" || fail "zuv-render could not draw $1"
@@ -139,8 +151,7 @@ case $case in
 centred)
     render ${start_size}x${start_size} start.png
     start_zuv
-    expect_on_screen "$scratch/start.png" $(( (screen_width - start_size) / 2 )) \
-        $(( (screen_height - start_size) / 2 )) "first start"
+    expect_on_screen "$scratch/start.png" "$centre" "first start"
     close_zuv
     ini=$(settings_file)
     [ -n "$ini" ] || fail "no mirtolan.ini after the close"
@@ -150,9 +161,23 @@ full-screen)
     render ${screen_width}x${screen_height} full.png
     printf '[TForm1]\nCves_Checked=True\n' >"$scratch/program/mirtolan.ini"
     start_zuv
-    expect_on_screen "$scratch/full.png" 0 0 "full screen"
+    expect_on_screen "$scratch/full.png" "0 0" "full screen"
     close_zuv
     grep -qx 'Cves_Checked=True' "$(settings_file)" || fail "the close lost the full-screen choice"
+    ;;
+toggled)
+    render ${start_size}x${start_size} start.png
+    render ${screen_width}x${screen_height} full.png
+    start_zuv
+    expect_on_screen "$scratch/start.png" "$centre" "first start"
+    click_full_screen_box $start_size $start_size
+    expect_on_screen "$scratch/full.png" "0 0" "full screen clicked on"
+    click_full_screen_box $screen_width $screen_height
+    # Back at its size; where is Weston's: its window manager takes no move from a mapped X
+    # window, and puts one back from full screen where its frame was.
+    expect_on_screen "$scratch/start.png" anywhere "full screen clicked off"
+    close_zuv
+    grep -qx 'Cves_Checked=False' "$(settings_file)" || fail "the close kept full screen on"
     ;;
 *)
     fail "no case $case"
