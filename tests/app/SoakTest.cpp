@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -180,11 +181,22 @@ TEST_F(SoakTest, SizeChangesFullScreenAndStartStopInARow) {
 
     int wrong = 0;
     const auto check = [&](const char* step, int cycle) {
-        const bool full = window->Panel()->FullScreenBox()->isChecked();
-        const QSize expected = full ? QSize(1024, 768) : QSize(window->Panel()->SizeEdit()->text().toInt(), window->Panel()->SizeEdit()->text().toInt());
-        const bool ok = window->size() == expected && window->Picture()->size() == window->size() &&
-                        window->Picture()->BitmapWidth() == window->width() &&
-                        window->Picture()->BitmapHeight() == window->height() && window->Store().Active;
+        const auto fits = [&] {
+            const bool full = window->Panel()->FullScreenBox()->isChecked();
+            const int side = window->Panel()->SizeEdit()->text().toInt();
+            const QSize expected = full ? QSize(1024, 768) : QSize(side, side);
+            return window->size() == expected && window->Picture()->size() == window->size() &&
+                   window->Picture()->BitmapWidth() == window->width() &&
+                   window->Picture()->BitmapHeight() == window->height() && window->Store().Active;
+        };
+        // A step's resizes each have a ConfigureNotify on its way; on a busy machine one may
+        // come late and put its passing size back on the window until the next arrives. The
+        // check is of where the step ends, once the X server's events are all in.
+        bool ok = fits();
+        if (!ok) {
+            QGuiApplication::sync();
+            ok = fits();
+        }
         if (!ok && wrong++ < 5) {
             ADD_FAILURE() << "cycle " << cycle << " after " << step << ": window " << window->width() << " x "
                           << window->height() << ", size edit " << window->Panel()->SizeEdit()->text().toStdString();
