@@ -222,6 +222,39 @@ TEST_F(ExportTest, AFailedVideoSaysWhyAndLeavesNoFile) {
     }
 }
 
+// An FFmpeg built without the encoder a file needs: the encoder is named, the file is left as
+// it was.
+TEST_F(ExportTest, AMissingEncoderIsNamedAndTheOldFileStays) {
+    struct Case {
+        std::string name;
+        bool lossless;
+        std::string encoder;
+    };
+    const Case cases[] = {
+        {"v.mp4", false, "libx264"},
+        {"v.webm", false, "libvpx-vp9"},
+        {"v.mp4", true, "libx264rgb"},
+        {"v.mkv", true, "ffv1"},
+    };
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoder);
+        std::ofstream(Out(c.name)) << "old";
+        std::vector<std::string> args = {"frames", "--size", "64x64", "--count", "5", "-o", Out(c.name)};
+        if (c.lossless) args.push_back("--lossless");
+        ToolLaunch launch = Launch(args);
+        launch.environment = {{"LD_PRELOAD", ZUV_NO_ENCODER_LIBRARY},
+                              {"ZUV_TEST_NO_ENCODER", c.encoder},
+                              // A sanitized zuv-render wants its runtime first of all libraries.
+                              {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
+        const ToolRun run = Run(launch);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "zuv-render: cannot write '" + Out(c.name) + "': this FFmpeg has no " + c.encoder + " encoder\n");
+        EXPECT_EQ(ReadFileText(Out(c.name)), "old");
+        EXPECT_EQ(Temporaries(dir_ / "out"), std::vector<std::string>{});
+    }
+}
+
 TEST_F(ExportTest, ASignalDuringAVideoLeavesNoFile) {
     const pid_t pid = StartTool(Launch({"frames", "--size", "320x240", "--count", "100000", "-o", Out("v.mkv")}));
     const bool writing = AwaitCondition([&] { return !Temporaries(dir_ / "out").empty(); });

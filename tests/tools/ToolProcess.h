@@ -18,6 +18,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace zuv {
@@ -39,6 +40,7 @@ struct ToolLaunch {
     int stdoutFd = -1;                 // used instead of stdoutPath when set
     std::filesystem::path stderrPath;
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    std::vector<std::pair<std::string, std::string>> environment;  // set in the child only
 };
 
 // fork and exec; the child's stdout and stderr go to the launch's files.
@@ -52,6 +54,7 @@ inline pid_t StartTool(const ToolLaunch& launch, const std::string& program = ZU
     if (pid != 0) return pid;
     const rlimit limit{launch.fileSizeLimit, launch.fileSizeLimit};
     ::setrlimit(RLIMIT_FSIZE, &limit);
+    for (const auto& [name, value] : launch.environment) ::setenv(name.c_str(), value.c_str(), 1);
     const int out = launch.stdoutFd >= 0 ? launch.stdoutFd
                     : launch.stdoutPath.empty()
                         ? ::open("/dev/null", O_WRONLY)
