@@ -49,15 +49,17 @@ fail() {
   cat "$home/xscreensaver.log" >&2
   exit 1
 }
-# Waits up to five seconds for a command to succeed.
+# Waits up to 20 seconds for a command to succeed: on a machine busy with the other tests the
+# daemon once took more than five to answer.
 await() {
-  for _ in $(seq 100); do
+  for _ in $(seq 400); do
     "$@" >/dev/null 2>&1 && return 0
     sleep 0.05
   done
   return 1
 }
-await as_user xscreensaver-command -version || fail "xscreensaver did not start"
+await as_user xscreensaver-command -version ||
+  { ps -o pid,ppid,stat,etime,comm,args -u 65534 >&2; fail "xscreensaver did not start on $DISPLAY"; }
 as_user xscreensaver-command -activate >/dev/null
 
 # The hack our daemon's graphics process started, not a leftover of another run.
