@@ -396,9 +396,9 @@ void MainWindow::ToggleFullScreen() {
         CentrePanel();
         // The size alone is full screen only where no window manager runs; one (Weston's
         // among them) takes (0,0) for no position and keeps its panel free. Asked before the
-        // show, a window opened full screen is mapped so at once. The place comes first: Qt 6.4
-        // drops the state from any later geometry change (the show's own move among them) by
-        // a message the manager may handle after the show has written the state, and lose it.
+        // show, a window opened full screen is mapped so at once. Size and place come first:
+        // Qt 6.4 answers any later geometry change (the show's own move among them) with a
+        // request to leave full screen, which the manager obeys.
         setWindowState(windowState() | Qt::WindowFullScreen);
         Recentre();
     } else {
