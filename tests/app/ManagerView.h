@@ -1,7 +1,9 @@
 #pragma once
 
 // What a window manager learns of a window's full-screen state: the _NET_WM_STATE requests a
-// client sends to the root window, in order, and the state property as the window is mapped.
+// client sends to the root window, in order, and the state property once the window is mapped
+// (read when the map is taken, so later writes of the client's count too; with no manager on
+// the display, nobody else writes it).
 //
 // A manager handles those requests when it gets to them, perhaps after the window's map, so a
 // removal sent after an addition may undo a full screen the program still means to have.
