@@ -26,12 +26,24 @@ Watched& State() {
     return *state;
 }
 
+// The signals that end a run, as a closed terminal (SIGHUP), Ctrl+C, Ctrl+\ or a kill send them.
+struct Taken {
+    int signal;
+    const char* name;
+};
+constexpr Taken kTaken[] = {{SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}, {SIGQUIT, "SIGQUIT"}, {SIGTERM, "SIGTERM"}};
+
 sigset_t TakenSignals() {
     sigset_t signals;
     sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    for (const Taken& taken : kTaken) sigaddset(&signals, taken.signal);
     return signals;
+}
+
+const char* SignalName(int signal) {
+    for (const Taken& taken : kTaken)
+        if (taken.signal == signal) return taken.name;
+    return "a signal";
 }
 
 [[noreturn]] void Watch() {
@@ -45,7 +57,7 @@ sigset_t TakenSignals() {
     // On a terminal the progress line may stand where this line goes: wipe it first.
     std::string line = ::isatty(STDERR_FILENO) == 1 ? "\r\033[Kzuv-render: " : "zuv-render: ";
     if (!state.output.empty()) line += "cannot write '" + state.output + "': ";
-    line += std::string("interrupted by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM");
+    line += std::string("interrupted by ") + SignalName(signal);
     if (!state.progress.empty()) line += "; " + state.progress;
     line += '\n';
     if (::write(STDERR_FILENO, line.data(), line.size()) < 0) {

@@ -5,7 +5,7 @@
 
 namespace zuv {
 
-// SIGINT and SIGTERM in the middle of a run. They are taken by a thread of their own (sigwait)
+// SIGHUP, SIGINT, SIGQUIT and SIGTERM in the middle of a run. They are taken by a thread of their own (sigwait)
 // rather than by a handler, so the clean-up is ordinary code: the temporary file of the output
 // being written is removed, one line on standard error names that output and says how far the
 // run got, and the process ends with status 128 + the signal's number. An output is renamed into
@@ -15,7 +15,7 @@ namespace zuv {
 // write past the file-size limit with EFBIG, each then handled where the write is.
 class InterruptWatch {
 public:
-    // Before any other thread is made: the two signals stay blocked in every thread made later.
+    // Before any other thread is made: the four signals stay blocked in every thread made later.
     static void Start();
 
     // The output being made now: `create` makes its temporary file and returns the file's name,

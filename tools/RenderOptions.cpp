@@ -365,7 +365,8 @@ std::string RenderOptions::Usage() {
            "  --format FORMAT  stream format: ppm (default) or y4m\n"
            "\n"
            "Exit status: 0 on success (also when a stream's reader goes away), 2 for a bad\n"
-           "argument or a file that cannot be written, 130 or 143 for SIGINT or SIGTERM.\n";
+           "argument or a file that cannot be written, 129, 130, 131 or 143 for SIGHUP,\n"
+           "SIGINT, SIGQUIT or SIGTERM.\n";
 }
 
 }  // namespace zuv

@@ -78,7 +78,9 @@ TEST_F(FileSafetyTest, ASignalMidWriteRemovesTheTemporaryAndKeepsTheOldPicture) 
         const char* name;
         int status;
     };
-    const Case cases[] = {{SIGINT, "SIGINT", 130}, {SIGTERM, "SIGTERM", 143}};
+    // SIGHUP: the terminal closed during an export; SIGQUIT: Ctrl+\.
+    const Case cases[] = {
+        {SIGHUP, "SIGHUP", 129}, {SIGINT, "SIGINT", 130}, {SIGQUIT, "SIGQUIT", 131}, {SIGTERM, "SIGTERM", 143}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PutOld("big.png");
