@@ -10,6 +10,7 @@
 #include <string>
 
 #include "SaverError.h"
+#include "StopSignals.h"
 
 namespace zuv {
 
@@ -68,20 +69,24 @@ void FrameImage::Allocate(Slot& slot) {
         buffer.data = slot.plain.data();
         return;
     }
-    slot.shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (slot.shmId < 0) throw SaverError("no shared memory segment of " + std::to_string(bytes) + " bytes", 1);
-    void* address = shmat(slot.shmId, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
+    {
+        // Marked for removal before anyone waits on the server, so the segment goes with the
+        // last process that holds it whenever we end, a signal or a kill included (Linux lets
+        // the server attach a segment so marked).
+        const HeldStop held;
+        slot.shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (slot.shmId < 0) throw SaverError("no shared memory segment of " + std::to_string(bytes) + " bytes", 1);
+        void* address = shmat(slot.shmId, nullptr, 0);
         shmctl(slot.shmId, IPC_RMID, nullptr);
-        slot.shmId = -1;
-        throw SaverError("cannot map a shared memory segment", 1);
+        if (address == reinterpret_cast<void*>(-1)) {
+            slot.shmId = -1;
+            throw SaverError("cannot map a shared memory segment", 1);
+        }
+        buffer.data = static_cast<std::uint8_t*>(address);
     }
-    buffer.data = static_cast<std::uint8_t*>(address);
     slot.segment = xcb_generate_id(connection_);
     xcb_generic_error_t* error =
         xcb_request_check(connection_, xcb_shm_attach_checked(connection_, slot.segment, slot.shmId, 0));
-    // Once the server holds it, the segment goes when the last of us lets go, even after a crash.
-    shmctl(slot.shmId, IPC_RMID, nullptr);
     if (error) {
         std::free(error);
         slot.segment = 0;

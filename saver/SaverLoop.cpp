@@ -1,10 +1,8 @@
 #include "SaverLoop.h"
 
 #include <poll.h>
-#include <signal.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -23,14 +21,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxBehind = 5;  // frames the schedule may lag before it gives them up
 
-volatile std::sig_atomic_t stopRequested = 0;
-
-extern "C" void RequestStop(int) { stopRequested = 1; }
-
-// The signal mask the loop waits under: SIGTERM and SIGINT let through.
-sigset_t waitMask;
-bool stopSignalsCaught = false;
-
 enum class Outcome { kGoOn, kEnd };
 
 class Loop {
@@ -43,11 +33,10 @@ public:
           delay_(std::chrono::microseconds(options.delay)) {}
 
     int Run() {
-        CatchStopSignals();
         xcb_connection_t* connection = window_.Connection();
         image_.Resize(window_.Width(), window_.Height());
         Clock::time_point due = Clock::now();
-        while (!stopRequested) {
+        while (true) {
             // Sending may read what the server sent meanwhile: flushed before the events are
             // taken, nothing waits unseen in the connection's queue while we sleep.
             xcb_flush(connection);
@@ -87,9 +76,8 @@ public:
                 continue;
             }
             // A drawn frame waits for its time; otherwise a buffer to come back, or events.
-            Wait(waitMask, ready_ ? &due : nullptr);
+            Wait(ready_ ? &due : nullptr);
         }
-        return 0;
     }
 
 private:
@@ -155,10 +143,10 @@ private:
         }
     }
 
-    void Wait(const sigset_t& mask, const Clock::time_point* due) {
+    void Wait(const Clock::time_point* due) {
         pollfd descriptor{xcb_get_file_descriptor(window_.Connection()), POLLIN, 0};
         if (!due) {
-            ppoll(&descriptor, 1, nullptr, &mask);
+            ppoll(&descriptor, 1, nullptr, nullptr);
             return;
         }
         const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(*due - Clock::now()).count();
@@ -166,7 +154,7 @@ private:
         const long long nanoseconds = left > 0 ? left : 0;
         const timespec timeout{static_cast<std::time_t>(nanoseconds / kPerSecond),
                                static_cast<long>(nanoseconds % kPerSecond)};
-        ppoll(&descriptor, 1, &timeout, &mask);
+        ppoll(&descriptor, 1, &timeout, nullptr);
     }
 
     const SaverOptions& options_;
@@ -186,25 +174,6 @@ private:
 };
 
 }  // namespace
-
-// SIGTERM and SIGINT are blocked but while the loop waits, so none slips in between the
-// check and the wait.
-void CatchStopSignals() {
-    if (stopSignalsCaught) return;
-    stopSignalsCaught = true;
-    struct sigaction action {};
-    action.sa_handler = RequestStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTERM);
-    sigaddset(&stop, SIGINT);
-    sigprocmask(SIG_BLOCK, &stop, &waitMask);
-    sigdelset(&waitMask, SIGTERM);
-    sigdelset(&waitMask, SIGINT);
-}
 
 int RunSaver(const SaverOptions& options, SaverWindow& window, AnimationSequence& animation) {
     Loop loop(options, window, animation);

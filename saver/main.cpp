@@ -15,6 +15,7 @@
 #include "SaverOptions.h"
 #include "SaverPicture.h"
 #include "SaverWindow.h"
+#include "StopSignals.h"
 #include "StoredPanel.h"
 #include "UsageError.h"
 
