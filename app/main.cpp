@@ -12,6 +12,7 @@
 #include "ErrorBox.h"
 #include "MainWindow.h"
 #include "PlatformChoice.h"
+#include "PrintableText.h"
 #include "QtThreadsFirst.h"
 #include "QuitOnSignal.h"
 #include "Translation.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
     switch (line.action) {
     case zuv::CommandAction::kHelp: std::fputs(zuv::HelpText().c_str(), stdout); return 0;
     case zuv::CommandAction::kVersion: std::fputs(zuv::VersionText().c_str(), stdout); return 0;
-    case zuv::CommandAction::kUsageError: std::fprintf(stderr, "zuv: %s\n", line.error.c_str()); return zuv::kUsageErrorStatus;
+    case zuv::CommandAction::kUsageError: std::fprintf(stderr, "zuv: %s\n", zuv::PrintableText(line.error).c_str()); return zuv::kUsageErrorStatus;
     case zuv::CommandAction::kRun: break;
     }
     const char* chosen = std::getenv("QT_QPA_PLATFORM");
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
         const zuv::DisplayEnvironment displays = zuv::ReadDisplayEnvironment(line.display);
         const bool x = zuv::CanOpenX(displays.xDisplay);
         if (!x && !zuv::CanOpenWayland(displays.waylandDisplay, displays.runtimeDir)) {
-            std::fprintf(stderr, "%s\n", zuv::NoDisplayMessage(displays.xDisplay).c_str());
+            std::fprintf(stderr, "%s\n", zuv::PrintableText(zuv::NoDisplayMessage(displays.xDisplay)).c_str());
             return zuv::kNoDisplayStatus;
         }
         // XWayland only where there is an X server to run on.

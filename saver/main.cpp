@@ -10,6 +10,7 @@
 
 #include "AnimationSequence.h"
 #include "InvalidFloatOperation.h"
+#include "PrintableText.h"
 #include "SaverError.h"
 #include "SaverLoop.h"
 #include "SaverOptions.h"
@@ -25,7 +26,7 @@ constexpr int kExitBadUse = 2;
 constexpr int kExitFailure = 1;
 
 int Fail(const std::string& message, int status) {
-    std::cerr << "zuv-saver: " << message << '\n';
+    std::cerr << "zuv-saver: " << zuv::PrintableText(message) << '\n';
     return status;
 }
 
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
         zuv::StoredPanel stored = zuv::ReadStoredPanel(settingsFile);
         // A settings file the window would not take in whole still lets the screen blank.
         if (!stored.readError.empty()) stored.warnings.push_back(stored.readError);
-        for (const std::string& warning : stored.warnings) std::cerr << "zuv-saver: warning: " << warning << '\n';
+        for (const std::string& warning : stored.warnings) std::cerr << "zuv-saver: warning: " << zuv::PrintableText(warning) << '\n';
         const zuv::SaverPicture picture = zuv::SaverPicture::Resolve(options, stored);
         std::optional<zuv::AnimationSequence> animation;
         try {

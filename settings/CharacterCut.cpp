@@ -8,9 +8,9 @@ namespace {
 
 bool InRange(unsigned char byte, unsigned char low, unsigned char high) { return byte >= low && byte <= high; }
 
-// The length of the well-formed UTF-8 sequence at the front of `text`, or 1 when it holds none:
-// no overlong forms, no surrogates, nothing past U+10FFFF.
-std::size_t SequenceLength(std::string_view text) {
+}  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view text) {
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = at(0);
     // The range of the second byte and the sequence's length, by its lead byte.
@@ -35,12 +35,10 @@ std::size_t SequenceLength(std::string_view text) {
     return length;
 }
 
-}  // namespace
-
 std::size_t CharacterCutLength(std::string_view text, std::size_t maxCharacters) {
     std::size_t bytes = 0;
     for (std::size_t characters = 0; characters < maxCharacters && bytes < text.size(); ++characters)
-        bytes += SequenceLength(text.substr(bytes));
+        bytes += Utf8SequenceLength(text.substr(bytes));
     return bytes;
 }
 

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "PrintableText.h"
+
 namespace zuv {
 
 namespace {
@@ -56,7 +58,7 @@ const char* SignalName(int signal) {
     if (!state.temporary.empty()) ::unlink(state.temporary.c_str());
     // On a terminal the progress line may stand where this line goes: wipe it first.
     std::string line = ::isatty(STDERR_FILENO) == 1 ? "\r\033[Kzuv-render: " : "zuv-render: ";
-    if (!state.output.empty()) line += "cannot write '" + state.output + "': ";
+    if (!state.output.empty()) line += "cannot write '" + PrintableText(state.output) + "': ";
     line += std::string("interrupted by ") + SignalName(signal);
     if (!state.progress.empty()) line += "; " + state.progress;
     line += '\n';

@@ -23,6 +23,7 @@
 #include "PatternState.h"
 #include "ColourShares.h"
 #include "PictureWriter.h"
+#include "PrintableText.h"
 #include "ProgressLine.h"
 #include "Raster.h"
 #include "RenderOptions.h"
@@ -122,7 +123,7 @@ void TakeSettingsFile(zuv::RenderOptions& options) {
     if (!options.settings->empty() && !panel.found) {
         throw std::runtime_error("cannot read '" + file + "': no such file");
     }
-    for (const std::string& warning : panel.warnings) std::cerr << "zuv-render: warning: " << warning << '\n';
+    for (const std::string& warning : panel.warnings) std::cerr << "zuv-render: warning: " << zuv::PrintableText(warning) << '\n';
     options.TakeUnsetFrom(panel);
     const std::pair<const char*, long double> values[] = {
         {"kr_Value", options.kr}, {"zel_Value", options.zel}, {"gol_Value", options.gol}};
@@ -182,10 +183,10 @@ int main(int argc, char** argv) {
         return kExitFailure;
     } catch (const std::runtime_error& error) {
         // Usage errors, refused multipliers and files that cannot be written.
-        std::cerr << "zuv-render: " << error.what() << '\n';
+        std::cerr << "zuv-render: " << zuv::PrintableText(error.what()) << '\n';
         return kExitBadUse;
     } catch (const std::exception& error) {
-        std::cerr << "zuv-render: " << error.what() << '\n';
+        std::cerr << "zuv-render: " << zuv::PrintableText(error.what()) << '\n';
         return kExitFailure;
     }
 }

@@ -30,6 +30,7 @@ TEST(CommandLine, OwnOptionsAndUsageErrorsNeedNoDisplay) {
         {{"-platform=xcb"}, 2, "", "zuv: unknown option '-platform=xcb' (see zuv --help)\n"},
         {{"picture.png"}, 2, "", "zuv: unexpected argument 'picture.png' (see zuv --help)\n"},
         {{"-"}, 2, "", "zuv: unexpected argument '-' (see zuv --help)\n"},
+        {{"a\x1b]0;title\x07.png"}, 2, "", "zuv: unexpected argument 'a\\x1b]0;title\\x07.png' (see zuv --help)\n"},
         {{"-display"}, 2, "", "zuv: option '-display' needs a value (see zuv --help)\n"},
         {{"--help", "--bogus"}, 0, "Usage: zuv [Qt options]\n", ""},  // the first word decides
         {{"--bogus", "--help"}, 2, "", "zuv: unknown option '--bogus' (see zuv --help)\n"},
@@ -65,6 +66,8 @@ TEST(CommandLine, NoDisplayIsOneLineAndStatusOne) {
         // -display wins over DISPLAY, as it does in Qt.
         {nullptr, nullptr, {"-display", ":98"},
          "zuv: no display to open the window on: cannot open the X display \":98\"" + what},
+        {nullptr, nullptr, {"-display", ":9\n8"},
+         "zuv: no display to open the window on: cannot open the X display \":9\\n8\"" + what},
     };
     for (const DisplayCase& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString() + (c.display ? c.display : "(unset)"));

@@ -266,5 +266,11 @@ TEST_F(SaverX, BadUseIsOneLineAndStatusTwo) {
     }
 }
 
+TEST_F(SaverX, AnErrorShowsControlCharactersEscaped) {
+    SaverProcess saver({"-display", ":1\n\x1b[31mred"});  // would split the line and colour it
+    EXPECT_EQ(saver.Wait(), 1);
+    EXPECT_EQ(saver.Errors(), "zuv-saver: cannot open display ':1\\n\\x1b[31mred'\n");
+}
+
 }  // namespace
 }  // namespace zuv

@@ -123,6 +123,32 @@ TEST_F(ExportTest, SettingsWithoutAFileTakeTheProgramsOwnFile) {
                            ": kr_Value 'oops' ignored: not a value the window takes\n");
 }
 
+TEST_F(ExportTest, ControlCharactersInMessagesAreShownEscaped) {
+    // A value that would set the terminal's title, and a file name that would split the line.
+    const std::string file = (dir_ / "f.ini").string();
+    std::ofstream(file) << "[TForm1]\nkr_Value=1\x1b]0;owned\x07" "2\n";
+    const std::string folder = (dir_ / "no folder").string();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"still", "--settings", file, "--size", "2x2"},
+         0,
+         "zuv-render: warning: " + file + ": kr_Value '1\\x1b]0;owned\\x072' ignored: not a value the window takes\n"},
+        {{"still", "--size", "2x2", "-o", folder + "/a\nb.png"},
+         2,
+         "zuv-render: cannot write '" + folder + "/a\\nb.png': folder not writable: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const ToolRun run = Run(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
 TEST_F(ExportTest, AY4mStreamHasItsHeaderAndEveryFrame) {
     const ToolRun run = Run({"frames", "--size", "4x2", "--count", "3", "--fps", "50", "--format", "y4m", "-o", "-"});
     ASSERT_EQ(run.status, 0) << run.err;
