@@ -101,6 +101,11 @@ void SaverWindow::MakeWindow() {
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen_->root, 0, 0, kOwnWidth, kOwnHeight, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
                       values);
+    // Instance and class, each ending in a zero byte: the program's name and the product's,
+    // for window managers' rules and task bars.
+    static constexpr char kClass[] = "zuv-saver\0Zuv";
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        sizeof kClass, kClass);
     static constexpr char kTitle[] = "Zuv";
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         sizeof kTitle - 1, kTitle);

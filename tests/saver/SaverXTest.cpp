@@ -151,6 +151,7 @@ TEST_F(SaverX, AWindowOfItsOwnShowsTheFrameAndClosesOnRequest) {
     SaverProcess saver(Join({"-window", "-delay", "0", "-frames", "4"}, picture.Args()));
     const xcb_window_t window = AwaitNamedWindow("Zuv");
     ASSERT_NE(window, 0u);
+    EXPECT_EQ(StringProperty(window, XCB_ATOM_WM_CLASS), std::string("zuv-saver\0Zuv\0", 14));
     EXPECT_EQ(AwaitFrame(window, EngineFrame(picture, 4, 800, 600)), 0);
     RequestClose(window);
     EXPECT_EQ(saver.Wait(), 0) << saver.Errors();

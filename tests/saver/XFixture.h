@@ -148,6 +148,19 @@ protected:
         return 0;
     }
 
+    // A window's STRING property as its bytes, zero bytes included; empty when it has none.
+    std::string StringProperty(xcb_window_t window, xcb_atom_t property) {
+        auto reply = xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, property, XCB_ATOM_STRING, 0, 256), nullptr);
+        std::string value;
+        if (reply) {
+            value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                         static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        }
+        std::free(reply);
+        return value;
+    }
+
     xcb_atom_t Atom(const char* name) {
         auto reply = xcb_intern_atom_reply(
             connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
