@@ -1,26 +1,8 @@
-# Run by CPack on its staging copy before the package is made. Refuses a package that would
-# come out wrong (no dependencies, no hardening, no maintainer), strips the programs as Debian
-# does, gzips the manual pages and writes the changelog signed by the package's maintainer.
+# Run by CPack on its staging copy before the package is made (PackageChecks.cmake has already
+# refused a package that would come out wrong): strips the programs as Debian does, gzips the
+# manual pages and writes the changelog signed by the package's maintainer.
 # gzip -n: the package does not change with the time of the build.
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
-
-# Without dpkg-shlibdeps, or without `file` to find the binaries for it, CPack only notes it
-# and makes a package with an empty Depends.
-foreach(tool dpkg-shlibdeps file)
-  find_program(found_${tool} ${tool})
-  if(NOT found_${tool})
-    message(FATAL_ERROR "cpack: ${tool} is missing, so the package would depend on nothing; "
-                        "install it (as root: apt-get install dpkg-dev file) and run cpack again")
-  endif()
-endforeach()
-if(NOT CPACK_ZUV_HARDENED)
-  message(FATAL_ERROR "cpack: this build has no hardening flags (dpkg-buildflags was missing, or "
-                      "it is a sanitizer build); install dpkg-dev, configure again and rebuild")
-endif()
-if(CPACK_DEBIAN_PACKAGE_MAINTAINER STREQUAL "")
-  message(FATAL_ERROR "cpack: the package needs a maintainer; configure with "
-                      "-DZUV_MAINTAINER=\"Your Name <you@your.domain>\" (or with DEBEMAIL set)")
-endif()
 
 # CPack's strip leaves the compilers' .comment notes; Debian's dh_strip takes them too.
 find_program(strip strip REQUIRED)

@@ -24,6 +24,17 @@ fail() {
 rm -rf "$scratch"
 mkdir -p "$scratch/root" "$scratch/control" || fail "cannot make $scratch"
 
+# Without a maintainer cpack refuses before it installs anything, and says why in one message
+# (its own last line only names the generator).
+"$cpack" -G DEB --config "$config" -B "$scratch/refused" -D CPACK_DEBIAN_PACKAGE_MAINTAINER= \
+    >"$scratch/refused.log" 2>&1 && fail "cpack made a package without a maintainer"
+grep -q "the package needs a maintainer" "$scratch/refused.log" ||
+    { cat "$scratch/refused.log" >&2; fail "cpack without a maintainer does not say it needs one"; }
+if grep -v -e "the package needs a maintainer" -e "YOUR NAME" -e "Your Name" -e "^CMake Error at .*(message):$" \
+    -e "^CPack Error: Cannot initialize the generator DEB$" -e '^ *$' "$scratch/refused.log" >&2; then
+    fail "cpack without a maintainer says more than that"
+fi
+
 "$cpack" -G DEB --config "$config" -B "$scratch/out" -D CPACK_DEBIAN_PACKAGE_MAINTAINER="$maintainer" \
     >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log" >&2; fail "cpack could not build the package"; }
@@ -81,7 +92,7 @@ for line in Type=Application Name=Zuv Exec=zuv Icon=zuv; do
     grep -qx "$line" "$desktop" || fail "zuv.desktop has no line $line"
 done
 
-# One icon per size: a PNG whose header gives that size.
+# One icon per size: an RGBA PNG (the disc on a transparent ground) whose header gives that size.
 for size in $sizes; do
     icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/zuv.png
     [ -f "$icon" ] || fail "no ${size}x${size} icon"
@@ -93,7 +104,17 @@ for size in $sizes; do
     height=$(( ($5 << 24) | ($6 << 16) | ($7 << 8) | $8 ))
     [ "$width" -eq "$size" ] && [ "$height" -eq "$size" ] ||
         fail "${size}x${size} icon is ${width}x${height}"
+    # IHDR's bit depth and colour type: 8 bits, 6 for RGB with alpha.
+    [ "$(od -An -tu1 -j24 -N2 "$icon" | tr -s ' ')" = " 8 6" ] || fail "${size}x${size} icon has no alpha channel"
 done
+svg=$root/usr/share/icons/hicolor/scalable/apps/zuv.svg
+[ -f "$svg" ] || fail "no scalable icon"
+if command -v rsvg-convert >/dev/null 2>&1; then
+    rsvg-convert -w 96 -h 96 "$svg" -o "$scratch/svg.png" 2>"$scratch/rsvg.log" ||
+        { cat "$scratch/rsvg.log" >&2; fail "the scalable icon does not render"; }
+else
+    echo "note: rsvg-convert not installed, the scalable icon not rendered" >&2
+fi
 
 # The software centres' entry, named after its id, and valid for them.
 metainfo=$root/usr/share/metainfo/$appstream_id.metainfo.xml
@@ -108,6 +129,15 @@ else
     echo "note: appstreamcli not installed, the metainfo only read" >&2
 fi
 
+# The descriptions name every program the package holds, and say that it makes videos.
+description=$(field Description)
+for program in zuv-render zuv-saver; do
+    case "$description" in *"$program"*) ;; *) fail "the package's Description does not name $program" ;; esac
+    grep -q "$program" "$metainfo" || fail "the metainfo's description does not name $program"
+done
+case "$description" in *video*) ;; *) fail "the package's Description does not mention videos" ;; esac
+grep -q "video" "$metainfo" || fail "the metainfo's description does not mention videos"
+
 # The released translations.
 set -- "$root"/usr/share/zuv/translations/zuv_*.qm
 [ -f "$1" ] || fail "no translations in usr/share/zuv/translations"
@@ -115,6 +145,11 @@ set -- "$root"/usr/share/zuv/translations/zuv_*.qm
 # Manual pages, gzipped as Debian wants them; copyright and changelog.
 for page in man1/zuv-render.1.gz man6/zuv.6.gz man6/zuv-saver.6.gz; do
     gzip -t "$root/usr/share/man/$page" 2>/dev/null || fail "usr/share/man/$page missing or not gzip"
+done
+# zuv(6) leads to the other pages.
+see_also=$(gzip -dc "$root/usr/share/man/man6/zuv.6.gz" | sed -n '/^\.SH SEE ALSO/,/^\.SH/p')
+for page in "zuv\\-render (1)" "zuv\\-saver (6)"; do
+    echo "$see_also" | grep -qF ".BR $page" || fail "zuv(6) has no SEE ALSO for $page"
 done
 grep -q '^License:' "$root/usr/share/doc/zuv/copyright" 2>/dev/null || fail "no copyright file with a License"
 gzip -t "$root/usr/share/doc/zuv/changelog.gz" 2>/dev/null || fail "no gzipped changelog"
