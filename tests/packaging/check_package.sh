@@ -78,6 +78,7 @@ hack=$root/usr/libexec/xscreensaver/zuv-saver
 [ -f "$hack" ] && [ -x "$hack" ] || fail "usr/libexec/xscreensaver/zuv-saver missing or not executable"
 [ "$("$hack" --version)" = "zuv-saver $version" ] || fail "zuv-saver --version does not print 'zuv-saver $version'"
 [ -f "$root/usr/share/xscreensaver/config/zuv-saver.xml" ] || fail "no usr/share/xscreensaver/config/zuv-saver.xml"
+[ -e "$root/usr/bin/zuv-saver" ] && fail "the package links the hack from usr/bin too"
 
 # The menu entry.
 desktop=$root/usr/share/applications/zuv.desktop

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# zuv-saver under the real XScreenSaver: a user whose ~/.xscreensaver lists the hack alone,
+# zuv-saver under the real XScreenSaver: a user whose ~/.xscreensaver lists the hack alone, by
+# the name the manual gives it;
 # "xscreensaver-command -activate" starts it in the saver's window, frames arrive there,
 # "-deactivate" ends it. XScreenSaver runs no hacks as root, so the user is "nobody".
 # usage: xscreensaver_test.sh ZUV_SAVER ZUV_FRAME_COUNTER
@@ -26,7 +27,7 @@ lock:		False
 fade:		False
 unfade:		False
 splash:		False
-programs:	zuv-saver -root -delay 10000	\n
+programs:	"Zuv" zuv-saver -root -delay 10000	\n
 END
 chown -R 65534:65534 "$home"
 as_user() {
