@@ -23,12 +23,14 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "AboutPanel.h"
 #include "AddressSpace.h"
 #include "AnimationTick.h"
 #include "CalcEdit.h"
 #include "ColourDrift.h"
 #include "ColourShares.h"
 #include "ErrorBox.h"
+#include "KeyboardActions.h"
 #include "LoadMultiplier.h"
 #include "PanelFont.h"
 #include "PictureBox.h"
@@ -201,6 +203,10 @@ void MainWindow::ConnectIntents() {
     connect(panel.DriftKrRadio(), &QRadioButton::toggled, this, onDriftChosen(panel.KrEdit()));
     connect(panel.DriftZelRadio(), &QRadioButton::toggled, this, onDriftChosen(panel.ZelEdit()));
     connect(panel.DriftGolRadio(), &QRadioButton::toggled, this, onDriftChosen(panel.GolEdit()));
+    auto* keys = new KeyboardActions(this, panel_,
+                                     {panel.StartButton(), panel.QuitButton(), panel.GrowButton(),
+                                      panel.ShrinkButton(), panel.AboutButton(), panel.About()->CloseButton()});
+    connect(keys, &KeyboardActions::StopAsked, this, on(&MainWindow::Stop));
     connect(frameTimer_, &QTimer::timeout, this, on(&MainWindow::NextFrame));
     connect(driftTimer_, &QTimer::timeout, this, [this] { DispatchRepeating([this] { DriftShares(); }); });
 }
