@@ -28,10 +28,12 @@
 #include "AnimationTick.h"
 #include "CalcEdit.h"
 #include "ColourDrift.h"
+#include "ColourHints.h"
 #include "ColourShares.h"
 #include "ErrorBox.h"
 #include "KeyboardActions.h"
 #include "LoadMultiplier.h"
+#include "PanelAccessibility.h"
 #include "PanelFont.h"
 #include "PictureBox.h"
 #include "QuestionBox.h"
@@ -168,6 +170,8 @@ void MainWindow::BuildWindow() {
     picture_ = new PictureBox(renderer_, this);
     picture_->setGeometry(kPictureDesignRect);
     panel_ = new SettingsPanel(this);  // created after the picture, so it lies over it
+    PanelAccessibility::Describe(*panel_, *picture_);
+    ColourHints::Follow(*panel_);
 
     driftTimer_ = new QTimer(this);
     driftTimer_->setInterval(kDriftIntervalMs);
