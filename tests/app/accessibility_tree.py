@@ -11,39 +11,36 @@ import pyatspi
 program, lang = sys.argv[1], sys.argv[2]
 russian = lang.startswith("ru")
 
-# What each language's reader must hear: (role, name) pairs that must be present.
-if russian:
-    kr, zel, gol = "Красный-", "Зеленый-", "Голубой-"
-    names = [
-        ("text", "Размер окна в пикселях"),
-        ("text", "Вариант анимации"),
-        ("push button", "Окно больше на 50 пикселей"),
-        ("push button", "Окно меньше на 50 пикселей"),
-        ("push button", "Старт !"),
-        ("push button", "Выход"),
-        ("push button", "О авторе"),
-        ("check box", "Во весь экран"),
-        ("radio button", "Не изменять цвета"),
-    ]
-    multiplier, calculator, drift = "Множитель «%s»", "Калькулятор для множителя «%s»", "Изменять «%s» в процессе"
-    picture = "Спираль Зув: щелчок или Escape останавливает анимацию"
-    drives = {kr: "синий байт", zel: "красный байт", gol: "зелёный байт"}
-else:
-    kr, zel, gol = "Red-", "Green-", "Blue-"
-    names = [
-        ("text", "Window size in pixels"),
-        ("text", "Animation variant"),
-        ("push button", "Window 50 pixels larger"),
-        ("push button", "Window 50 pixels smaller"),
-        ("push button", "Start !"),
-        ("push button", "Exit"),
-        ("push button", "About"),
-        ("check box", "Full screen"),
-        ("radio button", "Keep the colours"),
-    ]
-    multiplier, calculator, drift = "Multiplier “%s”", "Calculator for multiplier “%s”", "Change “%s” while running"
-    picture = "Zuv's spiral: a click or Escape stops the animation"
-    drives = {kr: "the blue byte", zel: "the red byte", gol: "the green byte"}
+# What each language's reader must hear, one column a language: the controls' roles and
+# names, then the multipliers' captions, the patterns of their names and the picture's name.
+ROLES = ["text", "text", "push button", "push button", "push button", "push button", "push button",
+         "check box", "radio button"]
+TEXTS = {
+    True: {
+        "names": ["Размер окна в пикселях", "Вариант анимации", "Окно больше на 50 пикселей",
+                  "Окно меньше на 50 пикселей", "Старт !", "Выход", "О авторе", "Во весь экран",
+                  "Не изменять цвета"],
+        "captions": ["Красный-", "Зеленый-", "Голубой-"],
+        "drives": ["синий байт", "красный байт", "зелёный байт"],
+        "patterns": ["Множитель «%s»", "Калькулятор для множителя «%s»", "Изменять «%s» в процессе"],
+        "picture": "Спираль Зув: щелчок или Escape останавливает анимацию",
+        "labels": ["Вариант", "Размер"],
+    },
+    False: {
+        "names": ["Window size in pixels", "Animation variant", "Window 50 pixels larger",
+                  "Window 50 pixels smaller", "Start !", "Exit", "About", "Full screen", "Keep the colours"],
+        "captions": ["Red-", "Green-", "Blue-"],
+        "drives": ["the blue byte", "the red byte", "the green byte"],
+        "patterns": ["Multiplier “%s”", "Calculator for multiplier “%s”", "Change “%s” while running"],
+        "picture": "Zuv's spiral: a click or Escape stops the animation",
+        "labels": ["Variant", "Size"],
+    },
+}[russian]
+names = list(zip(ROLES, TEXTS["names"]))
+kr, zel, gol = TEXTS["captions"]
+multiplier, calculator, drift = TEXTS["patterns"]
+picture = TEXTS["picture"]
+drives = dict(zip(TEXTS["captions"], TEXTS["drives"]))
 # The start-up values 0, 1 and 250 and the colours they give their bytes.
 colours = {kr: ["#000000", "#000000"], zel: ["#010000", "#FF0000"], gol: ["#00FA00", "#000600"]}
 for caption in (kr, zel, gol):
@@ -112,7 +109,7 @@ try:
             if drives[caption] not in description or not all(c in description for c in colours[caption]):
                 fail(f"{caption}: description {description!r}")
         # The labels are the buddies of their edits.
-        variant, size = ("Вариант", "Размер") if russian else ("Variant", "Size")
+        variant, size = TEXTS["labels"]
         # Qt names a combo box by its text on Linux: the label's relation names it.
         variant_box = [n for r, n, _, _ in seen if r == "combo box"]
         for label_text, edit_name in [(kr, multiplier % kr), (zel, multiplier % zel), (gol, multiplier % gol),
