@@ -62,16 +62,17 @@ QString ColourHints::Hint(Multiplier multiplier, long double value, bool rich) {
     case Multiplier::kZel: drives = tr("«%1» задаёт красный байт пикселя.").arg(SettingsPanel::ZelCaption()); break;
     case Multiplier::kGol: drives = tr("«%1» задаёт зелёный байт пикселя.").arg(SettingsPanel::GolCaption()); break;
     }
-    const QString gap = rich ? QStringLiteral("<br>") : QStringLiteral(" ");
-    std::int32_t share = 0;
+    QString bytes;
     try {
-        share = zuv::LoadMultiplier(value);
+        const std::int32_t share = zuv::LoadMultiplier(value);
+        // The spiral's two colours: the sine's sign gives the byte of the share or of its negative.
+        bytes = tr("Байт равен %1 в одном цвете спирали и %2 в другом.")
+                    .arg(Swatch(multiplier, zuv::SignedByte(1, share), rich),
+                         Swatch(multiplier, zuv::SignedByte(-1, share), rich));
     } catch (const std::exception&) {
-        return drives + gap + tr("Это значение слишком велико для множителя.");
+        bytes = tr("Это значение слишком велико для множителя.");
     }
-    // The spiral's two colours: the sign of the sine gives the byte of the share or of its negative.
-    const QString bytes = tr("Байт равен %1 в одном цвете спирали и %2 в другом.")
-                              .arg(Swatch(multiplier, zuv::SignedByte(1, share), rich),
-                                   Swatch(multiplier, zuv::SignedByte(-1, share), rich));
-    return drives + gap + bytes;
+    // Two lines as they stand: wrapped, a swatch would part from its number.
+    if (rich) return QStringLiteral("<p style=\"white-space:pre\">%1<br>%2</p>").arg(drives, bytes);
+    return drives + QStringLiteral(" ") + bytes;
 }

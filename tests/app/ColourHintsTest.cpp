@@ -44,7 +44,7 @@ TEST(ColourHints, ToolTipShowsBothColoursAsSwatches) {
     const QString tip = ColourHints::ToolTip(Multiplier::kKr, 250);
     EXPECT_TRUE(tip.contains("background-color:#0000fa")) << tip.toStdString();
     EXPECT_TRUE(tip.contains("background-color:#000006")) << tip.toStdString();
-    EXPECT_TRUE(tip.startsWith("«Красный-» задаёт синий байт пикселя.<br>")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("«Красный-» задаёт синий байт пикселя.<br>")) << tip.toStdString();
 }
 
 // On the real edits, and after every change, typed or set.
@@ -78,7 +78,7 @@ TEST_F(ColourHintsTest, HintsAreInTheWindowsLanguage) {
     EXPECT_EQ(window->Panel()->ZelEdit()->LineEdit()->accessibleDescription().toStdString(),
               "“Green-” drives the red byte of each pixel. The byte is 1 (#010000) in one of the spiral's "
               "colours and 255 (#FF0000) in the other.");
-    EXPECT_TRUE(window->Panel()->KrEdit()->toolTip().startsWith("“Red-” drives the blue byte of each pixel."));
+    EXPECT_TRUE(window->Panel()->KrEdit()->toolTip().contains("“Red-” drives the blue byte of each pixel.<br>"));
     DestroyWindow();
     QCoreApplication::removeTranslator(&translator);
 }
