@@ -2,6 +2,7 @@
 
 #include "CLocaleStrtold.h"
 #include "Calculator.h"
+#include "KeyboardActions.h"
 #include "NumberText.h"
 
 #include <QApplication>
@@ -175,6 +176,10 @@ bool CalcEdit::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (KeyboardActions::OpensDropDown(*key)) {
+            OpenCalculator();
+            return true;
+        }
         const QString typed = key->text();
         constexpr auto commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
         if (typed.size() != 1 || !typed.front().isPrint() || (key->modifiers() & commandKeys)) break;

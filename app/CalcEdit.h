@@ -12,7 +12,8 @@ class QLineEdit;
 class QToolButton;
 class Calculator;
 
-// A numeric edit with a drop-down calculator, for the three colour multipliers.
+// A numeric edit with a drop-down calculator, for the three colour multipliers. The button at
+// its right end, F4 or Alt+Down open the calculator, which then has the keyboard.
 //
 // The value is not stored apart from the text: Value() parses the text shown at that moment, so
 // after SetValue(2.999) the edit shows "3" and Value() reads 3. What is shown is what counts,

@@ -74,8 +74,9 @@ std::string HelpText() {
            "-style NAME and -qwindowgeometry WxH+X+Y. The window needs a display: DISPLAY\n"
            "(an X server, e.g. :0) or WAYLAND_DISPLAY.\n"
            "\n"
-           "The panel speaks Russian; under an English locale (LANG=en_US.UTF-8, or\n"
-           "LC_MESSAGES or LANGUAGE) it speaks English. The settings file is the same for both.\n";
+           "The panel speaks Russian under a Russian locale and under C or POSIX, English\n"
+           "under any other (LANGUAGE, LC_ALL, LC_MESSAGES, LANG). The settings file is the\n"
+           "same for both.\n";
 }
 
 std::string VersionText() { return std::string("zuv ") + project::kVersion + "\n"; }

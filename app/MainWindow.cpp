@@ -23,13 +23,17 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "AboutPanel.h"
 #include "AddressSpace.h"
 #include "AnimationTick.h"
 #include "CalcEdit.h"
 #include "ColourDrift.h"
+#include "ColourHints.h"
 #include "ColourShares.h"
 #include "ErrorBox.h"
+#include "KeyboardActions.h"
 #include "LoadMultiplier.h"
+#include "PanelAccessibility.h"
 #include "PanelFont.h"
 #include "PictureBox.h"
 #include "QuestionBox.h"
@@ -166,6 +170,8 @@ void MainWindow::BuildWindow() {
     picture_ = new PictureBox(renderer_, this);
     picture_->setGeometry(kPictureDesignRect);
     panel_ = new SettingsPanel(this);  // created after the picture, so it lies over it
+    PanelAccessibility::Describe(*panel_, *picture_);
+    ColourHints::Follow(*panel_);
 
     driftTimer_ = new QTimer(this);
     driftTimer_->setInterval(kDriftIntervalMs);
@@ -201,6 +207,10 @@ void MainWindow::ConnectIntents() {
     connect(panel.DriftKrRadio(), &QRadioButton::toggled, this, onDriftChosen(panel.KrEdit()));
     connect(panel.DriftZelRadio(), &QRadioButton::toggled, this, onDriftChosen(panel.ZelEdit()));
     connect(panel.DriftGolRadio(), &QRadioButton::toggled, this, onDriftChosen(panel.GolEdit()));
+    auto* keys = new KeyboardActions(this, panel_,
+                                     {panel.StartButton(), panel.QuitButton(), panel.GrowButton(),
+                                      panel.ShrinkButton(), panel.AboutButton(), panel.About()->CloseButton()});
+    connect(keys, &KeyboardActions::StopAsked, this, on(&MainWindow::Stop));
     connect(frameTimer_, &QTimer::timeout, this, on(&MainWindow::NextFrame));
     connect(driftTimer_, &QTimer::timeout, this, [this] { DispatchRepeating([this] { DriftShares(); }); });
 }

@@ -20,8 +20,8 @@ class SettingsPanel;
 class WindowSight;
 
 // The program's one window: borderless, the picture filling it and the settings panel over
-// the picture. While the animation runs the panel is hidden and a click on the picture brings
-// it back. Building the window reads the settings file and shows it; closing it saves them.
+// the picture. While the animation runs the panel is hidden and a click on the picture, or
+// Escape, brings it back. Building the window reads the settings file and shows it; closing it saves them.
 //
 // What the user asks for runs as one of the intents below. From the event loop a failure
 // inside one goes to the error box; called from the program's own code it comes out of the call.
@@ -43,7 +43,7 @@ public:
     void Shrink();            // "-": 50 pixels smaller
     void ToggleFullScreen();  // follows "Во весь экран": the whole screen, or back to the saved size
     void Start();             // "Старт !": hides the panel and runs the animation
-    void Stop();              // a click on the picture: stops it, shows the panel and, with a
+    void Stop();              // a click on the picture or Escape: stops it, shows the panel and, with a
                               // drift chosen, asks whether to keep the drifted colours
     void Quit();              // "Выход" or a double click on the picture: closes the window
     void DrawStill();         // the still picture of the edits' values, on every change of one

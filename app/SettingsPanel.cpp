@@ -49,10 +49,11 @@ constexpr QColor kAqua{0, 255, 255};
 // A narrow gap between mark and caption; Qt's wider default cuts off "Изменять".
 const char* const kTightRadio = "QRadioButton { spacing: 3px; }";
 
-void AddLabel(QWidget* panel, const QString& text, const QRect& rect) {
+QLabel* AddLabel(QWidget* panel, const QString& text, const QRect& rect) {
     auto* label = new QLabel(text, panel);
     label->setGeometry(rect);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
 }
 
 template <class Button>
@@ -102,8 +103,9 @@ void SettingsPanel::ShowAbout() {
 }
 
 void SettingsPanel::BuildControls() {
-    AddLabel(this, tr("Вариант"), kVariantLabelRect);
+    QLabel* variantLabel = AddLabel(this, tr("Вариант"), kVariantLabelRect);
     variantBox_ = new QComboBox(this);
+    variantLabel->setBuddy(variantBox_);
     variantBox_->setGeometry(kVariantBoxRect);
     variantBox_->setEditable(true);
     variantBox_->addItems({"1", "2", "3", "4"});
@@ -124,13 +126,17 @@ void SettingsPanel::BuildControls() {
     sizeEdit_->setGeometry(kSizeEditRect);
     sizeEdit_->setFont(PanelFont(kSizeFontPixels));
     sizeEdit_->setEnabled(false);
+    sizeLabel->setBuddy(sizeEdit_);
 
-    AddLabel(this, tr("Красный-"), kKrLabelRect);
-    AddLabel(this, tr("Зеленый-"), kZelLabelRect);
-    AddLabel(this, tr("Голубой-"), kGolLabelRect);
+    QLabel* krLabel = AddLabel(this, KrCaption(), kKrLabelRect);
+    QLabel* zelLabel = AddLabel(this, ZelCaption(), kZelLabelRect);
+    QLabel* golLabel = AddLabel(this, GolCaption(), kGolLabelRect);
     krEdit_ = MakeEdit(this, 0, kKrEditRect);
     zelEdit_ = MakeEdit(this, 1, kZelEditRect);
     golEdit_ = MakeEdit(this, 250, kGolEditRect);
+    krLabel->setBuddy(krEdit_);
+    zelLabel->setBuddy(zelEdit_);
+    golLabel->setBuddy(golEdit_);
 
     growButton_ = MakeButton<QPushButton>(this, "+", kGrowButtonRect);
     growButton_->setFont(PanelFont(kSignFontPixels));

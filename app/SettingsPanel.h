@@ -50,6 +50,11 @@ public:
     // "О авторе": the about panel over the controls it covers.
     void ShowAbout();
 
+    // The multipliers' captions in the current language, as the labels show them.
+    static QString KrCaption() { return tr("Красный-"); }
+    static QString ZelCaption() { return tr("Зеленый-"); }
+    static QString GolCaption() { return tr("Голубой-"); }
+
 private:
     void BuildControls();
     void SetTabOrder();

@@ -10,9 +10,10 @@ cd "$(dirname "$0")/.."
 # under a Wayland compositor, where Qt would take Wayland by itself.
 # xserver-xephyr: a display of two screens for the window tests.
 # xscreensaver, libxml2-utils and procps: the screensaver hack under the real daemon and its dialog.
+# dbus, at-spi2-core and python3-pyatspi: the window read through the accessibility tree.
 bash scripts/install-deps.sh xvfb xserver-xephyr xauth clang libclang-rt-dev locales-all desktop-file-utils \
   appstream lintian weston xwayland qt6-wayland xdotool x11-utils libxcb1-dev \
-  xscreensaver libxml2-utils procps
+  xscreensaver libxml2-utils procps dbus at-spi2-core python3-pyatspi
 jobs=$(nproc)
 
 # A screen of our own, stopped whatever way the run ends.

@@ -35,7 +35,9 @@ TEST(Translation, FoldersAreTheInstalledOneThenTheProgramsOwn) {
     }
 }
 
-TEST(Translation, EnglishLocalesFindTheEnglishFileOthersNone) {
+// Russian and C keep the program's own texts; every other language without a file of its own
+// gets the English one.
+TEST(Translation, RussianAndCKeepTheirOwnTextsOtherLanguagesGetEnglish) {
     const struct {
         QLocale locale;
         bool found;
@@ -43,7 +45,10 @@ TEST(Translation, EnglishLocalesFindTheEnglishFileOthersNone) {
         {QLocale(QLocale::English, QLocale::UnitedStates), true},
         {QLocale(QLocale::English, QLocale::UnitedKingdom), true},
         {QLocale(QLocale::Russian, QLocale::Russia), false},
-        {QLocale(QLocale::German, QLocale::Germany), false},
+        {QLocale(QLocale::Russian, QLocale::Ukraine), false},
+        {QLocale(QLocale::German, QLocale::Germany), true},
+        {QLocale(QLocale::French, QLocale::France), true},
+        {QLocale(QLocale::Chinese, QLocale::China), true},
         {QLocale::c(), false},
     };
     for (const auto& c : cases) {
@@ -51,8 +56,17 @@ TEST(Translation, EnglishLocalesFindTheEnglishFileOthersNone) {
         // A folder without translations first, as for a program that was never installed.
         EXPECT_EQ(zuv::InstallTranslation(translator, c.locale, {"/nonexistent", kBuildFolder}), c.found)
             << c.locale.name().toStdString();
+        if (c.found) {
+            EXPECT_EQ(translator.language(), "en") << c.locale.name().toStdString();
+        }
         QCoreApplication::removeTranslator(&translator);
     }
+}
+
+TEST(Translation, NoFileAnywhereKeepsTheRussianTexts) {
+    QTranslator translator;
+    EXPECT_FALSE(zuv::InstallTranslation(translator, QLocale(QLocale::German, QLocale::Germany), {"/nonexistent"}));
+    EXPECT_TRUE(translator.isEmpty());
 }
 
 bool HasCyrillic(const QString& text) {
@@ -138,6 +152,16 @@ TEST(Translation, RealProgramFollowsTheLocale) {
         {{{"LANG", "en_US.UTF-8"}}, "Zuv"},
         {{{"LANG", "ru_RU.UTF-8"}, {"LC_MESSAGES", "en_US.UTF-8"}}, "Zuv"},
         {{{"LANG", "en_US.UTF-8"}, {"LC_ALL", "ru_RU.UTF-8"}}, "Зув"},
+        // C.UTF-8 is the C locale in UTF-8: the program's own texts, as under C.
+        {{{"LANG", "C.UTF-8"}}, "Зув"},
+        {{{"LANG", "POSIX"}}, "Зув"},
+        {{{"LANG", "de_DE.UTF-8"}}, "Zuv"},
+        {{{"LANG", "fr_FR.UTF-8"}}, "Zuv"},
+        {{{"LANG", "ru_RU.UTF-8"}, {"LC_MESSAGES", "C.UTF-8"}}, "Зув"},
+        // LANGUAGE in its order: the first language the program speaks wins.
+        {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "de:ru"}}, "Зув"},
+        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "ru:en"}}, "Зув"},
+        {{{"LANG", "ru_RU.UTF-8"}, {"LANGUAGE", "fr:en"}}, "Zuv"},
     };
     for (const auto& c : cases) {
         RealProgram program;
