@@ -57,6 +57,20 @@ PageModel::PageModel() {
 }
 
 void PageModel::Restore(const std::optional<std::string>& fileText) {
+    // As the program starting with this file: the start-up values, then the file's.
+    {
+        const PageModel fresh;
+        variant_ = fresh.variant_;
+        sizeText_ = fresh.sizeText_;
+        kr_ = fresh.kr_, zel_ = fresh.zel_, gol_ = fresh.gol_;
+        krText_ = fresh.krText_, zelText_ = fresh.zelText_, golText_ = fresh.golText_;
+        drift_ = fresh.drift_;
+        fullScreen_ = fresh.fullScreen_;
+        state_ = fresh.state_;
+        generator_ = fresh.generator_;
+        running_ = false;
+        ticks_ = 0;
+    }
     std::remove(kSettingsPath);
     if (fileText) {
         std::ofstream file(kSettingsPath, std::ios::binary);

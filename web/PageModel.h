@@ -29,8 +29,9 @@ public:
     PageModel();
 
     // --- settings: the text of a mirtolan.ini, or nullopt for none kept yet.
-    // Restores from it as the window does when it is first shown (a value that does not convert
-    // is ignored, the rest still taken), then draws the still picture at the restored size.
+    // Restores from it as the program does when it starts with this file: the start-up values,
+    // then the file's (a value that does not convert is ignored, the rest still taken); then
+    // draws the still picture at the restored size. The page's start and an import.
     void Restore(const std::optional<std::string>& fileText);
     // The file as the desktop program would write it now, over the text last restored or
     // imported (its other lines kept). Throws SettingsWriteError when it cannot be written.

@@ -1,4 +1,4 @@
-// Builds the one-file page: node make-page.js <module.js> <zuv_en.ts> <out.html>
+// Builds the one-file page: node make-page.js <module.js> <module.wasm> <zuv_en.ts> <out.html>
 // The template zuv.html gets its style, the module (the wasm inside it), the script and the
 // texts inline, and a Content-Security-Policy that allows exactly these and nothing else.
 'use strict';
@@ -6,7 +6,7 @@ const fs = require('fs');
 const path = require('path');
 const crypto = require('crypto');
 
-const [moduleFile, tsFile, outFile] = process.argv.slice(2);
+const [moduleFile, wasmFile, tsFile, outFile] = process.argv.slice(2);
 const here = __dirname;
 const read = (file) => fs.readFileSync(file, 'utf8');
 
@@ -40,7 +40,9 @@ const put = (mark, text) => {
 };
 put('@CSP@', csp);
 put('@STYLE@', style);
-put('<script>@MODULE@</script>', '<script type="application/json" id="texts">' + textsJson + '</script>\n<script>@MODULE@</script>');
+put('<script>@MODULE@</script>', '<script type="application/json" id="texts">' + textsJson + '</script>\n' +
+    '<script type="application/octet-stream" id="wasm">' + fs.readFileSync(wasmFile).toString('base64') + '</script>\n' +
+    '<script>@MODULE@</script>');
 put('@MODULE@', moduleCode);
 put('@SCRIPT@', script);
 fs.writeFileSync(outFile, page);

@@ -9,7 +9,8 @@
   const $ = (id) => document.getElementById(id);
   const STORAGE_KEY = 'mirtolan.ini';
 
-  const zuv = await ZuvModule();
+  const wasm = Uint8Array.from(atob(document.getElementById('wasm').textContent), (c) => c.charCodeAt(0));
+  const zuv = await ZuvModule({ wasmBinary: wasm });
   const call = (name, ret, args, values) => zuv.ccall(name, ret, args, values);
 
   // --- texts and accessible names
