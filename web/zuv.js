@@ -273,6 +273,25 @@
     panel,
     settings: () => bytesToString(settingsBytes()),
     frames: () => frames,
+    // For the benchmark: the picture at this size, then `count` ticks each rendered and put on
+    // the canvas back to back; the milliseconds spent in the module and in putImageData.
+    bench(width, height, count) {
+      call('zuv_set_picture_size', 'number', ['number', 'number'], [width, height]);
+      call('zuv_start', null, [], []);
+      let render = 0, put = 0;
+      const begin = performance.now();
+      for (let i = 0; i < count; ++i) {
+        const a = performance.now();
+        call('zuv_tick', 'number', ['number'], [1]);
+        const b = performance.now();
+        paint();
+        render += b - a;
+        put += performance.now() - b;
+      }
+      const total = performance.now() - begin;
+      call('zuv_stop', 'number', [], []);
+      return { render, put, total, count };
+    },
   };
   document.body.dataset.ready = 'true';
 })();
