@@ -98,7 +98,16 @@ EMSCRIPTEN_KEEPALIVE int zuv_set_picture_size(int width, int height) {
     return 1;
 }
 EMSCRIPTEN_KEEPALIVE int zuv_side() { return Model().Side(); }
-EMSCRIPTEN_KEEPALIVE void zuv_start() { Model().Start(); }
+// False, and still stopped, when a multiplier cannot load (the reason in the panel's error).
+EMSCRIPTEN_KEEPALIVE int zuv_start() {
+    try {
+        Model().Start();
+        return 1;
+    } catch (const std::exception& error) {
+        Model().SetError(error.what());
+        return 0;
+    }
+}
 EMSCRIPTEN_KEEPALIVE int zuv_stop() { return Model().Stop(); }
 EMSCRIPTEN_KEEPALIVE void zuv_keep_drifted() { Model().KeepDrifted(); }
 EMSCRIPTEN_KEEPALIVE int zuv_tick(int render) {

@@ -62,10 +62,12 @@ public:
     const std::uint8_t* Pixels() const { return rgba_.Data(); }
     std::int32_t Width() const { return rgba_.Width(); }
     std::int32_t Height() const { return rgba_.Height(); }
+    // What the last change could not do, for the page to tell the user; empty when it all went.
     const std::string& LastError() const { return lastError_; }
+    void SetError(std::string error) { lastError_ = std::move(error); }
 
     // --- the animation
-    void Start();  // "Старт !": loads the shares, runs from here on
+    void Start();  // "Старт !": loads the shares (may throw InvalidFloatOperation), runs from here on
     // A click on the picture: stops; true when a drift is chosen and the page must ask whether
     // to keep the drifted colours.
     bool Stop();

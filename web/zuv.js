@@ -124,7 +124,7 @@
     if (count > 0) runTicks(count);
   };
   const start = () => {
-    call('zuv_start', null, [], []);
+    if (!call('zuv_start', 'number', [], [])) { notify(panel().error); return; }
     $('panel').hidden = true;
     $('tools').hidden = true;
     started = performance.now();
@@ -158,6 +158,8 @@
     $(id).addEventListener('input', () => {
       if (call('zuv_set_edit', 'number', ['string', 'string'], [id, $(id).value])) last = $(id).value;
       else $(id).value = last;  // a keystroke the edit refuses
+      const error = panel().error;
+      if (error) notify(error);
       paint(); keep();
     });
     $(id).addEventListener('focus', () => { last = $(id).value; });
@@ -277,7 +279,7 @@
     // the canvas back to back; the milliseconds spent in the module and in putImageData.
     bench(width, height, count) {
       call('zuv_set_picture_size', 'number', ['number', 'number'], [width, height]);
-      call('zuv_start', null, [], []);
+      call('zuv_start', 'number', [], []);
       let render = 0, put = 0;
       const begin = performance.now();
       for (let i = 0; i < count; ++i) {

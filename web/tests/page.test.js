@@ -132,6 +132,21 @@ test('typing a multiplier redraws the still picture with it', async () => {
   await context.close();
 });
 
+test('a multiplier past 64 bits: the desktop\'s error told, the picture and the panel kept', async () => {
+  const { page, context, problems } = await Open();
+  await TypeInto(page, '#kr', '1e3');
+  const before = await CanvasDigest(page);
+  await page.type('#kr', '0');  // 1e30
+  assert.equal(await page.$eval('#notice', (e) => e.hidden), false);
+  assert.notEqual(await page.$eval('#notice', (e) => e.textContent), '');
+  assert.equal(await CanvasDigest(page), before);
+  await page.click('#start');
+  assert.equal((await Panel(page)).running, false);
+  assert.equal(await page.$eval('#panel', (e) => e.hidden), false);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('each variant\'s frames with a drift equal zuv-render\'s, tick by tick', async () => {
   const ticks = 230;  // two drift steps
   for (const variant of ['1', '2', '3', '4']) {
