@@ -177,7 +177,8 @@
   $('start').addEventListener('click', start);
   // A page cannot close the tab the user opened: "Выход" keeps the settings and leaves full screen.
   $('quit').addEventListener('click', () => { keep(); if (document.fullscreenElement) document.exitFullscreen(); window.close(); });
-  canvas.addEventListener('click', () => { if (panel().running) stop(); });
+  // As in the window, a click on the picture stops, and with a drift chosen asks, even when stopped.
+  canvas.addEventListener('click', () => { if ($('question').hidden) stop(); });
   document.addEventListener('keydown', (event) => {
     if (panel().running && !event.repeat) { event.preventDefault(); stop(); }
   });
