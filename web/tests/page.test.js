@@ -379,6 +379,25 @@ test('PNG of the frame, and a WebM recording with its state shown', async () => 
   await context.close();
 });
 
+test('the page asks for nothing beyond itself, and its policy allows nothing else', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const requests = [];
+  page.on('request', (request) => requests.push(request.url()));
+  await page.goto(servedUrl);
+  await page.waitForSelector('body[data-ready=true]');
+  assert.deepEqual(requests, [servedUrl]);
+  // A script or an image from elsewhere is refused by the page's own policy.
+  const refused = await page.evaluate(() => new Promise((resolve) => {
+    document.addEventListener('securitypolicyviolation', (event) => resolve(event.violatedDirective), { once: true });
+    const image = document.createElement('img');
+    image.src = location.origin + '/elsewhere.png';
+    document.body.append(image);
+  }));
+  assert.equal(refused, 'img-src');
+  await context.close();
+});
+
 test('the page from file:// works as the page served', async () => {
   const results = [];
   for (const url of [FILE_URL, servedUrl]) {
