@@ -37,15 +37,24 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace zuv {
 
+#if ZUV_HWY_STATIC
+// One instruction set, chosen when built (the WebAssembly build): no run-time choice, no libhwy.
+void RowKernel::Render(const FrameJob& frame, const RowView& row) { HWY_STATIC_DISPATCH(RenderRow)(frame, row); }
+
+std::vector<std::int64_t> RowKernel::Paths() { return {HWY_STATIC_TARGET}; }
+
+void RowKernel::ForcePath(std::int64_t) {}
+#else
 HWY_EXPORT(RenderRow);
 
 void RowKernel::Render(const FrameJob& frame, const RowView& row) { HWY_DYNAMIC_DISPATCH(RenderRow)(frame, row); }
 
 std::vector<std::int64_t> RowKernel::Paths() { return hwy::SupportedAndGeneratedTargets(); }
 
-std::string RowKernel::PathName(std::int64_t path) { return hwy::TargetName(path); }
-
 void RowKernel::ForcePath(std::int64_t path) { hwy::SetSupportedTargetsForTest(path); }
+#endif
+
+std::string RowKernel::PathName(std::int64_t path) { return hwy::TargetName(path); }
 
 }  // namespace zuv
 #endif  // HWY_ONCE

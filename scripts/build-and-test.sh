@@ -11,9 +11,13 @@ cd "$(dirname "$0")/.."
 # xserver-xephyr: a display of two screens for the window tests.
 # xscreensaver, libxml2-utils and procps: the screensaver hack under the real daemon and its dialog.
 # dbus, at-spi2-core and python3-pyatspi: the window read through the accessibility tree.
+# emscripten and node-acorn (its linker needs it): the web page; chromium: the page's tests, which
+# npm's puppeteer-core drives (npm, unless a Node of its own brought npm along).
+web_packages=(emscripten node-acorn chromium)
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 bash scripts/install-deps.sh xvfb xserver-xephyr xauth clang libclang-rt-dev locales-all desktop-file-utils \
   appstream lintian weston xwayland qt6-wayland xdotool x11-utils libxcb1-dev \
-  xscreensaver libxml2-utils procps dbus at-spi2-core python3-pyatspi
+  xscreensaver libxml2-utils procps dbus at-spi2-core python3-pyatspi "${web_packages[@]}"
 jobs=$(nproc)
 
 # A screen of our own, stopped whatever way the run ends.
@@ -42,4 +46,13 @@ ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
 source scripts/configure-build.sh
 configure_build
 cmake --build build -j "$jobs"
+
+# The web page: the engine and the settings library in WebAssembly, the engine's tests under
+# Node, the page's tests in headless chromium against this build's zuv-render.
+NODE_PATH=/usr/share/nodejs emcmake cmake -S web -B build-web -DZUV_WERROR=ON \
+  -DZUV_RENDER="$PWD/build/tools/zuv-render"
+NODE_PATH=/usr/share/nodejs cmake --build build-web -j "$jobs"
+(cd web/tests && npm ci --no-audit --no-fund)
+ctest --test-dir build-web --output-on-failure -j "$jobs"
+
 ctest --test-dir build --output-on-failure -j "$jobs"
