@@ -29,7 +29,6 @@
 #include "ColourDrift.h"
 #include "ColourShares.h"
 #include "ErrorBox.h"
-#include "LoadMultiplier.h"
 #include "PanelFont.h"
 #include "PictureBox.h"
 #include "QuestionBox.h"
@@ -418,9 +417,7 @@ void MainWindow::ToggleFullScreen() {
 
 // Share by share, so that a load that fails keeps the shares loaded before it.
 void MainWindow::LoadShares() {
-    state_.shares.blue = zuv::LoadMultiplier(panel_->KrEdit()->Value());
-    state_.shares.red = zuv::LoadMultiplier(panel_->ZelEdit()->Value());
-    state_.shares.green = zuv::LoadMultiplier(panel_->GolEdit()->Value());
+    zuv::LoadSharesInto(panel_->Multipliers(), state_.shares);
 }
 
 void MainWindow::DrawStill() {

@@ -27,4 +27,11 @@ void DriftShares(DriftColour drift, const PanelMultipliers& panel, PatternState&
 
 long double MultiplierForDrift(long double value) { return value == 0 ? kZeroReplacement : value; }
 
+PanelMultipliers WithDriftChosen(DriftColour drift, PanelMultipliers panel) {
+    if (drift == DriftColour::kKr) panel.kr = MultiplierForDrift(panel.kr);
+    if (drift == DriftColour::kZel) panel.zel = MultiplierForDrift(panel.zel);
+    if (drift == DriftColour::kGol) panel.gol = MultiplierForDrift(panel.gol);
+    return panel;
+}
+
 }  // namespace zuv
