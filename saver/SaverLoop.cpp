@@ -11,6 +11,7 @@
 
 #include "FpsOverlay.h"
 #include "FrameImage.h"
+#include "OptionValues.h"
 #include "PixelView.h"
 #include "Renderer.h"
 #include "SaverError.h"
@@ -23,9 +24,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxBehind = 5;  // frames the schedule may lag before it gives them up
 
+// The signal that asked the loop to end; 0 for none.
 volatile std::sig_atomic_t stopRequested = 0;
 
-extern "C" void RequestStop(int) { stopRequested = 1; }
+extern "C" void RequestStop(int signal) { stopRequested = signal; }
 
 // The signal mask the loop waits under: SIGTERM and SIGINT let through.
 sigset_t waitMask;
@@ -89,7 +91,8 @@ public:
             // A drawn frame waits for its time; otherwise a buffer to come back, or events.
             Wait(waitMask, ready_ ? &due : nullptr);
         }
-        return 0;
+        // As zuv-render ends on one: 130 for SIGINT, 143 for SIGTERM.
+        return OptionValues::kExitSignalBase + stopRequested;
     }
 
 private:

@@ -7,12 +7,12 @@
 namespace zuv {
 
 // From here on SIGTERM and SIGINT only ask the loop to end, so that one sent while the saver
-// is still starting (a screensaver that changes its mind at once) ends it with status 0 too.
+// is still starting (a screensaver that changes its mind at once) ends it the same way.
 // Called first thing in main, before any thread starts, so every thread inherits the mask.
 void CatchStopSignals();
 
-// Runs the animation in the window until the window goes, a close request, SIGTERM or SIGINT
-// (exit status 0), or the connection breaks (SaverError). One tick a frame, a frame put every
+// Runs the animation in the window until the window goes or a close request (exit status 0),
+// SIGINT or SIGTERM (130 or 143, as zuv-render), or the connection breaks (SaverError). One tick a frame, a frame put every
 // -delay microseconds on a steady schedule: frames a little late are made up at once, a longer
 // stall is given up and the schedule starts again. Each frame is drawn as soon as a buffer is
 // free and put when its time comes.

@@ -1,55 +1,24 @@
 #include "SaverOptions.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <exception>
 #include <string_view>
 
-#include "LoadMultiplier.h"
+#include "OptionValues.h"
 #include "UsageError.h"
-#include "ValueText.h"
 
 namespace zuv {
 
 namespace {
 
-std::string Bad(const std::string& option, const std::string& value, const std::string& expected) {
-    return "bad value '" + value + "' for -" + option + ": " + expected;
+std::string Bad(std::string_view option, std::string_view value, std::string_view expected) {
+    return "bad value '" + std::string(value) + "' for -" + std::string(option) + ": " + std::string(expected);
 }
 
-std::optional<long long> ReadWhole(const std::string& text) {
-    if (text.empty() || text.size() > 19) return std::nullopt;
-    for (const char c : text)
-        if (c < '0' || c > '9') return std::nullopt;
-    return std::stoll(text);
-}
-
-long long ReadBounded(const std::string& option, const std::string& value, long long low, long long high) {
-    const std::optional<long long> number = ReadWhole(value);
-    if (!number || *number < low || *number > high) {
-        throw UsageError(Bad(option, value,
-                             "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high)));
-    }
-    return *number;
-}
+const OptionValues kValues(Bad);
 
 long double ReadMultiplier(const std::string& option, const std::string& value) {
-    const std::optional<long double> number = ValueText::ParseNumber(value, ".");
-    if (!number) throw UsageError(Bad(option, value, "expected a real number"));
-    try {
-        static_cast<void>(LoadMultiplier(*number));
-    } catch (const std::exception& error) {
-        throw UsageError("-" + option + " " + value + ": " + error.what());
-    }
-    return *number;
-}
-
-DriftColour ReadDrift(const std::string& value) {
-    if (value == "kr") return DriftColour::kKr;
-    if (value == "zel") return DriftColour::kZel;
-    if (value == "gol") return DriftColour::kGol;
-    if (value == "none") return DriftColour::kNone;
-    throw UsageError(Bad("drift", value, "expected kr, zel, gol or none"));
+    const long double number = kValues.Multiplier(option, value);
+    OptionValues::CheckLoads("-" + option, value, number);
+    return number;
 }
 
 // -window-id wins over -root and -window whatever the order, as in the hacks (a settings
@@ -110,13 +79,13 @@ SaverOptions SaverOptions::Parse(const std::vector<std::string>& args) {
         } else if (name == "display") {
             options.display = value();
         } else if (name == "delay") {
-            options.delay = static_cast<long>(ReadBounded(name, value(), 0, kMaxDelay));
+            options.delay = static_cast<long>(kValues.Bounded(name, value(), 0, kMaxDelay));
         } else if (name == "fps") {
             options.fps = true;
         } else if (name == "no-shm") {
             options.noShm = true;
         } else if (name == "frames") {
-            options.frames = ReadBounded(name, value(), 1, kMaxFrames);
+            options.frames = kValues.Bounded(name, value(), 1, kMaxFrames);
         } else if (name == "settings") {
             options.settings = value();
         } else if (name == "variant") {
@@ -128,7 +97,7 @@ SaverOptions SaverOptions::Parse(const std::vector<std::string>& args) {
         } else if (name == "gol") {
             options.gol = ReadMultiplier(name, value());
         } else if (name == "drift") {
-            options.drift = ReadDrift(value());
+            options.drift = kValues.Drift(name, value());
         } else {
             throw UsageError("unknown option '" + arg + "' (see --help)");
         }

@@ -1,14 +1,12 @@
 #include "RenderOptions.h"
 
 #include <cctype>
-#include <charconv>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
-#include "CLocaleNumber.h"
 #include "FramePattern.h"
-#include "LoadMultiplier.h"
+#include "OptionValues.h"
 #include "PictureWriter.h"
 #include "UsageError.h"
 #include "VideoFormat.h"
@@ -25,18 +23,11 @@ bool AllDigits(std::string_view text) {
     return true;
 }
 
-// Plain decimal digits only: no sign, no blanks. Nothing when it does not fit.
-std::optional<long long> ReadWhole(std::string_view text) {
-    if (!AllDigits(text)) return std::nullopt;
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 std::string Bad(std::string_view option, std::string_view value, std::string_view expected) {
     return "bad " + std::string(option) + " '" + std::string(value) + "': " + std::string(expected);
 }
+
+const OptionValues kValues(Bad);
 
 void ReadSize(const std::string& value, RenderOptions& options) {
     constexpr std::string_view kExpected = "expected WxH with positive numbers";
@@ -46,8 +37,8 @@ void ReadSize(const std::string& value, RenderOptions& options) {
     const std::string_view w = text.substr(0, x);
     const std::string_view h = text.substr(x + 1);
     if (!AllDigits(w) || !AllDigits(h)) throw UsageError(Bad("--size", value, kExpected));
-    const std::optional<long long> width = ReadWhole(w);
-    const std::optional<long long> height = ReadWhole(h);
+    const std::optional<long long> width = OptionValues::ReadWhole(w);
+    const std::optional<long long> height = OptionValues::ReadWhole(h);
     if ((width && *width == 0) || (height && *height == 0)) {
         throw UsageError(Bad("--size", value, kExpected));
     }
@@ -58,24 +49,6 @@ void ReadSize(const std::string& value, RenderOptions& options) {
     options.width = static_cast<std::int32_t>(*width);
     options.height = static_cast<std::int32_t>(*height);
     // Whether such a picture fits in memory is the raster's own check, made when it is built.
-}
-
-long long ReadBounded(std::string_view option, const std::string& value, long long low, long long high) {
-    const std::optional<long long> number = ReadWhole(value);
-    if (!number || *number < low || *number > high) {
-        throw UsageError(Bad(option, value,
-                             "expected a whole number from " + std::to_string(low) + " to " +
-                                 std::to_string(high)));
-    }
-    return *number;
-}
-
-void LoadOrRefuse(std::string_view option, const std::string& text, long double value) {
-    try {
-        static_cast<void>(LoadMultiplier(value));
-    } catch (const std::exception& error) {
-        throw UsageError(std::string(option) + " " + text + ": " + error.what());
-    }
 }
 
 // Everything the options set on the way, before the checks that need all of them.
@@ -89,19 +62,18 @@ struct ParseState {
 };
 
 void ReadMultiplier(ParseState& state, std::string_view name, const std::string& value) {
-    const std::optional<long double> real = ReadCLocaleNumber(value);
-    if (!real) throw UsageError(Bad(name, value, "expected a real number"));
+    const long double real = kValues.Multiplier(name, value);
     RenderOptions& o = state.options;
     if (name == "--kr") {
-        o.kr = *real;
+        o.kr = real;
         o.given.kr = true;
         state.krText = value;
     } else if (name == "--zel") {
-        o.zel = *real;
+        o.zel = real;
         o.given.zel = true;
         state.zelText = value;
     } else {
-        o.gol = *real;
+        o.gol = real;
         o.given.gol = true;
         state.golText = value;
     }
@@ -133,22 +105,12 @@ const OptionRule kOptions[] = {
      }},
     {"--drift", Takes::Value, true,
      [](ParseState& s, std::string_view n, const std::string& v) {
-         if (v == "kr") {
-             s.options.drift = DriftColour::kKr;
-         } else if (v == "zel") {
-             s.options.drift = DriftColour::kZel;
-         } else if (v == "gol") {
-             s.options.drift = DriftColour::kGol;
-         } else if (v == "none") {
-             s.options.drift = DriftColour::kNone;
-         } else {
-             throw UsageError(Bad(n, v, "expected kr, zel, gol or none"));
-         }
+         s.options.drift = kValues.Drift(n, v);
          s.options.given.drift = true;
      }},
     {"--count", Takes::Value, true,
      [](ParseState& s, std::string_view n, const std::string& v) {
-         s.options.count = ReadBounded(n, v, 1, RenderOptions::kMaxCount);
+         s.options.count = kValues.Bounded(n, v, 1, RenderOptions::kMaxCount);
      }},
     {"-o", Takes::Value, false,
      [](ParseState& s, std::string_view, const std::string& v) {
@@ -168,21 +130,21 @@ const OptionRule kOptions[] = {
      }},
     {"--fps", Takes::Value, true,
      [](ParseState& s, std::string_view n, const std::string& v) {
-         s.options.fps = static_cast<int>(ReadBounded(n, v, 1, RenderOptions::kMaxFps));
+         s.options.fps = static_cast<int>(kValues.Bounded(n, v, 1, RenderOptions::kMaxFps));
      }},
     {"--crf", Takes::Value, true,
      [](ParseState& s, std::string_view n, const std::string& v) {
-         s.options.crf = static_cast<int>(ReadBounded(n, v, 0, RenderOptions::kMaxCrf));
+         s.options.crf = static_cast<int>(kValues.Bounded(n, v, 0, RenderOptions::kMaxCrf));
      }},
     {"--lossless", Takes::Nothing, true,
      [](ParseState& s, std::string_view, const std::string&) { s.options.lossless = true; }},
     {"--encoder-threads", Takes::Value, true,
      [](ParseState& s, std::string_view n, const std::string& v) {
-         s.options.encoderThreads = static_cast<int>(ReadBounded(n, v, 0, RenderOptions::kMaxEncoderThreads));
+         s.options.encoderThreads = static_cast<int>(kValues.Bounded(n, v, 0, RenderOptions::kMaxEncoderThreads));
      }},
     {"--threads", Takes::Value, false,
      [](ParseState& s, std::string_view n, const std::string& v) {
-         s.options.threads = static_cast<unsigned>(ReadBounded(n, v, 0, RenderOptions::kMaxThreads));
+         s.options.threads = static_cast<unsigned>(kValues.Bounded(n, v, 0, RenderOptions::kMaxThreads));
      }},
     {"--settings", Takes::OptionalValue, false,
      [](ParseState& s, std::string_view, const std::string& v) { s.options.settings = v; }},
@@ -197,6 +159,14 @@ const OptionRule* FindOption(std::string_view name) {
         if (rule.name == name) return &rule;
     }
     return nullptr;
+}
+
+// --drift as the panel's radio: a multiplier of 0 would never drift, so it becomes 10.
+void ChooseDrift(RenderOptions& o) {
+    const PanelMultipliers chosen = WithDriftChosen(o.drift, {.kr = o.kr, .zel = o.zel, .gol = o.gol});
+    o.kr = chosen.kr;
+    o.zel = chosen.zel;
+    o.gol = chosen.gol;
 }
 
 bool IsCommand(std::string_view arg) { return arg == "still" || arg == "frames"; }
@@ -308,11 +278,12 @@ RenderOptions RenderOptions::Parse(const std::vector<std::string>& args) {
     }
 
     // Refused in the order the still picture loads them, before any pixel is rendered.
-    if (!state.krText.empty()) LoadOrRefuse("--kr", state.krText, options.kr);
-    if (!state.zelText.empty()) LoadOrRefuse("--zel", state.zelText, options.zel);
-    if (!state.golText.empty()) LoadOrRefuse("--gol", state.golText, options.gol);
+    if (!state.krText.empty()) OptionValues::CheckLoads("--kr", state.krText, options.kr);
+    if (!state.zelText.empty()) OptionValues::CheckLoads("--zel", state.zelText, options.zel);
+    if (!state.golText.empty()) OptionValues::CheckLoads("--gol", state.golText, options.gol);
 
     CheckOutput(state);
+    ChooseDrift(options);
     return options;
 }
 
@@ -323,6 +294,7 @@ void RenderOptions::TakeUnsetFrom(const StoredPanel& panel) {
     if (!given.gol) gol = panel.gol;
     if (!given.size) width = height = panel.side;
     if (!given.drift) drift = panel.drift;
+    ChooseDrift(*this);
 }
 
 std::string RenderOptions::Usage() {

@@ -37,7 +37,8 @@ struct RenderOptions {
     RenderCommand command = RenderCommand::Help;
     std::int32_t width = kDefaultSide;
     std::int32_t height = kDefaultSide;
-    // The edits' values as written; the tool loads them with LoadMultiplier.
+    // The edits' values as written, the drifting one raised from 0 to 10 as the panel's radio
+    // does (WithDriftChosen); the tool loads them with LoadShares.
     long double kr = 0.0L;
     long double zel = 1.0L;
     long double gol = 250.0L;

@@ -120,7 +120,7 @@ TEST_F(SaverX, TheUsersSettingsFileGivesThePictureOptionsNotGiven) {
     SaverProcess saver({"-window-id", Id(window), "-settings", file, "-gol", "90", "-delay", "0", "-frames", "12"});
     EXPECT_EQ(AwaitFrame(window, EngineFrame(stored, 12, kWidth, kHeight)), 0);
     saver.Signal(SIGTERM);
-    EXPECT_EQ(saver.Wait(), 0);
+    EXPECT_EQ(saver.Wait(), 128 + SIGTERM);
 }
 
 TEST_F(SaverX, AResizeGivesAFrameOfTheNewSize) {
@@ -162,16 +162,19 @@ TEST_F(SaverX, FramesArriveOneDamageReportEach) {
     SaverProcess saver({"-window-id", Id(window), "-delay", "10000"});
     EXPECT_EQ(AwaitDamage(window, 30), 30);
     saver.Signal(SIGTERM);
-    EXPECT_EQ(saver.Wait(), 0);
+    EXPECT_EQ(saver.Wait(), 128 + SIGTERM);
 }
 
-TEST_F(SaverX, ItEndsWithStatusZero) {
+// As zuv-render: 130 for SIGINT, 143 for SIGTERM; 0 when its window goes.
+TEST_F(SaverX, ItEndsQuietlyWithTheStatusOfItsEnd) {
     struct Case {
         const char* how;
         bool destroy;
         int signal;
+        int status;
     };
-    const Case cases[] = {{"window destroyed", true, 0}, {"SIGTERM", false, SIGTERM}, {"SIGINT", false, SIGINT}};
+    const Case cases[] = {
+        {"window destroyed", true, 0, 0}, {"SIGTERM", false, SIGTERM, 143}, {"SIGINT", false, SIGINT, 130}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         const xcb_window_t window = MakeWindow(kWidth, kHeight);
@@ -180,7 +183,7 @@ TEST_F(SaverX, ItEndsWithStatusZero) {
         ASSERT_EQ(AwaitDamage(window, 3), 3);
         if (c.destroy) Destroy(window);
         if (c.signal) saver.Signal(c.signal);
-        EXPECT_EQ(saver.Wait(), 0) << saver.Errors();
+        EXPECT_EQ(saver.Wait(), c.status) << saver.Errors();
         EXPECT_EQ(saver.Errors(), "");
         if (!c.destroy) Destroy(window);
     }

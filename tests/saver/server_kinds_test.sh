@@ -25,6 +25,7 @@ done
   pid=$!
   read -r frames seconds < <("$counter" root 10 20 || true)
   kill "$pid"
-  wait "$pid" || { echo "without MIT-SHM: the saver did not end with 0 on SIGTERM" >&2; exit 1; }
+  code=0; wait "$pid" || code=$?
+  [ "$code" -eq 143 ] || { echo "without MIT-SHM: the saver ended with $code, not 143, on SIGTERM" >&2; exit 1; }
   [ "$frames" -ge 20 ] || { echo "without MIT-SHM: $frames frames in $seconds s" >&2; exit 1; } ) || status=1
 exit $status
