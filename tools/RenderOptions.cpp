@@ -337,7 +337,8 @@ std::string RenderOptions::Usage() {
            "  --format FORMAT  stream format: ppm (default) or y4m\n"
            "\n"
            "Exit status: 0 on success (also when a stream's reader goes away), 2 for a bad\n"
-           "argument or a file that cannot be written, 130 or 143 for SIGINT or SIGTERM.\n";
+           "command line, 1 for a failure at run time (a file that cannot be written, a\n"
+           "missing encoder), 130 or 143 for SIGINT or SIGTERM.\n";
 }
 
 }  // namespace zuv
