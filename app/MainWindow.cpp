@@ -44,11 +44,10 @@ constexpr QRect kWindowDesignRect{317, 116, 592, 573};
 constexpr QRect kPictureDesignRect{0, 0, 600, 600};
 const char* const kCaption = QT_TRANSLATE_NOOP("MainWindow", "Зув");
 
-// Sizes the window may take. At least the panel's wider side with this margin of picture on
-// each side, so that a click past the panel (to stop, to quit) always has somewhere to land
-// (StoredPanel::kMinSide, which the front ends without a window take, is that same side); at
-// most StoredPanel::kMaxSide.
-constexpr int kPictureMargin = 24;
+// Sizes the window may take: the size row's bounds, which every front end takes. The smallest
+// is the panel's wider side with a margin of picture on each side, so that a click past the
+// panel (to stop, to quit) always has somewhere to land.
+constexpr int kMinWindowSide = zuv::StoredPanel::kMinSide;
 constexpr int kMaxWindowSide = zuv::StoredPanel::kMaxSide;
 constexpr int kSizeStep = 50;
 
@@ -327,9 +326,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // ---------------------------------------------------------------------------------------
 // The window's size
 
-int MainWindow::MinSide() const { return std::max(panel_->width(), panel_->height()) + 2 * kPictureMargin; }
-
-int MainWindow::Bounded(int side) const { return std::clamp(side, MinSide(), kMaxWindowSide); }
+int MainWindow::Bounded(int side) { return std::clamp(side, kMinWindowSide, kMaxWindowSide); }
 
 // Full screen is the whole screen, even one smaller than the smallest window (a scaled-down one).
 int MainWindow::FullScreenSide(int screenSide) { return std::min(screenSide, kMaxWindowSide); }

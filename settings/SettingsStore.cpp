@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "SettingsFilePath.h"
 #include "SettingsReadError.h"
+#include "StoredControlTable.h"
 #include "ValueText.h"
 
 namespace zuv {
@@ -83,10 +84,9 @@ constexpr const char* kVersionKey = "FormVersion";
 
 }  // namespace
 
-SettingsStore::SettingsStore(StoredControls& controls)
-    : StoredProperties{"Cvar.Text",     "kr.Value",      "zel.Value", "gol.Value",   "cizmg.Checked",
-                  "cizmk.Checked", "cizmz.Checked", "Eh.Text",   "Cves.Checked"},
-      controls_(controls) {}
+SettingsStore::SettingsStore(StoredControls& controls) : controls_(controls) {
+    for (const StoredControl& row : kStoredControls) StoredProperties.push_back(row.Entry());
+}
 
 void SettingsStore::RestoreSettings() {
     saveDone_ = false;

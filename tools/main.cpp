@@ -28,6 +28,7 @@
 #include "RenderOptions.h"
 #include "Renderer.h"
 #include "SettingsFilePath.h"
+#include "StoredControlTable.h"
 #include "StoredPanel.h"
 #include "UsageError.h"
 #include "ValueText.h"
@@ -124,11 +125,12 @@ void TakeSettingsFile(zuv::RenderOptions& options) {
     }
     for (const std::string& warning : panel.warnings) std::cerr << "zuv-render: warning: " << warning << '\n';
     options.TakeUnsetFrom(panel);
-    const std::pair<const char*, long double> values[] = {
-        {"kr_Value", options.kr}, {"zel_Value", options.zel}, {"gol_Value", options.gol}};
-    for (const auto& [key, value] : values) {
+    const zuv::PanelMultipliers multipliers{.kr = options.kr, .zel = options.zel, .gol = options.gol};
+    for (const zuv::StoredControl& row : zuv::kStoredControls) {
+        if (row.multiplier == nullptr) continue;
+        const long double value = multipliers.*row.multiplier;
         try {
-            zuv::OptionValues::CheckLoads(key, zuv::ValueText::FormatNumber(value), value);
+            zuv::OptionValues::CheckLoads(row.Key(), zuv::ValueText::FormatNumber(value), value);
         } catch (const zuv::UsageError& error) {
             throw std::runtime_error(error.what());  // the file's fault, not the command line's
         }
