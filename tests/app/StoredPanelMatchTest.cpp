@@ -3,7 +3,9 @@
 #include <QComboBox>
 
 #include "CalcEdit.h"
+#include "StoredControlTable.h"
 #include "StoredPanel.h"
+#include "StoredPanelControls.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -53,6 +55,32 @@ TEST_F(StoredPanelMatchTest, TheReaderEndsWhereTheWindowEnds) {
         EXPECT_EQ(panel.ChosenDrift(), c.drift);
         EXPECT_EQ(window->Picture()->width(), c.side);
     }
+}
+
+// Adding a row to the table without its widget, or a widget that starts elsewhere than its
+// row, would leave the window and the tools apart from the first start.
+TEST_F(StoredPanelMatchTest, EveryStoredControlHasAWidgetThatStartsAtItsRowsValue) {
+    Build();
+    StoredPanelControls controls(*window);
+    for (const zuv::StoredControl& row : zuv::kStoredControls) {
+        SCOPED_TRACE(std::string(row.name));
+        ASSERT_NE(StoredPanelControls::WidgetOf(*window->Panel(), row.name), nullptr);
+        const std::string name(row.name);
+        switch (row.kind) {
+            case zuv::StoredKind::kText:
+            case zuv::StoredKind::kWholeNumber:
+                EXPECT_EQ(controls.GetText(name), row.StartText());
+                break;
+            case zuv::StoredKind::kNumber:
+                EXPECT_EQ(controls.GetNumber(name), row.number);
+                break;
+            case zuv::StoredKind::kTruth:
+                EXPECT_EQ(controls.GetTruth(name), row.truth);
+                break;
+        }
+    }
+    EXPECT_THROW(controls.GetText("kr"), std::invalid_argument);  // a number row, not a text
+    EXPECT_THROW(controls.GetTruth("nothing"), std::invalid_argument);
 }
 
 }  // namespace
