@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "FramePattern.h"
+#include "OptionTable.h"
 #include "OptionValues.h"
 #include "PictureWriter.h"
 #include "UsageError.h"
@@ -79,46 +80,31 @@ void ReadMultiplier(ParseState& state, std::string_view name, const std::string&
     }
 }
 
-enum class Takes { Nothing, Value, OptionalValue };
-
-struct OptionRule {
-    std::string_view name;
-    Takes takes;
-    bool framesOnly;
-    void (*apply)(ParseState& state, std::string_view name, const std::string& value);
-};
-
 // --help and --version end the reading where they stand; they are not in this table.
-const OptionRule kOptions[] = {
-    {"--size", Takes::Value, false,
-     [](ParseState& s, std::string_view, const std::string& v) {
+const OptionRule<ParseState> kOptions[] = {
+    {"--size", Takes::kValue, [](ParseState& s, std::string_view, const std::string& v) {
          ReadSize(v, s.options);
          s.options.given.size = true;
      }},
-    {"--kr", Takes::Value, false, ReadMultiplier},
-    {"--zel", Takes::Value, false, ReadMultiplier},
-    {"--gol", Takes::Value, false, ReadMultiplier},
-    {"--variant", Takes::Value, true,
-     [](ParseState& s, std::string_view, const std::string& v) {
+    {"--kr", Takes::kValue, ReadMultiplier},
+    {"--zel", Takes::kValue, ReadMultiplier},
+    {"--gol", Takes::kValue, ReadMultiplier},
+    {"--variant", Takes::kValue, [](ParseState& s, std::string_view, const std::string& v) {
          s.options.variant = v;
          s.options.given.variant = true;
-     }},
-    {"--drift", Takes::Value, true,
-     [](ParseState& s, std::string_view n, const std::string& v) {
+     }, "frames"},
+    {"--drift", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
          s.options.drift = kValues.Drift(n, v);
          s.options.given.drift = true;
-     }},
-    {"--count", Takes::Value, true,
-     [](ParseState& s, std::string_view n, const std::string& v) {
+     }, "frames"},
+    {"--count", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
          s.options.count = kValues.Bounded(n, v, 1, RenderOptions::kMaxCount);
-     }},
-    {"-o", Takes::Value, false,
-     [](ParseState& s, std::string_view, const std::string& v) {
+     }, "frames"},
+    {"-o", Takes::kValue, [](ParseState& s, std::string_view, const std::string& v) {
          if (v.empty()) throw UsageError(Bad("-o", v, "empty file name"));
          s.options.output = v;
      }},
-    {"--format", Takes::Value, true,
-     [](ParseState& s, std::string_view n, const std::string& v) {
+    {"--format", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
          if (v == "ppm") {
              s.options.streamFormat = StreamFormat::Ppm;
          } else if (v == "y4m") {
@@ -127,39 +113,24 @@ const OptionRule kOptions[] = {
              throw UsageError(Bad(n, v, "expected ppm or y4m"));
          }
          s.formatGiven = true;
-     }},
-    {"--fps", Takes::Value, true,
-     [](ParseState& s, std::string_view n, const std::string& v) {
+     }, "frames"},
+    {"--fps", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
          s.options.fps = static_cast<int>(kValues.Bounded(n, v, 1, RenderOptions::kMaxFps));
-     }},
-    {"--crf", Takes::Value, true,
-     [](ParseState& s, std::string_view n, const std::string& v) {
+     }, "frames"},
+    {"--crf", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
          s.options.crf = static_cast<int>(kValues.Bounded(n, v, 0, RenderOptions::kMaxCrf));
-     }},
-    {"--lossless", Takes::Nothing, true,
-     [](ParseState& s, std::string_view, const std::string&) { s.options.lossless = true; }},
-    {"--encoder-threads", Takes::Value, true,
-     [](ParseState& s, std::string_view n, const std::string& v) {
+     }, "frames"},
+    {"--lossless", Takes::kNothing, [](ParseState& s, std::string_view, const std::string&) { s.options.lossless = true; }, "frames"},
+    {"--encoder-threads", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
          s.options.encoderThreads = static_cast<int>(kValues.Bounded(n, v, 0, RenderOptions::kMaxEncoderThreads));
-     }},
-    {"--threads", Takes::Value, false,
-     [](ParseState& s, std::string_view n, const std::string& v) {
+     }, "frames"},
+    {"--threads", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
          s.options.threads = static_cast<unsigned>(kValues.Bounded(n, v, 0, RenderOptions::kMaxThreads));
      }},
-    {"--settings", Takes::OptionalValue, false,
-     [](ParseState& s, std::string_view, const std::string& v) { s.options.settings = v; }},
-    {"--stats", Takes::Nothing, false,
-     [](ParseState& s, std::string_view, const std::string&) { s.options.stats = true; }},
-    {"--quiet", Takes::Nothing, false,
-     [](ParseState& s, std::string_view, const std::string&) { s.options.quiet = true; }},
+    {"--settings", Takes::kOptionalValue, [](ParseState& s, std::string_view, const std::string& v) { s.options.settings = v; }},
+    {"--stats", Takes::kNothing, [](ParseState& s, std::string_view, const std::string&) { s.options.stats = true; }},
+    {"--quiet", Takes::kNothing, [](ParseState& s, std::string_view, const std::string&) { s.options.quiet = true; }},
 };
-
-const OptionRule* FindOption(std::string_view name) {
-    for (const OptionRule& rule : kOptions) {
-        if (rule.name == name) return &rule;
-    }
-    return nullptr;
-}
 
 // --drift as the panel's radio: a multiplier of 0 would never drift, so it becomes 10.
 void ChooseDrift(RenderOptions& o) {
@@ -219,8 +190,9 @@ RenderOptions RenderOptions::Parse(const std::vector<std::string>& args) {
     RenderOptions& options = state.options;
     bool haveCommand = false;
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+    ArgumentCursor cursor(args);
+    while (!cursor.Done()) {
+        const std::string& arg = cursor.Next();
         if (arg.empty() || arg.front() != '-') {
             if (haveCommand) throw UsageError("unexpected argument '" + arg + "'");
             if (arg == "still") {
@@ -235,40 +207,20 @@ RenderOptions RenderOptions::Parse(const std::vector<std::string>& args) {
         }
 
         // "--name=value" and "--name value" mean the same.
-        std::string name = arg;
-        std::optional<std::string> inlineValue;
-        if (arg.rfind("--", 0) == 0) {
-            const std::size_t equals = arg.find('=');
-            if (equals != std::string::npos) {
-                name = arg.substr(0, equals);
-                inlineValue = arg.substr(equals + 1);
-            }
-        }
-
+        const NamedArgument named = SplitLongOption(arg);
+        const std::string& name = named.name;
         if (name == "--help" || name == "--version") {
-            if (inlineValue) throw UsageError("option '" + name + "' takes no value");
+            if (named.inlineValue) throw UsageError("option '" + name + "' takes no value");
             options.command = name == "--help" ? RenderCommand::Help : RenderCommand::Version;
             return options;
         }
-        const OptionRule* rule = FindOption(name);
+        const OptionRule<ParseState>* rule = FindOption(kOptions, name);
         if (rule == nullptr) throw UsageError("unknown option '" + name + "'");
-        if (rule->framesOnly && state.framesOnly.empty()) state.framesOnly = name;
-
-        std::string value;
-        if (rule->takes == Takes::Nothing) {
-            if (inlineValue) throw UsageError("option '" + name + "' takes no value");
-        } else if (inlineValue) {
-            value = *inlineValue;
-        } else if (rule->takes == Takes::OptionalValue) {
-            // The next argument is the value unless it is an option or the command.
-            if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1].front() != '-' &&
-                !(IsCommand(args[i + 1]) && !haveCommand)) {
-                value = args[++i];
-            }
-        } else {
-            if (i + 1 >= args.size()) throw UsageError("missing value for " + name);
-            value = args[++i];  // taken as it is, so "--kr -5" works
-        }
+        if (!rule->command.empty() && state.framesOnly.empty()) state.framesOnly = name;
+        // An optional value is the next argument unless that is an option or the command.
+        const std::string value = cursor.ValueFor(rule->takes, name, named.inlineValue, [&](const std::string& next) {
+            return !next.empty() && next.front() != '-' && !(IsCommand(next) && !haveCommand);
+        });
         rule->apply(state, name, value);
     }
 
