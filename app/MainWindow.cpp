@@ -439,9 +439,13 @@ void MainWindow::Stop() {
     if (!QuestionBox::AskYesNo(this, tr(kSaveTitle), tr(kSaveQuestion))) {
         return;
     }
-    if (panel_->DriftKrRadio()->isChecked()) SetEditValue(panel_->KrEdit(), state_.drifted.blue);
-    if (panel_->DriftZelRadio()->isChecked()) SetEditValue(panel_->ZelEdit(), state_.drifted.red);
-    if (panel_->DriftGolRadio()->isChecked()) SetEditValue(panel_->GolEdit(), state_.drifted.green);
+    // The drifting share goes back into the edit it was loaded from.
+    const zuv::DriftColour drift = panel_->ChosenDrift();
+    if (drift == zuv::DriftColour::kNone) return;  // "Не изменять цвета" is checked already
+    CalcEdit* const edit = drift == zuv::DriftColour::kKr    ? panel_->KrEdit()
+                           : drift == zuv::DriftColour::kZel ? panel_->ZelEdit()
+                                                             : panel_->GolEdit();
+    SetEditValue(edit, state_.drifted.*zuv::DriftingShare(drift));
     SetChecked(panel_->NoDriftRadio(), true);
 }
 

@@ -22,6 +22,9 @@ enum class DriftColour : std::uint8_t { kNone, kKr, kZel, kGol };
 // memory stays as it was.
 void DriftShares(DriftColour drift, const PanelMultipliers& panel, PatternState& state, Random& random);
 
+// The share a drift moves: kKr blue, kZel red, kGol green; nullptr for kNone.
+std::int32_t ColourShares::*DriftingShare(DriftColour drift);
+
 // The value an edit takes when its share is chosen to drift: 0 would never drift, so it
 // becomes 10; any other value stays.
 long double MultiplierForDrift(long double value);
