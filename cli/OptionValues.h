@@ -21,7 +21,7 @@ public:
     static constexpr int kExitFailure = 1;  // a failure at run time: a file, the encoder, the display
     static constexpr int kExitSignalBase = 128;  // plus the signal: 130 for SIGINT, 143 for SIGTERM
 
-    explicit OptionValues(BadText bad) : bad_(bad) {}
+    constexpr explicit OptionValues(BadText bad) : bad_(bad) {}
 
     // Plain decimal digits, no sign, no blanks, within [low, high].
     long long Bounded(std::string_view option, std::string_view value, long long low, long long high) const;

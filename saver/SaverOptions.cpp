@@ -14,7 +14,7 @@ std::string Bad(std::string_view option, std::string_view value, std::string_vie
     return "bad value '" + std::string(value) + "' for -" + std::string(option) + ": " + std::string(expected);
 }
 
-const OptionValues kValues(Bad);
+constexpr OptionValues kValues(Bad);
 
 // Refused at once, unlike zuv-render, which refuses in the still picture's load order.
 long double ReadMultiplier(std::string_view option, const std::string& value) {

@@ -59,9 +59,6 @@ struct StoredControl {
     std::string StartText() const { return kind == StoredKind::kWholeNumber ? std::to_string(start) : std::string(text); }
 };
 
-// The window's side: at least its settings panel (401 pixels wide) with 24 pixels of picture
-// around it to click, at most 8192, past the widest display of today; 8192 x 8192 keeps the
-// bitmap at 192 MiB and its still picture within seconds.
 inline constexpr StoredControl kStoredControls[] = {
     {.name = "Cvar", .kind = StoredKind::kText, .text = "1"},
     {.name = "kr", .kind = StoredKind::kNumber, .number = 0, .multiplier = &PanelMultipliers::kr},
@@ -71,6 +68,9 @@ inline constexpr StoredControl kStoredControls[] = {
     {.name = "cizmg", .kind = StoredKind::kTruth, .drift = DriftColour::kGol},
     {.name = "cizmk", .kind = StoredKind::kTruth, .drift = DriftColour::kKr},
     {.name = "cizmz", .kind = StoredKind::kTruth, .drift = DriftColour::kZel},
+    // The window's side: at least its settings panel (401 pixels wide) with 24 pixels of
+    // picture around it to click, at most 8192, past the widest display of today; 8192 x 8192
+    // keeps the bitmap at 192 MiB and its still picture within seconds.
     {.name = "Eh", .kind = StoredKind::kWholeNumber, .low = 449, .start = 600, .high = 8192},
     {.name = "Cves", .kind = StoredKind::kTruth, .picture = false},
 };

@@ -28,7 +28,7 @@ std::string Bad(std::string_view option, std::string_view value, std::string_vie
     return "bad " + std::string(option) + " '" + std::string(value) + "': " + std::string(expected);
 }
 
-const OptionValues kValues(Bad);
+constexpr OptionValues kValues(Bad);
 
 void ReadSize(const std::string& value, RenderOptions& options) {
     constexpr std::string_view kExpected = "expected WxH with positive numbers";

@@ -17,7 +17,7 @@ std::string Bad(std::string_view option, std::string_view value, std::string_vie
     return std::string(option) + "=" + std::string(value) + ": " + std::string(expected);
 }
 
-const OptionValues kValues(Bad);
+constexpr OptionValues kValues(Bad);
 
 // Both tools read a multiplier with this reader; the file's kr_Value must take the same texts,
 // or one user's mirtolan.ini gives another picture in the window than on the command line.
