@@ -39,8 +39,8 @@ DriftColour OptionValues::Drift(std::string_view option, std::string_view value)
 }
 
 long double OptionValues::Multiplier(std::string_view option, std::string_view value) const {
-    // "." whatever the locale: a command line means the same on every machine, as the file does.
-    const std::optional<long double> number = ValueText::ParseNumber(value, ".");
+    // As the file's numbers are read: "." always, and the user's own decimal separator.
+    const std::optional<long double> number = ValueText::ParseNumber(value, ValueText::UserDecimalSeparator());
     if (!number) throw UsageError(bad_(option, value, "expected a real number"));
     return *number;
 }

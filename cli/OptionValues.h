@@ -27,7 +27,8 @@ public:
     long long Bounded(std::string_view option, std::string_view value, long long low, long long high) const;
     // kr, zel, gol or none.
     DriftColour Drift(std::string_view option, std::string_view value) const;
-    // A multiplier, in the settings file's number text with "." as the point.
+    // A multiplier, in the settings file's number text: "." as the point, or the user's
+    // locale's decimal separator, as the file is read (ValueText::UserDecimalSeparator).
     long double Multiplier(std::string_view option, std::string_view value) const;
 
     // "OPTION TEXT: <why>" when the multiplier cannot be loaded (LoadMultiplier refuses it).

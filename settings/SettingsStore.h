@@ -38,6 +38,10 @@ public:
     // kStoredControls, in their order, to begin with.
     std::vector<std::string> StoredProperties;
 
+    // The decimal separator numbers are read with besides "."; empty for the C library's current
+    // LC_NUMERIC, the user's locale in the window (Qt sets it from the environment).
+    std::string DecimalSeparator;
+
     bool RestoreDone() const { return restoreDone_; }
     bool SaveDone() const { return saveDone_; }
 

@@ -112,6 +112,8 @@ StoredPanel ReadStoredPanel(const std::string& path) {
     PanelControls controls;
     SettingsStore storage(controls);
     storage.FilePath = path;
+    // The numbers as the window reads them: the tools run in the "C" locale, the window in the user's.
+    storage.DecimalSeparator = ValueText::UserDecimalSeparator();
     storage.RestoreSettings();
     panel.readError = storage.LastReadError();
     if (!panel.readError.empty()) return panel;  // the store left every value as it was

@@ -1,6 +1,8 @@
 #include "ValueText.h"
 
 #include <clocale>
+#include <langinfo.h>
+#include <locale.h>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -157,6 +159,16 @@ std::string ValueText::LocaleDecimalSeparator() {
         conventions->decimal_point[0] == '\0')
         return ".";
     return conventions->decimal_point;
+}
+
+std::string ValueText::UserDecimalSeparator() {
+    // A locale object of its own: the process's locale, and every other thread's, stay as they are.
+    const locale_t user = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+    if (user == static_cast<locale_t>(nullptr)) return ".";
+    const char* point = ::nl_langinfo_l(RADIXCHAR, user);
+    std::string separator = point != nullptr && point[0] != '\0' ? point : ".";
+    ::freelocale(user);
+    return separator;
 }
 
 std::string ValueText::FormatTruth(bool value) { return value ? "True" : "False"; }

@@ -36,6 +36,10 @@ public:
     static std::optional<long double> ParseNumber(std::string_view text);
     // The current LC_NUMERIC's decimal separator ("." when the locale gives none).
     static std::string LocaleDecimalSeparator();
+    // The decimal separator of the user's locale (LC_ALL, LC_NUMERIC, LANG), which the window
+    // reads its file with, for the tools that keep the "C" locale themselves; "." when the
+    // environment names no locale this system has.
+    static std::string UserDecimalSeparator();
 
     static std::string FormatTruth(bool value);
     // "True" or "False" without regard to letter case; anything else is refused.

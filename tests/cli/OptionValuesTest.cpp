@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 #include "../settings/TempDir.h"
 #include "StoredPanel.h"
 #include "UsageError.h"
+#include "ValueText.h"
 
 namespace zuv {
 namespace {
@@ -51,6 +54,31 @@ TEST(OptionValues, AMultiplierTakesWhatTheSettingsFileTakes) {
         EXPECT_EQ(stored.kr, c.value.value_or(0));
         EXPECT_EQ(stored.warnings.empty(), c.value.has_value());
     }
+}
+
+// The window reads its file in the user's locale, so a German user's "2,5" is 2.5 there; the
+// tools keep the "C" locale for themselves but read the file, and their options, as it does.
+TEST(OptionValues, TheUsersDecimalSeparatorCountsAsInTheWindow) {
+    const char* const previous = std::getenv("LC_ALL");
+    const std::string saved = previous != nullptr ? previous : "";
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    if (ValueText::UserDecimalSeparator() != ",") {
+        if (previous != nullptr) ::setenv("LC_ALL", saved.c_str(), 1); else ::unsetenv("LC_ALL");
+        GTEST_SKIP() << "no de_DE.UTF-8 locale on this system";
+    }
+    test::TempDir dir;
+    const std::string path = dir.File("mirtolan.ini");
+    std::ofstream(path) << "[TForm1]\nkr_Value=2,5\nzel_Value=3.25\n";
+    const StoredPanel stored = ReadStoredPanel(path);
+    const long double comma = kValues.Multiplier("-kr", "2,5");
+    const long double point = kValues.Multiplier("-kr", "2.5");
+    if (previous != nullptr) ::setenv("LC_ALL", saved.c_str(), 1); else ::unsetenv("LC_ALL");
+    EXPECT_EQ(stored.kr, 2.5L);
+    EXPECT_EQ(stored.zel, 3.25L);  // "." is read in every locale
+    EXPECT_TRUE(stored.warnings.empty());
+    EXPECT_EQ(comma, 2.5L);
+    EXPECT_EQ(point, 2.5L);
+    EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), std::string("C"));  // the process's stays
 }
 
 TEST(OptionValues, AMultiplierThatCannotLoadIsNamedWithItsText) {
