@@ -4,6 +4,7 @@
 #include "Calculator.h"
 #include "KeyboardActions.h"
 #include "NumberText.h"
+#include "ValueText.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -142,13 +143,12 @@ QString CalcEdit::EditText(long double value) {
 }
 
 long double CalcEdit::ParseText(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
     const QLocale locale;
     QString plain = text.trimmed();
     if (!locale.groupSeparator().isEmpty()) plain.remove(locale.groupSeparator());
-    plain.replace(locale.decimalPoint(), QStringLiteral("."));
-    if (!number.match(plain).hasMatch()) return 0;
-    return zuv::StrtoldInCLocale(plain.toLatin1().constData());
+    // The settings' number reader, so the edit takes what the file and the tools take.
+    return zuv::ValueText::ParseNumberOrInfinity(plain.toStdString(), locale.decimalPoint().toStdString())
+        .value_or(0);
 }
 
 bool CalcEdit::IsTypable(const QString& text) {

@@ -32,7 +32,6 @@
 #include "ColourShares.h"
 #include "ErrorBox.h"
 #include "KeyboardActions.h"
-#include "LoadMultiplier.h"
 #include "PanelAccessibility.h"
 #include "PanelFont.h"
 #include "PictureBox.h"
@@ -49,11 +48,10 @@ constexpr QRect kWindowDesignRect{317, 116, 592, 573};
 constexpr QRect kPictureDesignRect{0, 0, 600, 600};
 const char* const kCaption = QT_TRANSLATE_NOOP("MainWindow", "Зув");
 
-// Sizes the window may take. At least the panel's wider side with this margin of picture on
-// each side, so that a click past the panel (to stop, to quit) always has somewhere to land
-// (StoredPanel::kMinSide, which the front ends without a window take, is that same side); at
-// most StoredPanel::kMaxSide.
-constexpr int kPictureMargin = 24;
+// Sizes the window may take: the size row's bounds, which every front end takes. The smallest
+// is the panel's wider side with a margin of picture on each side, so that a click past the
+// panel (to stop, to quit) always has somewhere to land.
+constexpr int kMinWindowSide = zuv::StoredPanel::kMinSide;
 constexpr int kMaxWindowSide = zuv::StoredPanel::kMaxSide;
 constexpr int kSizeStep = 50;
 
@@ -338,9 +336,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // ---------------------------------------------------------------------------------------
 // The window's size
 
-int MainWindow::MinSide() const { return std::max(panel_->width(), panel_->height()) + 2 * kPictureMargin; }
-
-int MainWindow::Bounded(int side) const { return std::clamp(side, MinSide(), kMaxWindowSide); }
+int MainWindow::Bounded(int side) { return std::clamp(side, kMinWindowSide, kMaxWindowSide); }
 
 // Full screen is the whole screen, even one smaller than the smallest window (a scaled-down one).
 int MainWindow::FullScreenSide(int screenSide) { return std::min(screenSide, kMaxWindowSide); }
@@ -428,9 +424,7 @@ void MainWindow::ToggleFullScreen() {
 
 // Share by share, so that a load that fails keeps the shares loaded before it.
 void MainWindow::LoadShares() {
-    state_.shares.blue = zuv::LoadMultiplier(panel_->KrEdit()->Value());
-    state_.shares.red = zuv::LoadMultiplier(panel_->ZelEdit()->Value());
-    state_.shares.green = zuv::LoadMultiplier(panel_->GolEdit()->Value());
+    zuv::LoadSharesInto(panel_->Multipliers(), state_.shares);
 }
 
 void MainWindow::DrawStill() {
@@ -455,9 +449,13 @@ void MainWindow::Stop() {
     if (!QuestionBox::AskYesNo(this, tr(kSaveTitle), tr(kSaveQuestion))) {
         return;
     }
-    if (panel_->DriftKrRadio()->isChecked()) SetEditValue(panel_->KrEdit(), state_.drifted.blue);
-    if (panel_->DriftZelRadio()->isChecked()) SetEditValue(panel_->ZelEdit(), state_.drifted.red);
-    if (panel_->DriftGolRadio()->isChecked()) SetEditValue(panel_->GolEdit(), state_.drifted.green);
+    // The drifting share goes back into the edit it was loaded from.
+    const zuv::DriftColour drift = panel_->ChosenDrift();
+    if (drift == zuv::DriftColour::kNone) return;  // "Не изменять цвета" is checked already
+    CalcEdit* const edit = drift == zuv::DriftColour::kKr    ? panel_->KrEdit()
+                           : drift == zuv::DriftColour::kZel ? panel_->ZelEdit()
+                                                             : panel_->GolEdit();
+    SetEditValue(edit, state_.drifted.*zuv::DriftingShare(drift));
     SetChecked(panel_->NoDriftRadio(), true);
 }
 

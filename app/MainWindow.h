@@ -56,11 +56,10 @@ public:
     void NextFrame();
     bool PictureSeen() const;
 
-    // The window's sides, kept between MinSide() (the panel with a margin of picture that can
-    // be clicked around it) and 8192 pixels; each keeps the top-left corner.
+    // The window's sides, kept between StoredPanel::kMinSide (the panel with a margin of picture
+    // that can be clicked around it) and StoredPanel::kMaxSide; each keeps the top-left corner.
     void SetHeight(int value);
     void SetWidth(int value);
-    int MinSide() const;
     // Centres the window by showing it anew, unless a show that centres it is under way.
     void Recentre();
     QPoint CentredPlace() const;
@@ -100,7 +99,7 @@ private:
     void RunShowSequence();
     void PrepareShow();
     void Resize(int delta);
-    int Bounded(int side) const;
+    static int Bounded(int side);
     static int FullScreenSide(int screenSide);
     void LoadShares();  // kr, then zel, then gol
     void ChooseDriftFor(CalcEdit* edit);

@@ -12,6 +12,7 @@
 #include "AboutPanel.h"
 #include "CalcEdit.h"
 #include "PanelFont.h"
+#include "StoredControlTable.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ Button* MakeButton(QWidget* panel, const QString& text, const QRect& rect) {
     return button;
 }
 
+std::string StartText(std::string_view control) { return zuv::StoredControlNamed(control).StartText(); }
+
 CalcEdit* MakeEdit(QWidget* panel, long double value, const QRect& rect) {
     auto* edit = new CalcEdit(panel);
     edit->setGeometry(rect);
@@ -110,7 +113,7 @@ void SettingsPanel::BuildControls() {
     variantBox_->setEditable(true);
     variantBox_->addItems({"1", "2", "3", "4"});
     variantBox_->setInsertPolicy(QComboBox::NoInsert);
-    variantBox_->setEditText("1");
+    variantBox_->setEditText(QString::fromStdString(StartText(zuv::kVariantControl)));
     // The plain item delegate honours a size hint per item; the menu-like default does not.
     variantBox_->setItemDelegate(new QStyledItemDelegate(variantBox_));
     for (int i = 0; i < variantBox_->count(); ++i) {
@@ -122,7 +125,7 @@ void SettingsPanel::BuildControls() {
     auto* sizeLabel = new QLabel(tr("Размер"), this);
     sizeLabel->setGeometry(kSizeLabelRect);
     sizeLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    sizeEdit_ = new QLineEdit("600", this);
+    sizeEdit_ = new QLineEdit(QString::fromStdString(StartText(zuv::kSizeControl)), this);
     sizeEdit_->setGeometry(kSizeEditRect);
     sizeEdit_->setFont(PanelFont(kSizeFontPixels));
     sizeEdit_->setEnabled(false);
@@ -131,9 +134,10 @@ void SettingsPanel::BuildControls() {
     QLabel* krLabel = AddLabel(this, KrCaption(), kKrLabelRect);
     QLabel* zelLabel = AddLabel(this, ZelCaption(), kZelLabelRect);
     QLabel* golLabel = AddLabel(this, GolCaption(), kGolLabelRect);
-    krEdit_ = MakeEdit(this, 0, kKrEditRect);
-    zelEdit_ = MakeEdit(this, 1, kZelEditRect);
-    golEdit_ = MakeEdit(this, 250, kGolEditRect);
+    constexpr zuv::PanelMultipliers kStart = zuv::StartMultipliers();
+    krEdit_ = MakeEdit(this, kStart.kr, kKrEditRect);
+    zelEdit_ = MakeEdit(this, kStart.zel, kZelEditRect);
+    golEdit_ = MakeEdit(this, kStart.gol, kGolEditRect);
     krLabel->setBuddy(krEdit_);
     zelLabel->setBuddy(zelEdit_);
     golLabel->setBuddy(golEdit_);

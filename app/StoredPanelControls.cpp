@@ -10,28 +10,52 @@
 #include "CalcEdit.h"
 #include "MainWindow.h"
 #include "SettingsPanel.h"
+#include "StoredControlTable.h"
 
-struct StoredPanelControls::Entry {
-    const char* name;  // as the settings file keeps it
-    Kind kind;
+namespace {
+
+struct Binding {
+    const char* name;  // a row of zuv::kStoredControls
     QWidget* (*widget)(const SettingsPanel&);
 };
 
-const StoredPanelControls::Entry StoredPanelControls::kStored[] = {
-    {"Cvar", Kind::kText, [](const SettingsPanel& p) -> QWidget* { return p.VariantBox(); }},
-    {"Eh", Kind::kText, [](const SettingsPanel& p) -> QWidget* { return p.SizeEdit(); }},
-    {"kr", Kind::kNumber, [](const SettingsPanel& p) -> QWidget* { return p.KrEdit(); }},
-    {"zel", Kind::kNumber, [](const SettingsPanel& p) -> QWidget* { return p.ZelEdit(); }},
-    {"gol", Kind::kNumber, [](const SettingsPanel& p) -> QWidget* { return p.GolEdit(); }},
-    {"cizmk", Kind::kTruth, [](const SettingsPanel& p) -> QWidget* { return p.DriftKrRadio(); }},
-    {"cizmz", Kind::kTruth, [](const SettingsPanel& p) -> QWidget* { return p.DriftZelRadio(); }},
-    {"cizmg", Kind::kTruth, [](const SettingsPanel& p) -> QWidget* { return p.DriftGolRadio(); }},
-    {"Cves", Kind::kTruth, [](const SettingsPanel& p) -> QWidget* { return p.FullScreenBox(); }},
+// One widget a row: a setting added to the table gets its widget here.
+const Binding kWidgets[] = {
+    {"Cvar", [](const SettingsPanel& p) -> QWidget* { return p.VariantBox(); }},
+    {"Eh", [](const SettingsPanel& p) -> QWidget* { return p.SizeEdit(); }},
+    {"kr", [](const SettingsPanel& p) -> QWidget* { return p.KrEdit(); }},
+    {"zel", [](const SettingsPanel& p) -> QWidget* { return p.ZelEdit(); }},
+    {"gol", [](const SettingsPanel& p) -> QWidget* { return p.GolEdit(); }},
+    {"cizmk", [](const SettingsPanel& p) -> QWidget* { return p.DriftKrRadio(); }},
+    {"cizmz", [](const SettingsPanel& p) -> QWidget* { return p.DriftZelRadio(); }},
+    {"cizmg", [](const SettingsPanel& p) -> QWidget* { return p.DriftGolRadio(); }},
+    {"Cves", [](const SettingsPanel& p) -> QWidget* { return p.FullScreenBox(); }},
 };
 
+}  // namespace
+
+QWidget* StoredPanelControls::WidgetOf(const SettingsPanel& panel, std::string_view control) {
+    for (const Binding& binding : kWidgets)
+        if (control == binding.name) return binding.widget(panel);
+    return nullptr;
+}
+
 QWidget* StoredPanelControls::Find(const std::string& control, Kind kind) const {
-    for (const Entry& entry : kStored) {
-        if (entry.kind == kind && control == entry.name) return entry.widget(*window_.Panel());
+    const auto KindOf = [](zuv::StoredKind stored) {
+        switch (stored) {
+            case zuv::StoredKind::kText:
+            case zuv::StoredKind::kWholeNumber:
+                return Kind::kText;
+            case zuv::StoredKind::kNumber:
+                return Kind::kNumber;
+            case zuv::StoredKind::kTruth:
+                return Kind::kTruth;
+        }
+        return Kind::kText;
+    };
+    for (const zuv::StoredControl& row : zuv::kStoredControls) {
+        if (row.name != control || KindOf(row.kind) != kind) continue;
+        if (QWidget* widget = WidgetOf(*window_.Panel(), control)) return widget;
     }
     const char* const kindName = kind == Kind::kText ? "text" : kind == Kind::kNumber ? "number" : "truth";
     throw std::invalid_argument("No stored " + std::string(kindName) + " control named '" + control + "'");

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "StoredControls.h"
 
 class QWidget;
 class MainWindow;
+class SettingsPanel;
 
-// Binds the settings store to the panel's controls. One table names each control as the
-// settings file does ("Cvar", "kr", "cizmk", ...) and says which widget it is. Every setter goes
+// Binds the settings store to the panel's controls: each row of zuv::kStoredControls to its
+// widget, by the row's name; the row's kind says which setter may reach it. Every setter goes
 // through the control's ordinary path, so the control's handlers run exactly where a value
 // changes, and a failure inside one comes back out of the setter.
 class StoredPanelControls : public zuv::StoredControls {
@@ -22,12 +24,13 @@ public:
     bool GetTruth(const std::string& control) override;
     void SetTruth(const std::string& control, bool checked) override;
 
+    // The widget of that row; nullptr for a name without one.
+    static QWidget* WidgetOf(const SettingsPanel& panel, std::string_view control);
+
 private:
     enum class Kind { kText, kNumber, kTruth };
-    struct Entry;
-    static const Entry kStored[];
 
-    // The widget the table gives for a control of that kind; std::invalid_argument for none.
+    // The widget of a stored control of that kind; std::invalid_argument for none.
     QWidget* Find(const std::string& control, Kind kind) const;
 
     MainWindow& window_;

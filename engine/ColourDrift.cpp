@@ -18,13 +18,32 @@ void DriftShares(DriftColour drift, const PanelMultipliers& panel, PatternState&
     shares.red = Remembered(state.drifted.red, panel.zel);
     shares.green = Remembered(state.drifted.green, panel.gol);
 
-    if (drift == DriftColour::kKr) shares.blue = random(shares.blue);
-    if (drift == DriftColour::kZel) shares.red = random(shares.red);
-    if (drift == DriftColour::kGol) shares.green = random(shares.green);
+    if (std::int32_t ColourShares::*share = DriftingShare(drift)) shares.*share = random(shares.*share);
 
     state.drifted = shares;
 }
 
+std::int32_t ColourShares::*DriftingShare(DriftColour drift) {
+    switch (drift) {
+        case DriftColour::kKr:
+            return &ColourShares::blue;
+        case DriftColour::kZel:
+            return &ColourShares::red;
+        case DriftColour::kGol:
+            return &ColourShares::green;
+        case DriftColour::kNone:
+            break;
+    }
+    return nullptr;
+}
+
 long double MultiplierForDrift(long double value) { return value == 0 ? kZeroReplacement : value; }
+
+PanelMultipliers WithDriftChosen(DriftColour drift, PanelMultipliers panel) {
+    if (drift == DriftColour::kKr) panel.kr = MultiplierForDrift(panel.kr);
+    if (drift == DriftColour::kZel) panel.zel = MultiplierForDrift(panel.zel);
+    if (drift == DriftColour::kGol) panel.gol = MultiplierForDrift(panel.gol);
+    return panel;
+}
 
 }  // namespace zuv

@@ -22,8 +22,14 @@ enum class DriftColour : std::uint8_t { kNone, kKr, kZel, kGol };
 // memory stays as it was.
 void DriftShares(DriftColour drift, const PanelMultipliers& panel, PatternState& state, Random& random);
 
+// The share a drift moves: kKr blue, kZel red, kGol green; nullptr for kNone.
+std::int32_t ColourShares::*DriftingShare(DriftColour drift);
+
 // The value an edit takes when its share is chosen to drift: 0 would never drift, so it
 // becomes 10; any other value stays.
 long double MultiplierForDrift(long double value);
+// The edits once `drift` is chosen: the drifting one through MultiplierForDrift, the others
+// as they are. What the panel's radio does, for the front ends that take a drift as a value.
+PanelMultipliers WithDriftChosen(DriftColour drift, PanelMultipliers panel);
 
 }  // namespace zuv

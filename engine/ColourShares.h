@@ -25,5 +25,8 @@ struct PanelMultipliers {
 // The shares of the three edits, loaded kr, then zel, then gol. Throws InvalidFloatOperation
 // for a value LoadMultiplier refuses.
 ColourShares LoadShares(const PanelMultipliers& panel);
+// The same load into `shares`, share by share: a load that throws keeps the shares loaded
+// before it, as the window's "Старт !" does.
+void LoadSharesInto(const PanelMultipliers& panel, ColourShares& shares);
 
 }  // namespace zuv

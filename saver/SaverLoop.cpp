@@ -9,6 +9,7 @@
 
 #include "FpsOverlay.h"
 #include "FrameImage.h"
+#include "OptionValues.h"
 #include "PixelView.h"
 #include "Renderer.h"
 #include "SaverError.h"

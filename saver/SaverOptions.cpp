@@ -1,55 +1,26 @@
 #include "SaverOptions.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <exception>
 #include <string_view>
 
-#include "LoadMultiplier.h"
+#include "OptionTable.h"
+#include "OptionValues.h"
 #include "UsageError.h"
-#include "ValueText.h"
 
 namespace zuv {
 
 namespace {
 
-std::string Bad(const std::string& option, const std::string& value, const std::string& expected) {
-    return "bad value '" + value + "' for -" + option + ": " + expected;
+std::string Bad(std::string_view option, std::string_view value, std::string_view expected) {
+    return "bad value '" + std::string(value) + "' for -" + std::string(option) + ": " + std::string(expected);
 }
 
-std::optional<long long> ReadWhole(const std::string& text) {
-    if (text.empty() || text.size() > 19) return std::nullopt;
-    for (const char c : text)
-        if (c < '0' || c > '9') return std::nullopt;
-    return std::stoll(text);
-}
+constexpr OptionValues kValues(Bad);
 
-long long ReadBounded(const std::string& option, const std::string& value, long long low, long long high) {
-    const std::optional<long long> number = ReadWhole(value);
-    if (!number || *number < low || *number > high) {
-        throw UsageError(Bad(option, value,
-                             "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high)));
-    }
-    return *number;
-}
-
-long double ReadMultiplier(const std::string& option, const std::string& value) {
-    const std::optional<long double> number = ValueText::ParseNumber(value, ".");
-    if (!number) throw UsageError(Bad(option, value, "expected a real number"));
-    try {
-        static_cast<void>(LoadMultiplier(*number));
-    } catch (const std::exception& error) {
-        throw UsageError("-" + option + " " + value + ": " + error.what());
-    }
-    return *number;
-}
-
-DriftColour ReadDrift(const std::string& value) {
-    if (value == "kr") return DriftColour::kKr;
-    if (value == "zel") return DriftColour::kZel;
-    if (value == "gol") return DriftColour::kGol;
-    if (value == "none") return DriftColour::kNone;
-    throw UsageError(Bad("drift", value, "expected kr, zel, gol or none"));
+// Refused at once, unlike zuv-render, which refuses in the still picture's load order.
+long double ReadMultiplier(std::string_view option, const std::string& value) {
+    const long double number = kValues.Multiplier(option, value);
+    OptionValues::CheckLoads("-" + std::string(option), value, number);
+    return number;
 }
 
 // -window-id wins over -root and -window whatever the order, as in the hacks (a settings
@@ -58,6 +29,40 @@ void SetTarget(SaverOptions& options, SaverOptions::Target target) {
     if (options.target == SaverOptions::Target::kWindowId) return;
     options.target = target;
 }
+
+using Target = SaverOptions::Target;
+using Text = const std::string&;
+
+// Options take one dash or two; the names here are without them.
+const OptionRule<SaverOptions> kOptions[] = {
+    {"help", Takes::kNothing, [](SaverOptions& o, std::string_view, Text) { o.help = true; }},
+    {"h", Takes::kNothing, [](SaverOptions& o, std::string_view, Text) { o.help = true; }},
+    {"version", Takes::kNothing, [](SaverOptions& o, std::string_view, Text) { o.version = true; }},
+    {"root", Takes::kNothing, [](SaverOptions& o, std::string_view, Text) { SetTarget(o, Target::kRoot); }},
+    {"window", Takes::kNothing, [](SaverOptions& o, std::string_view, Text) { SetTarget(o, Target::kOwnWindow); }},
+    {"window-id", Takes::kValue,
+     [](SaverOptions& o, std::string_view n, Text v) {
+         const std::optional<std::uint32_t> id = SaverOptions::ParseWindowId(v);
+         if (!id) throw UsageError(Bad(n, v, "expected a window id, decimal or 0x hexadecimal"));
+         o.target = Target::kWindowId;
+         o.windowId = *id;
+     }},
+    {"display", Takes::kValue, [](SaverOptions& o, std::string_view, Text v) { o.display = v; }},
+    {"delay", Takes::kValue,
+     [](SaverOptions& o, std::string_view n, Text v) {
+         o.delay = static_cast<long>(kValues.Bounded(n, v, 0, SaverOptions::kMaxDelay));
+     }},
+    {"fps", Takes::kNothing, [](SaverOptions& o, std::string_view, Text) { o.fps = true; }},
+    {"no-shm", Takes::kNothing, [](SaverOptions& o, std::string_view, Text) { o.noShm = true; }},
+    {"frames", Takes::kValue,
+     [](SaverOptions& o, std::string_view n, Text v) { o.frames = kValues.Bounded(n, v, 1, SaverOptions::kMaxFrames); }},
+    {"settings", Takes::kValue, [](SaverOptions& o, std::string_view, Text v) { o.settings = v; }},
+    {"variant", Takes::kValue, [](SaverOptions& o, std::string_view, Text v) { o.variant = v; }},
+    {"kr", Takes::kValue, [](SaverOptions& o, std::string_view n, Text v) { o.kr = ReadMultiplier(n, v); }},
+    {"zel", Takes::kValue, [](SaverOptions& o, std::string_view n, Text v) { o.zel = ReadMultiplier(n, v); }},
+    {"gol", Takes::kValue, [](SaverOptions& o, std::string_view n, Text v) { o.gol = ReadMultiplier(n, v); }},
+    {"drift", Takes::kValue, [](SaverOptions& o, std::string_view n, Text v) { o.drift = kValues.Drift(n, v); }},
+};
 
 }  // namespace
 
@@ -84,54 +89,17 @@ std::optional<std::uint32_t> SaverOptions::ParseWindowId(const std::string& text
 
 SaverOptions SaverOptions::Parse(const std::vector<std::string>& args) {
     SaverOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+    ArgumentCursor cursor(args);
+    while (!cursor.Done()) {
+        const std::string& arg = cursor.Next();
         if (arg.size() < 2 || arg[0] != '-') throw UsageError("unexpected argument '" + arg + "'");
         const std::string name = arg.substr(arg[1] == '-' ? 2 : 1);
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError("missing value for -" + name);
-            return args[++i];  // taken as it is, so "-kr -5" works
-        };
-
-        if (name == "help" || name == "h") {
-            options.help = true;
-        } else if (name == "version") {
-            options.version = true;
-        } else if (name == "root") {
-            SetTarget(options, Target::kRoot);
-        } else if (name == "window") {
-            SetTarget(options, Target::kOwnWindow);
-        } else if (name == "window-id") {
-            const std::string& text = value();
-            const std::optional<std::uint32_t> id = ParseWindowId(text);
-            if (!id) throw UsageError(Bad(name, text, "expected a window id, decimal or 0x hexadecimal"));
-            options.target = Target::kWindowId;
-            options.windowId = *id;
-        } else if (name == "display") {
-            options.display = value();
-        } else if (name == "delay") {
-            options.delay = static_cast<long>(ReadBounded(name, value(), 0, kMaxDelay));
-        } else if (name == "fps") {
-            options.fps = true;
-        } else if (name == "no-shm") {
-            options.noShm = true;
-        } else if (name == "frames") {
-            options.frames = ReadBounded(name, value(), 1, kMaxFrames);
-        } else if (name == "settings") {
-            options.settings = value();
-        } else if (name == "variant") {
-            options.variant = value();
-        } else if (name == "kr") {
-            options.kr = ReadMultiplier(name, value());
-        } else if (name == "zel") {
-            options.zel = ReadMultiplier(name, value());
-        } else if (name == "gol") {
-            options.gol = ReadMultiplier(name, value());
-        } else if (name == "drift") {
-            options.drift = ReadDrift(value());
-        } else {
-            throw UsageError("unknown option '" + arg + "' (see --help)");
-        }
+        const OptionRule<SaverOptions>* rule = FindOption(kOptions, name);
+        if (rule == nullptr) throw UsageError("unknown option '" + arg + "' (see --help)");
+        // No "-name=value": a value is always the next argument, as the hacks take it.
+        const std::string value =
+            cursor.ValueFor(rule->takes, "-" + name, std::nullopt, [](const std::string&) { return true; });
+        rule->apply(options, name, value);
     }
     return options;
 }

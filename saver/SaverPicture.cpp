@@ -11,10 +11,7 @@ SaverPicture SaverPicture::Resolve(const SaverOptions& options, const StoredPane
     picture.panel.zel = options.zel.value_or(stored.zel);
     picture.panel.gol = options.gol.value_or(stored.gol);
     picture.drift = options.drift.value_or(stored.drift);
-    PanelMultipliers& panel = picture.panel;
-    if (picture.drift == DriftColour::kKr) panel.kr = MultiplierForDrift(panel.kr);
-    if (picture.drift == DriftColour::kZel) panel.zel = MultiplierForDrift(panel.zel);
-    if (picture.drift == DriftColour::kGol) panel.gol = MultiplierForDrift(panel.gol);
+    picture.panel = WithDriftChosen(picture.drift, picture.panel);
     return picture;
 }
 

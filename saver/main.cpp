@@ -10,6 +10,7 @@
 
 #include "AnimationSequence.h"
 #include "InvalidFloatOperation.h"
+#include "OptionValues.h"
 #include "PrintableText.h"
 #include "SaverError.h"
 #include "SaverLoop.h"
@@ -22,8 +23,8 @@
 
 namespace {
 
-constexpr int kExitBadUse = 2;
-constexpr int kExitFailure = 1;
+constexpr int kExitBadUse = zuv::OptionValues::kExitBadUse;
+constexpr int kExitFailure = zuv::OptionValues::kExitFailure;
 
 int Fail(const std::string& message, int status) {
     std::cerr << "zuv-saver: " << zuv::PrintableText(message) << '\n';

@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "SettingsFilePath.h"
 #include "SettingsReadError.h"
+#include "StoredControlTable.h"
 #include "ValueText.h"
 
 namespace zuv {
@@ -54,17 +55,21 @@ std::string CurrentValueText(StoredControls& controls, const StoredEntry& entry)
 }
 
 // Converts and assigns; a value that does not convert leaves the control alone (false).
-bool Assign(StoredControls& controls, const StoredEntry& entry, const std::string& text) {
+bool Assign(StoredControls& controls, const StoredEntry& entry, const std::string& text,
+            const std::string& decimalSeparator) {
     switch (entry.form) {
         case ValueForm::Text:
             controls.SetText(entry.control, text);
             return true;
-        case ValueForm::Number:
-            if (const auto number = ValueText::ParseNumber(text)) {
+        case ValueForm::Number: {
+            const auto number = decimalSeparator.empty() ? ValueText::ParseNumber(text)
+                                                         : ValueText::ParseNumber(text, decimalSeparator);
+            if (number) {
                 controls.SetNumber(entry.control, *number);
                 return true;
             }
             return false;
+        }
         case ValueForm::Truth:
             if (const auto truth = ValueText::ParseTruth(text)) {
                 controls.SetTruth(entry.control, *truth);
@@ -83,10 +88,9 @@ constexpr const char* kVersionKey = "FormVersion";
 
 }  // namespace
 
-SettingsStore::SettingsStore(StoredControls& controls)
-    : StoredProperties{"Cvar.Text",     "kr.Value",      "zel.Value", "gol.Value",   "cizmg.Checked",
-                  "cizmk.Checked", "cizmz.Checked", "Eh.Text",   "Cves.Checked"},
-      controls_(controls) {}
+SettingsStore::SettingsStore(StoredControls& controls) : controls_(controls) {
+    for (const StoredControl& row : kStoredControls) StoredProperties.push_back(row.Entry());
+}
 
 void SettingsStore::RestoreSettings() {
     saveDone_ = false;
@@ -117,7 +121,7 @@ void SettingsStore::RestoreSettings() {
                 const std::string fallback = CurrentValueText(controls_, *entry);
                 const std::string text = Trim(file.ReadString(Section, entry->key, fallback));
                 const auto raw = file.ReadRaw(Section, entry->key);
-                if (Assign(controls_, *entry, text) && raw && entry->form == ValueForm::Text)
+                if (Assign(controls_, *entry, text, DecimalSeparator) && raw && entry->form == ValueForm::Text)
                     restored_[entry->key] = RestoredValue{*raw, CurrentValueText(controls_, *entry)};
             } catch (...) {
             }

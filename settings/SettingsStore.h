@@ -34,8 +34,13 @@ public:
     int Version = 0;           // written as FormVersion; a stored version below it blocks a restore
     std::string Section = "TForm1";
     // "control.Property"; the property (Text, Value or Checked, any letter case) picks the value
-    // form: text, number or truth value. An entry with another property is skipped.
+    // form: text, number or truth value. An entry with another property is skipped. The rows of
+    // kStoredControls, in their order, to begin with.
     std::vector<std::string> StoredProperties;
+
+    // The decimal separator numbers are read with besides "."; empty for the C library's current
+    // LC_NUMERIC, the user's locale in the window (Qt sets it from the environment).
+    std::string DecimalSeparator;
 
     bool RestoreDone() const { return restoreDone_; }
     bool SaveDone() const { return saveDone_; }

@@ -4,11 +4,14 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <map>
+#include <set>
 #include <stdexcept>
 
 #include "AsciiText.h"
 #include "SettingsStore.h"
 #include "IniFile.h"
+#include "StoredControlTable.h"
 #include "StoredControls.h"
 #include "ValueText.h"
 
@@ -16,61 +19,77 @@ namespace zuv {
 
 namespace {
 
-// The panel's controls without their widgets; remembers which ones the store set, since the
-// store drops a value that does not convert without a word.
+// The panel's controls without their widgets, one value a row of kStoredControls, with the
+// panel's own behaviour: the drift radios are one group, and choosing one for a multiplier of
+// 0 raises it to 10. Remembers which ones the store set, since the store drops a value that
+// does not convert without a word.
 class PanelControls : public StoredControls {
 public:
-    explicit PanelControls(StoredPanel& panel) : panel_(panel) {}
+    PanelControls() {
+        for (const StoredControl& row : kStoredControls) {
+            if (row.kind == StoredKind::kNumber) numbers_[std::string(row.name)] = row.number;
+            else if (row.kind == StoredKind::kTruth) truths_[std::string(row.name)] = row.truth;
+            else texts_[std::string(row.name)] = row.StartText();
+        }
+    }
 
-    std::string GetText(const std::string& control) override { return Text(control); }
+    std::string GetText(const std::string& control) override { return Find(texts_, control); }
     void SetText(const std::string& control, const std::string& text) override {
-        Text(control) = text;
-        set_.push_back(control);
+        Find(texts_, control) = text;
+        set_.insert(control);
     }
-    long double GetNumber(const std::string& control) override { return Edit(control); }
+    long double GetNumber(const std::string& control) override { return Find(numbers_, control); }
     void SetNumber(const std::string& control, long double value) override {
-        Edit(control) = ShownMultiplier(value);
-        set_.push_back(control);
+        Find(numbers_, control) = ShownMultiplier(value);
+        set_.insert(control);
     }
-    bool GetTruth(const std::string& control) override { return panel_.drift == Drift(control); }
+    bool GetTruth(const std::string& control) override { return Find(truths_, control); }
     void SetTruth(const std::string& control, bool checked) override {
-        const DriftColour drift = Drift(control);
-        set_.push_back(control);
+        bool& truth = Find(truths_, control);
+        set_.insert(control);
+        const DriftColour drift = StoredControlNamed(control).drift;
+        if (drift == DriftColour::kNone) {
+            truth = checked;
+            return;
+        }
         // An exclusive button is unchecked only by checking another, and only a change runs
         // its click.
-        if (!checked || panel_.drift == drift) return;
-        panel_.drift = drift;
-        long double& value = Edit(drift == DriftColour::kKr ? "kr" : drift == DriftColour::kZel ? "zel" : "gol");
-        value = MultiplierForDrift(value);
+        if (!checked || truth) return;
+        for (const StoredControl& row : kStoredControls)
+            if (row.drift != DriftColour::kNone) truths_[std::string(row.name)] = false;
+        truth = true;
+        PanelMultipliers chosen = WithDriftChosen(drift, Multipliers());
+        for (const StoredControl& row : kStoredControls)
+            if (row.multiplier != nullptr) numbers_[std::string(row.name)] = chosen.*row.multiplier;
     }
 
-    bool WasSet(const std::string& control) const {
-        return std::find(set_.begin(), set_.end(), control) != set_.end();
+    bool WasSet(std::string_view control) const { return set_.contains(std::string(control)); }
+    const std::string& Text(std::string_view control) const { return texts_.at(std::string(control)); }
+
+    PanelMultipliers Multipliers() const {
+        PanelMultipliers panel;
+        for (const StoredControl& row : kStoredControls)
+            if (row.multiplier != nullptr) panel.*row.multiplier = numbers_.at(std::string(row.name));
+        return panel;
     }
-    const std::string& SizeText() const { return sizeText_; }
+    DriftColour Drift() const {
+        for (const StoredControl& row : kStoredControls)
+            if (row.drift != DriftColour::kNone && truths_.at(std::string(row.name))) return row.drift;
+        return DriftColour::kNone;
+    }
 
 private:
-    std::string& Text(const std::string& control) {
-        if (control == "Cvar") return panel_.variant;
-        if (control == "Eh") return sizeText_;
-        throw std::invalid_argument(control);
-    }
-    long double& Edit(const std::string& control) {
-        if (control == "kr") return panel_.kr;
-        if (control == "zel") return panel_.zel;
-        if (control == "gol") return panel_.gol;
-        throw std::invalid_argument(control);
-    }
-    static DriftColour Drift(const std::string& control) {
-        if (control == "cizmk") return DriftColour::kKr;
-        if (control == "cizmz") return DriftColour::kZel;
-        if (control == "cizmg") return DriftColour::kGol;
-        throw std::invalid_argument(control);  // "Cves", full screen, means nothing here
+    template <typename Map>
+    static typename Map::mapped_type& Find(Map& map, const std::string& control) {
+        const auto it = map.find(control);
+        if (it == map.end()) throw std::invalid_argument(control);
+        return it->second;
     }
 
-    StoredPanel& panel_;
-    std::string sizeText_ = std::to_string(StoredPanel::kStartSide);
-    std::vector<std::string> set_;
+    std::map<std::string, std::string> texts_;
+    std::map<std::string, long double> numbers_;
+    std::map<std::string, bool> truths_;
+    std::set<std::string> set_;
 };
 
 }  // namespace
@@ -90,28 +109,36 @@ long double ShownMultiplier(long double value) {
 StoredPanel ReadStoredPanel(const std::string& path) {
     StoredPanel panel;
     if (path.empty()) return panel;
-    PanelControls controls(panel);
+    PanelControls controls;
     SettingsStore storage(controls);
     storage.FilePath = path;
+    // The numbers as the window reads them: the tools run in the "C" locale, the window in the user's.
+    storage.DecimalSeparator = ValueText::UserDecimalSeparator();
     storage.RestoreSettings();
     panel.readError = storage.LastReadError();
     if (!panel.readError.empty()) return panel;  // the store left every value as it was
     const IniFile ini = IniFile::Load(path);
     panel.found = ini.Existed();
 
-    for (const std::string& prop : storage.StoredProperties) {
-        const std::string control = prop.substr(0, prop.find('.'));
-        const std::string key = control + "_" + prop.substr(prop.find('.') + 1);
-        const auto text = ini.Read(storage.Section, key);
-        if (text && control != "Cves" && !controls.WasSet(control)) {
-            panel.warnings.push_back(path + ": " + key + " '" + *text + "' ignored: not a value the window takes");
+    for (const StoredControl& row : kStoredControls) {
+        const auto text = ini.Read(storage.Section, row.Key());
+        if (text && row.picture && !controls.WasSet(row.name)) {
+            panel.warnings.push_back(path + ": " + row.Key() + " '" + *text + "' ignored: not a value the window takes");
         }
     }
+    panel.variant = controls.Text(kVariantControl);
+    const PanelMultipliers multipliers = controls.Multipliers();
+    panel.kr = multipliers.kr;
+    panel.zel = multipliers.zel;
+    panel.gol = multipliers.gol;
+    panel.drift = controls.Drift();
     // The window takes any whole number as its side, within its bounds.
-    if (const std::optional<int> side = ValueText::ParseInteger(Trim(controls.SizeText()))) {
-        panel.side = std::clamp(*side, StoredPanel::kMinSide, StoredPanel::kMaxSide);
+    const StoredControl& size = StoredControlNamed(kSizeControl);
+    const std::string& sizeText = controls.Text(kSizeControl);
+    if (const std::optional<int> side = ValueText::ParseInteger(Trim(sizeText))) {
+        panel.side = std::clamp(*side, size.low, size.high);
     } else {
-        panel.warnings.push_back(path + ": Eh_Text '" + controls.SizeText() + "' ignored: not a whole number");
+        panel.warnings.push_back(path + ": " + size.Key() + " '" + sizeText + "' ignored: not a whole number");
     }
     return panel;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ColourDrift.h"
+#include "StoredControlTable.h"
 
 namespace zuv {
 
@@ -14,23 +15,22 @@ namespace zuv {
 // - a key absent keeps the panel's start-up value; a value the panel would not take keeps it too
 //   and adds a warning naming the file, the key and the value;
 // - a multiplier is what its edit would show, at most two decimals (2.999 shows and reads as 3);
-// - the size is the window's side, any whole number, brought within kMinSide..kMaxSide;
+// - the size is the window's side, any whole number the window takes, brought within
+//   kMinSide..kMaxSide;
 // - the three "Изменять" radio buttons and "Не изменять цвета" are one group: a stored True
 //   checks that button and unchecks the others, a stored False cannot uncheck one, so of
 //   several True the last one read wins (cizmg, then cizmk, then cizmz); checking one for a
 //   multiplier of 0 makes that multiplier 10 (MultiplierForDrift).
 struct StoredPanel {
-    // The window's sides: at least its settings panel (401 pixels wide) with 24 pixels of
-    // picture around it to click, at most 8192, past the widest display of today; 8192 x 8192
-    // keeps the bitmap at 192 MiB and its still picture within seconds.
-    static constexpr std::int32_t kMinSide = 449;
-    static constexpr std::int32_t kMaxSide = 8192;
-    static constexpr std::int32_t kStartSide = 600;
+    // The window's sides, as the size row of kStoredControls gives them.
+    static constexpr std::int32_t kMinSide = StoredControlNamed(kSizeControl).low;
+    static constexpr std::int32_t kMaxSide = StoredControlNamed(kSizeControl).high;
+    static constexpr std::int32_t kStartSide = StoredControlNamed(kSizeControl).start;
 
-    std::string variant = "1";
-    long double kr = 0;
-    long double zel = 1;
-    long double gol = 250;
+    std::string variant = StoredControlNamed(kVariantControl).StartText();
+    long double kr = StartMultipliers().kr;
+    long double zel = StartMultipliers().zel;
+    long double gol = StartMultipliers().gol;
     std::int32_t side = kStartSide;
     DriftColour drift = DriftColour::kNone;
     std::vector<std::string> warnings;

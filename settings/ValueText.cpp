@@ -1,7 +1,8 @@
 #include "ValueText.h"
 
-#include <cerrno>
 #include <clocale>
+#include <langinfo.h>
+#include <locale.h>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -91,6 +92,13 @@ std::string ValueText::FormatNumber(long double value) {
 
 std::optional<long double> ValueText::ParseNumber(std::string_view text,
                                                   std::string_view decimalSeparator) {
+    const std::optional<long double> value = ParseNumberOrInfinity(text, decimalSeparator);
+    if (value && std::isinf(*value)) return std::nullopt;
+    return value;
+}
+
+std::optional<long double> ValueText::ParseNumberOrInfinity(std::string_view text,
+                                                            std::string_view decimalSeparator) {
     if (decimalSeparator.empty()) decimalSeparator = ".";
     std::string localised;
     localised.reserve(text.size());
@@ -134,12 +142,10 @@ std::optional<long double> ValueText::ParseNumber(std::string_view text,
     }
     if (pos != s.size()) return std::nullopt;
 
-    errno = 0;
     char* end = nullptr;
+    // Overflow gives HUGE_VALL, an infinity; underflow the tiny or zero value strtold gives.
     const long double value = StrtoldInCLocale(canonical.c_str(), &end);
     if (end != canonical.c_str() + canonical.size()) return std::nullopt;
-    // ERANGE also reports underflow, which is kept as the tiny or zero value strtold gives.
-    if (errno == ERANGE && std::isinf(value)) return std::nullopt;
     return value;
 }
 
@@ -155,6 +161,16 @@ std::string ValueText::LocaleDecimalSeparator() {
     return conventions->decimal_point;
 }
 
+std::string ValueText::UserDecimalSeparator() {
+    // A locale object of its own: the process's locale, and every other thread's, stay as they are.
+    const locale_t user = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+    if (user == static_cast<locale_t>(nullptr)) return ".";
+    const char* point = ::nl_langinfo_l(RADIXCHAR, user);
+    std::string separator = point != nullptr && point[0] != '\0' ? point : ".";
+    ::freelocale(user);
+    return separator;
+}
+
 std::string ValueText::FormatTruth(bool value) { return value ? "True" : "False"; }
 
 std::optional<bool> ValueText::ParseTruth(std::string_view text) {
@@ -164,32 +180,44 @@ std::optional<bool> ValueText::ParseTruth(std::string_view text) {
 }
 
 std::optional<int> ValueText::ParseInteger(std::string_view text) {
-    constexpr std::size_t kHexPrefixLength = 2;
-    constexpr std::uint64_t kLargestPattern = std::numeric_limits<std::uint32_t>::max();
-    if (text.size() > kHexPrefixLength && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        std::uint64_t pattern = 0;
-        for (char c : text.substr(kHexPrefixLength)) {
+    constexpr std::size_t kMaxHexDigits = 8;
+    std::size_t pos = 0;
+    while (pos < text.size() && text[pos] == ' ') ++pos;
+    std::string_view rest = text.substr(pos);
+
+    std::size_t hexPrefix = 0;
+    if (rest.starts_with('$') || rest.starts_with('x') || rest.starts_with('X')) {
+        hexPrefix = 1;
+    } else if (rest.starts_with("0x") || rest.starts_with("0X")) {
+        hexPrefix = 2;
+    }
+    if (hexPrefix > 0) {
+        const std::string_view digits = rest.substr(hexPrefix);
+        if (digits.empty() || digits.size() > kMaxHexDigits) return std::nullopt;
+        std::uint32_t pattern = 0;
+        for (char c : digits) {
             const int digit = HexDigitValue(c);
             if (digit < 0) return std::nullopt;
-            pattern = pattern * 16 + static_cast<std::uint64_t>(digit);
-            if (pattern > kLargestPattern) return std::nullopt;
+            pattern = pattern * 16 + static_cast<std::uint32_t>(digit);
         }
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(pattern));
+        return static_cast<std::int32_t>(pattern);
     }
 
-    std::size_t pos = 0;
     bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-    if (pos == text.size()) return std::nullopt;
-    // One more than INT_MAX, so INT_MIN is allowed for a negative number.
-    constexpr std::int64_t kMagnitudeLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t magnitude = 0;
-    for (; pos < text.size(); ++pos) {
-        if (!IsDigit(text[pos])) return std::nullopt;
-        magnitude = magnitude * 10 + (text[pos] - '0');
-        if (magnitude > kMagnitudeLimit) return std::nullopt;
+    if (rest.starts_with('+') || rest.starts_with('-')) {
+        negative = rest.front() == '-';
+        rest.remove_prefix(1);
     }
-    if (!negative && magnitude == kMagnitudeLimit) return std::nullopt;
+    if (rest.empty()) return std::nullopt;
+    // Summed in 64 bits: the limit check comes before any overflow; INT_MIN is allowed.
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t limit = negative ? kLargest + 1 : kLargest;
+    std::int64_t magnitude = 0;
+    for (char c : rest) {
+        if (!IsDigit(c)) return std::nullopt;
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > limit) return std::nullopt;
+    }
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 

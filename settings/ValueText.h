@@ -24,19 +24,30 @@ public:
     // optional sign, digits with an optional fraction (written with `decimalSeparator`), and an
     // optional exponent. Refused: empty text, blanks, hexadecimal, "nan", "inf", and a value
     // beyond the range of long double. A value below the smallest one reads as 0 or a denormal.
+    // The one number reader of every front end: the file's values, both tools' options and
+    // the panel's edits take and refuse the same texts.
     static std::optional<long double> ParseNumber(std::string_view text,
                                                   std::string_view decimalSeparator);
+    // The same grammar, but a value beyond the range of long double reads as an infinity of
+    // its sign: what the panel's edit shows when such a number is typed.
+    static std::optional<long double> ParseNumberOrInfinity(std::string_view text,
+                                                            std::string_view decimalSeparator);
     // The same with the decimal separator of the C library's current LC_NUMERIC.
     static std::optional<long double> ParseNumber(std::string_view text);
     // The current LC_NUMERIC's decimal separator ("." when the locale gives none).
     static std::string LocaleDecimalSeparator();
+    // The decimal separator of the user's locale (LC_ALL, LC_NUMERIC, LANG), which the window
+    // reads its file with, for the tools that keep the "C" locale themselves; "." when the
+    // environment names no locale this system has.
+    static std::string UserDecimalSeparator();
 
     static std::string FormatTruth(bool value);
     // "True" or "False" without regard to letter case; anything else is refused.
     static std::optional<bool> ParseTruth(std::string_view text);
 
-    // A whole decimal number within 32 bits, or, for a text longer than two characters that
-    // begins with "0x"/"0X", hexadecimal digits taken as a 32-bit pattern; otherwise nullopt.
+    // The window's whole numbers (its size): optional leading spaces, then a signed decimal
+    // within 32 bits, or 1 to 8 hex digits after "$", "x", "X", "0x" or "0X" taken as a 32-bit
+    // pattern ("$FFFFFFFF" is -1); nothing may follow. Otherwise nullopt.
     static std::optional<int> ParseInteger(std::string_view text);
 };
 

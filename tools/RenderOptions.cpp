@@ -1,14 +1,13 @@
 #include "RenderOptions.h"
 
 #include <cctype>
-#include <charconv>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
-#include "CLocaleNumber.h"
 #include "FramePattern.h"
-#include "LoadMultiplier.h"
+#include "OptionTable.h"
+#include "OptionValues.h"
 #include "PictureWriter.h"
 #include "UsageError.h"
 #include "VideoFormat.h"
@@ -25,18 +24,11 @@ bool AllDigits(std::string_view text) {
     return true;
 }
 
-// Plain decimal digits only: no sign, no blanks. Nothing when it does not fit.
-std::optional<long long> ReadWhole(std::string_view text) {
-    if (!AllDigits(text)) return std::nullopt;
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 std::string Bad(std::string_view option, std::string_view value, std::string_view expected) {
     return "bad " + std::string(option) + " '" + std::string(value) + "': " + std::string(expected);
 }
+
+constexpr OptionValues kValues(Bad);
 
 void ReadSize(const std::string& value, RenderOptions& options) {
     constexpr std::string_view kExpected = "expected WxH with positive numbers";
@@ -46,8 +38,8 @@ void ReadSize(const std::string& value, RenderOptions& options) {
     const std::string_view w = text.substr(0, x);
     const std::string_view h = text.substr(x + 1);
     if (!AllDigits(w) || !AllDigits(h)) throw UsageError(Bad("--size", value, kExpected));
-    const std::optional<long long> width = ReadWhole(w);
-    const std::optional<long long> height = ReadWhole(h);
+    const std::optional<long long> width = OptionValues::ReadWhole(w);
+    const std::optional<long long> height = OptionValues::ReadWhole(h);
     if ((width && *width == 0) || (height && *height == 0)) {
         throw UsageError(Bad("--size", value, kExpected));
     }
@@ -58,24 +50,6 @@ void ReadSize(const std::string& value, RenderOptions& options) {
     options.width = static_cast<std::int32_t>(*width);
     options.height = static_cast<std::int32_t>(*height);
     // Whether such a picture fits in memory is the raster's own check, made when it is built.
-}
-
-long long ReadBounded(std::string_view option, const std::string& value, long long low, long long high) {
-    const std::optional<long long> number = ReadWhole(value);
-    if (!number || *number < low || *number > high) {
-        throw UsageError(Bad(option, value,
-                             "expected a whole number from " + std::to_string(low) + " to " +
-                                 std::to_string(high)));
-    }
-    return *number;
-}
-
-void LoadOrRefuse(std::string_view option, const std::string& text, long double value) {
-    try {
-        static_cast<void>(LoadMultiplier(value));
-    } catch (const std::exception& error) {
-        throw UsageError(std::string(option) + " " + text + ": " + error.what());
-    }
 }
 
 // Everything the options set on the way, before the checks that need all of them.
@@ -89,74 +63,48 @@ struct ParseState {
 };
 
 void ReadMultiplier(ParseState& state, std::string_view name, const std::string& value) {
-    const std::optional<long double> real = ReadCLocaleNumber(value);
-    if (!real) throw UsageError(Bad(name, value, "expected a real number"));
+    const long double real = kValues.Multiplier(name, value);
     RenderOptions& o = state.options;
     if (name == "--kr") {
-        o.kr = *real;
+        o.kr = real;
         o.given.kr = true;
         state.krText = value;
     } else if (name == "--zel") {
-        o.zel = *real;
+        o.zel = real;
         o.given.zel = true;
         state.zelText = value;
     } else {
-        o.gol = *real;
+        o.gol = real;
         o.given.gol = true;
         state.golText = value;
     }
 }
 
-enum class Takes { Nothing, Value, OptionalValue };
-
-struct OptionRule {
-    std::string_view name;
-    Takes takes;
-    bool framesOnly;
-    void (*apply)(ParseState& state, std::string_view name, const std::string& value);
-};
-
 // --help and --version end the reading where they stand; they are not in this table.
-const OptionRule kOptions[] = {
-    {"--size", Takes::Value, false,
-     [](ParseState& s, std::string_view, const std::string& v) {
+const OptionRule<ParseState> kOptions[] = {
+    {"--size", Takes::kValue, [](ParseState& s, std::string_view, const std::string& v) {
          ReadSize(v, s.options);
          s.options.given.size = true;
      }},
-    {"--kr", Takes::Value, false, ReadMultiplier},
-    {"--zel", Takes::Value, false, ReadMultiplier},
-    {"--gol", Takes::Value, false, ReadMultiplier},
-    {"--variant", Takes::Value, true,
-     [](ParseState& s, std::string_view, const std::string& v) {
+    {"--kr", Takes::kValue, ReadMultiplier},
+    {"--zel", Takes::kValue, ReadMultiplier},
+    {"--gol", Takes::kValue, ReadMultiplier},
+    {"--variant", Takes::kValue, [](ParseState& s, std::string_view, const std::string& v) {
          s.options.variant = v;
          s.options.given.variant = true;
-     }},
-    {"--drift", Takes::Value, true,
-     [](ParseState& s, std::string_view n, const std::string& v) {
-         if (v == "kr") {
-             s.options.drift = DriftColour::kKr;
-         } else if (v == "zel") {
-             s.options.drift = DriftColour::kZel;
-         } else if (v == "gol") {
-             s.options.drift = DriftColour::kGol;
-         } else if (v == "none") {
-             s.options.drift = DriftColour::kNone;
-         } else {
-             throw UsageError(Bad(n, v, "expected kr, zel, gol or none"));
-         }
+     }, "frames"},
+    {"--drift", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
+         s.options.drift = kValues.Drift(n, v);
          s.options.given.drift = true;
-     }},
-    {"--count", Takes::Value, true,
-     [](ParseState& s, std::string_view n, const std::string& v) {
-         s.options.count = ReadBounded(n, v, 1, RenderOptions::kMaxCount);
-     }},
-    {"-o", Takes::Value, false,
-     [](ParseState& s, std::string_view, const std::string& v) {
+     }, "frames"},
+    {"--count", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
+         s.options.count = kValues.Bounded(n, v, 1, RenderOptions::kMaxCount);
+     }, "frames"},
+    {"-o", Takes::kValue, [](ParseState& s, std::string_view, const std::string& v) {
          if (v.empty()) throw UsageError(Bad("-o", v, "empty file name"));
          s.options.output = v;
      }},
-    {"--format", Takes::Value, true,
-     [](ParseState& s, std::string_view n, const std::string& v) {
+    {"--format", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
          if (v == "ppm") {
              s.options.streamFormat = StreamFormat::Ppm;
          } else if (v == "y4m") {
@@ -165,38 +113,31 @@ const OptionRule kOptions[] = {
              throw UsageError(Bad(n, v, "expected ppm or y4m"));
          }
          s.formatGiven = true;
+     }, "frames"},
+    {"--fps", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
+         s.options.fps = static_cast<int>(kValues.Bounded(n, v, 1, RenderOptions::kMaxFps));
+     }, "frames"},
+    {"--crf", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
+         s.options.crf = static_cast<int>(kValues.Bounded(n, v, 0, RenderOptions::kMaxCrf));
+     }, "frames"},
+    {"--lossless", Takes::kNothing, [](ParseState& s, std::string_view, const std::string&) { s.options.lossless = true; }, "frames"},
+    {"--encoder-threads", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
+         s.options.encoderThreads = static_cast<int>(kValues.Bounded(n, v, 0, RenderOptions::kMaxEncoderThreads));
+     }, "frames"},
+    {"--threads", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
+         s.options.threads = static_cast<unsigned>(kValues.Bounded(n, v, 0, RenderOptions::kMaxThreads));
      }},
-    {"--fps", Takes::Value, true,
-     [](ParseState& s, std::string_view n, const std::string& v) {
-         s.options.fps = static_cast<int>(ReadBounded(n, v, 1, RenderOptions::kMaxFps));
-     }},
-    {"--crf", Takes::Value, true,
-     [](ParseState& s, std::string_view n, const std::string& v) {
-         s.options.crf = static_cast<int>(ReadBounded(n, v, 0, RenderOptions::kMaxCrf));
-     }},
-    {"--lossless", Takes::Nothing, true,
-     [](ParseState& s, std::string_view, const std::string&) { s.options.lossless = true; }},
-    {"--encoder-threads", Takes::Value, true,
-     [](ParseState& s, std::string_view n, const std::string& v) {
-         s.options.encoderThreads = static_cast<int>(ReadBounded(n, v, 0, RenderOptions::kMaxEncoderThreads));
-     }},
-    {"--threads", Takes::Value, false,
-     [](ParseState& s, std::string_view n, const std::string& v) {
-         s.options.threads = static_cast<unsigned>(ReadBounded(n, v, 0, RenderOptions::kMaxThreads));
-     }},
-    {"--settings", Takes::OptionalValue, false,
-     [](ParseState& s, std::string_view, const std::string& v) { s.options.settings = v; }},
-    {"--stats", Takes::Nothing, false,
-     [](ParseState& s, std::string_view, const std::string&) { s.options.stats = true; }},
-    {"--quiet", Takes::Nothing, false,
-     [](ParseState& s, std::string_view, const std::string&) { s.options.quiet = true; }},
+    {"--settings", Takes::kOptionalValue, [](ParseState& s, std::string_view, const std::string& v) { s.options.settings = v; }},
+    {"--stats", Takes::kNothing, [](ParseState& s, std::string_view, const std::string&) { s.options.stats = true; }},
+    {"--quiet", Takes::kNothing, [](ParseState& s, std::string_view, const std::string&) { s.options.quiet = true; }},
 };
 
-const OptionRule* FindOption(std::string_view name) {
-    for (const OptionRule& rule : kOptions) {
-        if (rule.name == name) return &rule;
-    }
-    return nullptr;
+// --drift as the panel's radio: a multiplier of 0 would never drift, so it becomes 10.
+void ChooseDrift(RenderOptions& o) {
+    const PanelMultipliers chosen = WithDriftChosen(o.drift, {.kr = o.kr, .zel = o.zel, .gol = o.gol});
+    o.kr = chosen.kr;
+    o.zel = chosen.zel;
+    o.gol = chosen.gol;
 }
 
 bool IsCommand(std::string_view arg) { return arg == "still" || arg == "frames"; }
@@ -249,8 +190,9 @@ RenderOptions RenderOptions::Parse(const std::vector<std::string>& args) {
     RenderOptions& options = state.options;
     bool haveCommand = false;
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+    ArgumentCursor cursor(args);
+    while (!cursor.Done()) {
+        const std::string& arg = cursor.Next();
         if (arg.empty() || arg.front() != '-') {
             if (haveCommand) throw UsageError("unexpected argument '" + arg + "'");
             if (arg == "still") {
@@ -265,40 +207,20 @@ RenderOptions RenderOptions::Parse(const std::vector<std::string>& args) {
         }
 
         // "--name=value" and "--name value" mean the same.
-        std::string name = arg;
-        std::optional<std::string> inlineValue;
-        if (arg.rfind("--", 0) == 0) {
-            const std::size_t equals = arg.find('=');
-            if (equals != std::string::npos) {
-                name = arg.substr(0, equals);
-                inlineValue = arg.substr(equals + 1);
-            }
-        }
-
+        const NamedArgument named = SplitLongOption(arg);
+        const std::string& name = named.name;
         if (name == "--help" || name == "--version") {
-            if (inlineValue) throw UsageError("option '" + name + "' takes no value");
+            if (named.inlineValue) throw UsageError("option '" + name + "' takes no value");
             options.command = name == "--help" ? RenderCommand::Help : RenderCommand::Version;
             return options;
         }
-        const OptionRule* rule = FindOption(name);
+        const OptionRule<ParseState>* rule = FindOption(kOptions, name);
         if (rule == nullptr) throw UsageError("unknown option '" + name + "'");
-        if (rule->framesOnly && state.framesOnly.empty()) state.framesOnly = name;
-
-        std::string value;
-        if (rule->takes == Takes::Nothing) {
-            if (inlineValue) throw UsageError("option '" + name + "' takes no value");
-        } else if (inlineValue) {
-            value = *inlineValue;
-        } else if (rule->takes == Takes::OptionalValue) {
-            // The next argument is the value unless it is an option or the command.
-            if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1].front() != '-' &&
-                !(IsCommand(args[i + 1]) && !haveCommand)) {
-                value = args[++i];
-            }
-        } else {
-            if (i + 1 >= args.size()) throw UsageError("missing value for " + name);
-            value = args[++i];  // taken as it is, so "--kr -5" works
-        }
+        if (!rule->command.empty() && state.framesOnly.empty()) state.framesOnly = name;
+        // An optional value is the next argument unless that is an option or the command.
+        const std::string value = cursor.ValueFor(rule->takes, name, named.inlineValue, [&](const std::string& next) {
+            return !next.empty() && next.front() != '-' && !(IsCommand(next) && !haveCommand);
+        });
         rule->apply(state, name, value);
     }
 
@@ -308,11 +230,12 @@ RenderOptions RenderOptions::Parse(const std::vector<std::string>& args) {
     }
 
     // Refused in the order the still picture loads them, before any pixel is rendered.
-    if (!state.krText.empty()) LoadOrRefuse("--kr", state.krText, options.kr);
-    if (!state.zelText.empty()) LoadOrRefuse("--zel", state.zelText, options.zel);
-    if (!state.golText.empty()) LoadOrRefuse("--gol", state.golText, options.gol);
+    if (!state.krText.empty()) OptionValues::CheckLoads("--kr", state.krText, options.kr);
+    if (!state.zelText.empty()) OptionValues::CheckLoads("--zel", state.zelText, options.zel);
+    if (!state.golText.empty()) OptionValues::CheckLoads("--gol", state.golText, options.gol);
 
     CheckOutput(state);
+    ChooseDrift(options);
     return options;
 }
 
@@ -323,6 +246,7 @@ void RenderOptions::TakeUnsetFrom(const StoredPanel& panel) {
     if (!given.gol) gol = panel.gol;
     if (!given.size) width = height = panel.side;
     if (!given.drift) drift = panel.drift;
+    ChooseDrift(*this);
 }
 
 std::string RenderOptions::Usage() {
@@ -365,8 +289,8 @@ std::string RenderOptions::Usage() {
            "  --format FORMAT  stream format: ppm (default) or y4m\n"
            "\n"
            "Exit status: 0 on success (also when a stream's reader goes away), 2 for a bad\n"
-           "argument or a file that cannot be written, 129, 130, 131 or 143 for SIGHUP,\n"
-           "SIGINT, SIGQUIT or SIGTERM.\n";
+           "command line, 1 for a failure at run time (a file that cannot be written, a\n"
+           "missing encoder), 129, 130, 131 or 143 for SIGHUP, SIGINT, SIGQUIT or SIGTERM.\n";
 }
 
 }  // namespace zuv

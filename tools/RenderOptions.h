@@ -9,6 +9,7 @@
 #include "ColourDrift.h"
 #include "ColourShares.h"
 #include "Renderer.h"
+#include "StoredControlTable.h"
 #include "StoredPanel.h"
 
 namespace zuv {
@@ -37,11 +38,12 @@ struct RenderOptions {
     RenderCommand command = RenderCommand::Help;
     std::int32_t width = kDefaultSide;
     std::int32_t height = kDefaultSide;
-    // The edits' values as written; the tool loads them with LoadMultiplier.
-    long double kr = 0.0L;
-    long double zel = 1.0L;
-    long double gol = 250.0L;
-    std::string variant = "1";
+    // The edits' values as written, the drifting one raised from 0 to 10 as the panel's radio
+    // does (WithDriftChosen); the tool loads them with LoadShares.
+    long double kr = StartMultipliers().kr;
+    long double zel = StartMultipliers().zel;
+    long double gol = StartMultipliers().gol;
+    std::string variant = StoredControlNamed(kVariantControl).StartText();
     DriftColour drift = DriftColour::kNone;
     long long count = 1;
     std::string output;  // a file, for pictures of frames a pattern, "-" a stream; empty: discard

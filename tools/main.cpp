@@ -19,7 +19,7 @@
 #include "FrameSink.h"
 #include "FrameStream.h"
 #include "InterruptWatch.h"
-#include "LoadMultiplier.h"
+#include "OptionValues.h"
 #include "PatternState.h"
 #include "ColourShares.h"
 #include "PictureWriter.h"
@@ -29,6 +29,7 @@
 #include "RenderOptions.h"
 #include "Renderer.h"
 #include "SettingsFilePath.h"
+#include "StoredControlTable.h"
 #include "StoredPanel.h"
 #include "UsageError.h"
 #include "ValueText.h"
@@ -36,8 +37,11 @@
 
 namespace {
 
-constexpr int kExitBadUse = 2;  // bad argument, refused multiplier, unwritable file
-constexpr int kExitFailure = 1;  // anything else: out of memory and the like
+// The statuses zuv-saver ends with too: 2 for a bad command line, 1 for a failure at run time
+// (a file that cannot be written, an encoder this FFmpeg lacks, a settings file's multiplier
+// that cannot load, memory); InterruptWatch ends with 130 or 143.
+constexpr int kExitBadUse = zuv::OptionValues::kExitBadUse;
+constexpr int kExitFailure = zuv::OptionValues::kExitFailure;
 
 using Clock = std::chrono::steady_clock;
 
@@ -54,12 +58,9 @@ void PrintStats(const zuv::RenderOptions& options, long long pictures, Clock::du
 // Each returns false when the reader of a stream on standard output has gone: the run has ended
 // as the reader wished, and stdout is not to be checked any more.
 bool RunStill(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::Raster& raster) {
-    // Loaded in the still picture's order: kr, then zel, then gol.
-    const std::int32_t mKr = zuv::LoadMultiplier(options.kr);
-    const std::int32_t mZel = zuv::LoadMultiplier(options.zel);
-    const std::int32_t mGol = zuv::LoadMultiplier(options.gol);
+    const zuv::ColourShares shares = zuv::LoadShares({.kr = options.kr, .zel = options.zel, .gol = options.gol});
     const Clock::time_point start = Clock::now();
-    renderer.RenderStill(raster, {.blue = mKr, .green = mGol, .red = mZel});
+    renderer.RenderStill(raster, shares);
     const Clock::duration spent = Clock::now() - start;
     if (options.outputKind == zuv::OutputKind::Stream) {
         zuv::FrameStream stream(options.streamFormat, options.width, options.height, options.fps);
@@ -125,14 +126,14 @@ void TakeSettingsFile(zuv::RenderOptions& options) {
     }
     for (const std::string& warning : panel.warnings) std::cerr << "zuv-render: warning: " << zuv::PrintableText(warning) << '\n';
     options.TakeUnsetFrom(panel);
-    const std::pair<const char*, long double> values[] = {
-        {"kr_Value", options.kr}, {"zel_Value", options.zel}, {"gol_Value", options.gol}};
-    for (const auto& [key, value] : values) {
+    const zuv::PanelMultipliers multipliers{.kr = options.kr, .zel = options.zel, .gol = options.gol};
+    for (const zuv::StoredControl& row : zuv::kStoredControls) {
+        if (row.multiplier == nullptr) continue;
+        const long double value = multipliers.*row.multiplier;
         try {
-            static_cast<void>(zuv::LoadMultiplier(value));
-        } catch (const std::exception& error) {
-            throw zuv::UsageError(std::string(key) + " " + zuv::ValueText::FormatNumber(value) + ": " +
-                                  error.what());
+            zuv::OptionValues::CheckLoads(row.Key(), zuv::ValueText::FormatNumber(value), value);
+        } catch (const zuv::UsageError& error) {
+            throw std::runtime_error(error.what());  // the file's fault, not the command line's
         }
     }
     if (options.outputKind == zuv::OutputKind::Video) {
@@ -148,7 +149,7 @@ int FinishStandardOutput() {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !std::cout) {
         std::cerr << "zuv-render: cannot write standard output: "
                   << std::strerror(errno != 0 ? errno : EIO) << '\n';
-        return kExitBadUse;
+        return kExitFailure;
     }
     return 0;
 }
@@ -178,13 +179,12 @@ int main(int argc, char** argv) {
                                                                               : RunFrames(options, renderer, raster);
         if (!stdoutOpen) return 0;
         return FinishStandardOutput();
+    } catch (const zuv::UsageError& error) {
+        std::cerr << "zuv-render: " << error.what() << '\n';
+        return kExitBadUse;
     } catch (const std::bad_alloc&) {
         std::cerr << "zuv-render: out of memory\n";
         return kExitFailure;
-    } catch (const std::runtime_error& error) {
-        // Usage errors, refused multipliers and files that cannot be written.
-        std::cerr << "zuv-render: " << zuv::PrintableText(error.what()) << '\n';
-        return kExitBadUse;
     } catch (const std::exception& error) {
         std::cerr << "zuv-render: " << zuv::PrintableText(error.what()) << '\n';
         return kExitFailure;

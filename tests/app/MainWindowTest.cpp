@@ -262,6 +262,11 @@ TEST_F(MainWindowTest, MinusTwentyTimesStopsWhereThePanelKeepsAMargin) {
     EXPECT_EQ(window->Picture()->Bitmap().Height(), kMinSide);
     EXPECT_EQ(window->Panel()->SizeEdit()->text(), QString::number(kMinSide));
     EXPECT_EQ(window->pos(), QPoint(287, 159));
+    // The smallest side is the settings table's: it must still leave 24 pixels of picture to
+    // click on each side of the panel as the window lays it out.
+    const QRect panel = window->Panel()->geometry();
+    EXPECT_GE(panel.left(), 24);
+    EXPECT_GE(kMinSide - panel.right() - 1, 24);
     // Halves cut toward zero: 224.5 - 200.5 is 24, 224.5 - 92.5 is 132.
     EXPECT_EQ(window->Panel()->pos(), QPoint(24, 132));
     EXPECT_TRUE(ShowsStill(0, 1, 250));

@@ -13,15 +13,18 @@
 #include <gtest/gtest.h>
 
 #include "../settings/ChildProcess.h"
+#include "StoredControlTable.h"
 
 // What the robustness and soak tests check a settings file and the process against.
 namespace robust {
 
-// The ten keys the store writes; every other line of the file is the user's.
-inline const char* const kStoredKeys[] = {"FormVersion",   "Cvar_Text",     "kr_Value",
-                                          "zel_Value",     "gol_Value",     "cizmg_Checked",
-                                          "cizmk_Checked", "cizmz_Checked", "Eh_Text",
-                                          "Cves_Checked"};
+// The keys the store writes, FormVersion and a row's each; every other line of the file is
+// the user's.
+inline const std::vector<std::string> kStoredKeys = [] {
+    std::vector<std::string> keys{"FormVersion"};
+    for (const zuv::StoredControl& row : zuv::kStoredControls) keys.push_back(row.Key());
+    return keys;
+}();
 
 // A size in kB from this process's /proc/self/status ("VmRSS", "VmSize"); -1 where it cannot be read.
 inline long StatusKb(const std::string& field) {
@@ -76,7 +79,7 @@ inline std::string StoredKeyOf(std::string_view line) {
     std::string_view key = line.substr(0, equals);
     while (!key.empty() && IsBlankOrControl(key.front())) key.remove_prefix(1);
     while (!key.empty() && IsBlankOrControl(key.back())) key.remove_suffix(1);
-    for (const char* stored : kStoredKeys)
+    for (const std::string& stored : kStoredKeys)
         if (EqualsNoCase(key, stored)) return stored;
     return {};
 }
@@ -128,7 +131,7 @@ inline ::testing::AssertionResult KeptAroundWhatIsWritten(const std::string& bef
             ++j;
         }
     }
-    constexpr int kStoredKeyCount = static_cast<int>(std::size(kStoredKeys));
+    const int kStoredKeyCount = static_cast<int>(kStoredKeys.size());
     if (droppedStored > kStoredKeyCount)
         return ::testing::AssertionFailure() << droppedStored << " stored lines replaced, more than there are keys";
     return ::testing::AssertionSuccess();

@@ -106,4 +106,36 @@ TEST(ColourDrift, ZeroBecomesTenWhenChosenToDrift) {
     for (const auto& c : cases) EXPECT_EQ(zuv::MultiplierForDrift(c.value), c.expected) << static_cast<double>(c.value);
 }
 
+// The radio's rule for the front ends that take a drift as a value: only the chosen edit moves.
+TEST(ColourDrift, ChoosingADriftRaisesOnlyThatZero) {
+    const zuv::PanelMultipliers zeros{.kr = 0, .zel = 0, .gol = 0};
+    const struct {
+        zuv::DriftColour drift;
+        zuv::PanelMultipliers expected;
+    } cases[] = {
+        {zuv::DriftColour::kNone, {.kr = 0, .zel = 0, .gol = 0}},
+        {zuv::DriftColour::kKr, {.kr = 10, .zel = 0, .gol = 0}},
+        {zuv::DriftColour::kZel, {.kr = 0, .zel = 10, .gol = 0}},
+        {zuv::DriftColour::kGol, {.kr = 0, .zel = 0, .gol = 10}},
+    };
+    for (const auto& c : cases) {
+        const zuv::PanelMultipliers got = zuv::WithDriftChosen(c.drift, zeros);
+        EXPECT_EQ(got.kr, c.expected.kr);
+        EXPECT_EQ(got.zel, c.expected.zel);
+        EXPECT_EQ(got.gol, c.expected.gol);
+    }
+    EXPECT_EQ(zuv::WithDriftChosen(zuv::DriftColour::kKr, kPanel).kr, 10);
+    EXPECT_EQ(zuv::WithDriftChosen(zuv::DriftColour::kGol, kPanel).gol, 250);
+}
+
+// kr drives blue, zel red, gol green; a load that fails keeps what was loaded before it.
+TEST(ColourDrift, TheLoadGoesShareByShareInThePanelsOrder) {
+    zuv::ColourShares shares{.blue = -1, .green = -2, .red = -3};
+    zuv::LoadSharesInto({.kr = 5.9L, .zel = 7, .gol = 300}, shares);
+    EXPECT_EQ(shares, (zuv::ColourShares{.blue = 5, .green = 300, .red = 7}));
+    shares = {.blue = -1, .green = -2, .red = -3};
+    EXPECT_THROW(zuv::LoadSharesInto({.kr = 4, .zel = 1e30L, .gol = 8}, shares), zuv::InvalidFloatOperation);
+    EXPECT_EQ(shares, (zuv::ColourShares{.blue = 4, .green = -2, .red = -3}));
+}
+
 }  // namespace

@@ -65,6 +65,11 @@ TEST(SaverOptions, BadCommandLinesSayWhatIsWrong) {
         {{"-window-id", "zz"}, "bad value 'zz' for -window-id: expected a window id, decimal or 0x hexadecimal"},
         {{"-kr", "1,5"}, "bad value '1,5' for -kr: expected a real number"},
         {{"-gol", "nan"}, "bad value 'nan' for -gol: expected a real number"},
+        // The settings file's number text, as zuv-render's --kr and the file's kr_Value.
+        {{"-kr", "0x10"}, "bad value '0x10' for -kr: expected a real number"},
+        {{"-zel", "1e99999"}, "bad value '1e99999' for -zel: expected a real number"},
+        {{"-frames", "9999999999999999999"},
+         "bad value '9999999999999999999' for -frames: expected a whole number from 1 to 1099511627776"},
         {{"-drift", "red"}, "bad value 'red' for -drift: expected kr, zel, gol or none"},
     };
     for (const Case& c : cases) {

@@ -166,13 +166,16 @@ TEST_F(SaverX, FramesArriveOneDamageReportEach) {
     EXPECT_EQ(saver.Wait(), 0);
 }
 
+// A screensaver is told to go by a signal: that is its ordinary end, as the window's close is.
 TEST_F(SaverX, ItEndsWithStatusZero) {
     struct Case {
         const char* how;
         bool destroy;
         int signal;
+        int status;
     };
-    const Case cases[] = {{"window destroyed", true, 0}, {"SIGTERM", false, SIGTERM}, {"SIGINT", false, SIGINT}};
+    const Case cases[] = {
+        {"window destroyed", true, 0, 0}, {"SIGTERM", false, SIGTERM, 0}, {"SIGINT", false, SIGINT, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         const xcb_window_t window = MakeWindow(kWidth, kHeight);
@@ -181,7 +184,7 @@ TEST_F(SaverX, ItEndsWithStatusZero) {
         ASSERT_EQ(AwaitDamage(window, 3), 3);
         if (c.destroy) Destroy(window);
         if (c.signal) saver.Signal(c.signal);
-        EXPECT_EQ(saver.Wait(), 0) << saver.Errors();
+        EXPECT_EQ(saver.Wait(), c.status) << saver.Errors();
         EXPECT_EQ(saver.Errors(), "");
         if (!c.destroy) Destroy(window);
     }

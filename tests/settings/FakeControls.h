@@ -7,19 +7,28 @@
 #include <string>
 #include <vector>
 
+#include "StoredControlTable.h"
 #include "StoredControls.h"
 
 namespace zuv::test {
 
-// The panel's stored controls with their start-up values, recording every setter call in order.
+// The panel's stored controls (kStoredControls) with their start-up values, recording every
+// setter call in order.
 // A setter for a control in `throwingSetters` throws after assigning, as a handler's exception
 // does; `afterSet` runs after each assignment, standing in for the handlers a setter fires.
 class FakeControls : public StoredControls {
 public:
-    std::map<std::string, std::string> texts{{"Cvar", "1"}, {"Eh", "600"}};
-    std::map<std::string, long double> numbers{{"kr", 0}, {"zel", 1}, {"gol", 250}};
-    std::map<std::string, bool> truths{
-        {"cizmg", false}, {"cizmk", false}, {"cizmz", false}, {"Cves", false}};
+    FakeControls() {
+        for (const StoredControl& row : kStoredControls) {
+            if (row.kind == StoredKind::kNumber) numbers[std::string(row.name)] = row.number;
+            else if (row.kind == StoredKind::kTruth) truths[std::string(row.name)] = row.truth;
+            else texts[std::string(row.name)] = row.StartText();
+        }
+    }
+
+    std::map<std::string, std::string> texts;
+    std::map<std::string, long double> numbers;
+    std::map<std::string, bool> truths;
     std::vector<std::string> calls;  // "SetNumber kr 10", in call order
     std::set<std::string> throwingSetters;
     std::function<void(FakeControls&, const std::string&)> afterSet;

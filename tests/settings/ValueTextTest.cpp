@@ -217,14 +217,23 @@ TEST(ValueTextInteger, ReadsDecimalAndPrefixedHexadecimal) {
         {"0x10", 16},
         {"0X1f", 31},
         {"0xFFFFFFFF", -1},  // a 32-bit pattern
-        {"0x00000000000000001", 1},
+        {"$1F4", 500},
+        {"x1f4", 500},
+        {"X1F4", 500},
+        {"  $10", 16},  // leading spaces, as the window takes them
+        {"$FFFFFFFF", -1},
+        {"0x000000001", std::nullopt},  // at most 8 hex digits
         {"0x100000000", std::nullopt},
-        {"0x", std::nullopt},  // two characters only, so decimal, and not a number
+        {"0x", std::nullopt},
+        {"$", std::nullopt},
         {"0x1g", std::nullopt},
         {"-0x1", std::nullopt},
+        {"-$10", std::nullopt},
         {"", std::nullopt},
         {"abc", std::nullopt},
-        {" 1", std::nullopt},
+        {" 1", 1},
+        {"\t1", std::nullopt},
+        {"1 ", std::nullopt},
         {"1.5", std::nullopt},
         {"-", std::nullopt},
     };

@@ -138,7 +138,7 @@ TEST_F(ExportTest, ControlCharactersInMessagesAreShownEscaped) {
          0,
          "zuv-render: warning: " + file + ": kr_Value '1\\x1b]0;owned\\x072' ignored: not a value the window takes\n"},
         {{"still", "--size", "2x2", "-o", folder + "/a\nb.png"},
-         2,
+         1,
          "zuv-render: cannot write '" + folder + "/a\\nb.png': folder not writable: No such file or directory\n"},
     };
     for (const Case& c : cases) {
@@ -221,15 +221,17 @@ TEST_F(ExportTest, AFailedVideoSaysWhyAndLeavesNoFile) {
     struct Case {
         std::string name;
         rlim_t fileSizeLimit;
+        int status;  // 2 for a bad command line, 1 for a file that cannot be written
         std::string error;
     };
     const std::string missing = (dir_ / "none" / "v.mp4").string();
     const Case cases[] = {
-        {Out("v.avi"), RLIM_INFINITY,
+        {Out("v.avi"), RLIM_INFINITY, 2,
          "zuv-render: bad -o '" + Out("v.avi") + "': expected a name ending in .png, .ppm, .mp4, .mkv or .webm, or -\n"},
-        {missing, RLIM_INFINITY, "zuv-render: cannot write '" + missing + "': folder not writable: No such file or directory\n"},
-        {Out("v.mp4"), 2000, "zuv-render: cannot write '" + Out("v.mp4") + "': File too large\n"},
-        {Out("v.webm"), RLIM_INFINITY, "zuv-render: bad -o '" + Out("v.webm") + "': --lossless needs .mp4 or .mkv\n"},
+        {missing, RLIM_INFINITY, 1,
+         "zuv-render: cannot write '" + missing + "': folder not writable: No such file or directory\n"},
+        {Out("v.mp4"), 2000, 1, "zuv-render: cannot write '" + Out("v.mp4") + "': File too large\n"},
+        {Out("v.webm"), RLIM_INFINITY, 2, "zuv-render: bad -o '" + Out("v.webm") + "': --lossless needs .mp4 or .mkv\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,7 +241,7 @@ TEST_F(ExportTest, AFailedVideoSaysWhyAndLeavesNoFile) {
         ToolLaunch launch = Launch(args);
         launch.fileSizeLimit = c.fileSizeLimit;
         const ToolRun run = Run(launch);
-        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err, c.error);
         EXPECT_EQ(ReadFileText(Out("v.mp4")), "old");
         EXPECT_FALSE(fs::exists(Out("v.avi")));
@@ -274,7 +276,7 @@ TEST_F(ExportTest, AMissingEncoderIsNamedAndTheOldFileStays) {
                               // A sanitized zuv-render wants its runtime first of all libraries.
                               {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
         const ToolRun run = Run(launch);
-        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.status, 1);  // a failure at run time, not a bad command line
         EXPECT_EQ(run.err, "zuv-render: cannot write '" + Out(c.name) + "': this FFmpeg has no " + c.encoder + " encoder\n");
         EXPECT_EQ(ReadFileText(Out(c.name)), "old");
         EXPECT_EQ(Temporaries(dir_ / "out"), std::vector<std::string>{});

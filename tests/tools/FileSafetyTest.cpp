@@ -45,7 +45,7 @@ TEST_F(FileSafetyTest, AFileSizeLimitKeepsTheOldPicture) {
         ToolLaunch launch = Launch(c.args);
         launch.fileSizeLimit = kLimit;
         const ToolRun run = Run(launch);
-        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.status, 1);  // a failure at run time
         EXPECT_EQ(run.err, "zuv-render: cannot write '" + Out(c.old) + "': File too large" + c.tail + "\n");
         EXPECT_EQ(ReadFileText(Out(c.old)), kOldContent);
         EXPECT_EQ(Temporaries(dir_ / "out"), std::vector<std::string>{});
@@ -55,7 +55,7 @@ TEST_F(FileSafetyTest, AFileSizeLimitKeepsTheOldPicture) {
 TEST_F(FileSafetyTest, ASeriesThatStopsPartWaySaysHowManyFramesItWrote) {
     fs::create_directory(Out("f-2.ppm"));  // a folder in the third frame's way
     const ToolRun run = Run(Launch({"frames", "--size", "8x8", "--count", "4", "-o", Out("f-%d.ppm")}));
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.status, 1);  // a failure at run time
     EXPECT_EQ(run.err, "zuv-render: cannot write '" + Out("f-2.ppm") +
                            "': it is not a regular file; 2 of 4 frames written\n");
     EXPECT_TRUE(fs::is_regular_file(Out("f-1.ppm")));
@@ -112,7 +112,7 @@ TEST_F(FileSafetyTest, AFullStandardOutputFailsTheRun) {
         ToolLaunch launch = Launch(args);
         launch.stdoutPath = "/dev/full";
         const ToolRun run = Run(launch);
-        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.status, 1);  // a failure at run time
         EXPECT_EQ(run.err, "zuv-render: cannot write standard output: No space left on device\n");
     }
 }

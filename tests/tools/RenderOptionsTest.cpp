@@ -20,6 +20,7 @@ void ExpectSame(const RenderOptions& actual, const RenderOptions& expected) {
     EXPECT_EQ(actual.zel, expected.zel);
     EXPECT_EQ(actual.gol, expected.gol);
     EXPECT_EQ(actual.variant, expected.variant);
+    EXPECT_EQ(actual.drift, expected.drift);
     EXPECT_EQ(actual.count, expected.count);
     EXPECT_EQ(actual.output, expected.output);
     EXPECT_EQ(actual.threads, expected.threads);
@@ -47,7 +48,7 @@ TEST(RenderOptionsTest, ReadsEveryOption) {
              o.width = 16384;
              o.height = 1;
          }},
-        // Real values as written, exponent, sign and hexadecimal forms included; negative
+        // Real values as the settings file writes them, exponent and sign included; negative
         // values are taken as values, not as options.
         {{"still", "--kr", "2.99", "--zel", "-2.99", "--gol", "1e3"},
          [](RenderOptions& o) {
@@ -56,7 +57,7 @@ TEST(RenderOptionsTest, ReadsEveryOption) {
              o.zel = -2.99L;
              o.gol = 1000.0L;
          }},
-        {{"still", "--kr=+0x10", "--zel", "-5", "--gol", "9.2e18"},
+        {{"still", "--kr=+16.", "--zel", "-5", "--gol", "9.2e18"},
          [](RenderOptions& o) {
              o.command = RenderCommand::Still;
              o.kr = 16.0L;
@@ -87,6 +88,26 @@ TEST(RenderOptionsTest, ReadsEveryOption) {
          [](RenderOptions& o) {
              o.command = RenderCommand::Frames;
              o.output = "100%%-%d.PNG";
+         }},
+        // A drift chosen for a multiplier of 0 makes it 10, as the panel's radio does.
+        {{"frames", "--drift", "kr"},
+         [](RenderOptions& o) {
+             o.command = RenderCommand::Frames;
+             o.drift = DriftColour::kKr;
+             o.kr = 10;
+         }},
+        {{"frames", "--kr", "0", "--zel", "0", "--drift=zel"},
+         [](RenderOptions& o) {
+             o.command = RenderCommand::Frames;
+             o.drift = DriftColour::kZel;
+             o.kr = 0;
+             o.zel = 10;
+         }},
+        {{"frames", "--drift", "gol", "--gol", "-0.5"},
+         [](RenderOptions& o) {
+             o.command = RenderCommand::Frames;
+             o.drift = DriftColour::kGol;
+             o.gol = -0.5L;
          }},
         // --help and --version end the reading: what follows them is not looked at.
         {{"--help", "--size", "0x0"}, [](RenderOptions& o) { o.command = RenderCommand::Help; }},
@@ -180,9 +201,12 @@ TEST(RenderOptionsTest, RefusesWithOneLineNamingTheArgument) {
         {{"still", "--gol", " 1"}, "bad --gol ' 1': expected a real number"},
         {{"still", "--gol", "1 "}, "bad --gol '1 ': expected a real number"},
         {{"still", "--kr", "1e30"}, "--kr 1e30: Invalid floating point operation"},
-        {{"still", "--zel", "nan"}, "--zel nan: Invalid floating point operation"},
-        {{"frames", "--gol", "-inf"}, "--gol -inf: Invalid floating point operation"},
-        {{"still", "--gol", "1e99999"}, "--gol 1e99999: Invalid floating point operation"},
+        // The settings file's number text: no NaN, infinity, hexadecimal or value past long double.
+        {{"still", "--zel", "nan"}, "bad --zel 'nan': expected a real number"},
+        {{"frames", "--gol", "-inf"}, "bad --gol '-inf': expected a real number"},
+        {{"still", "--gol", "1e99999"}, "bad --gol '1e99999': expected a real number"},
+        {{"still", "--kr", "0x10"}, "bad --kr '0x10': expected a real number"},
+        {{"still", "--kr=+0x10"}, "bad --kr '+0x10': expected a real number"},
         {{"still", "--kr", "9223372036854775808"},
          "--kr 9223372036854775808: Invalid floating point operation"},
         {{"frames", "--count", "0"}, "bad --count '0': expected a whole number from 1 to 1000000"},
@@ -202,8 +226,8 @@ TEST(RenderOptionsTest, RefusesWithOneLineNamingTheArgument) {
         {{"frames", "-o", "f-%s.png"}, "bad -o 'f-%s.png': unsupported field '%s': use %d, %Nd or %0Nd"},
         {{"frames", "-o", "f.%d"}, "bad -o 'f.%d': expected a name ending in .png, .ppm, .mp4, .mkv or .webm, or -"},
         // The first bad multiplier in the still picture's loading order is the one named.
-        {{"still", "--gol", "inf", "--kr", "inf"}, "--kr inf: Invalid floating point operation"},
-        {{"still", "--gol", "inf", "--zel", "nan"}, "--zel nan: Invalid floating point operation"},
+        {{"still", "--gol", "1e30", "--kr", "1e20"}, "--kr 1e20: Invalid floating point operation"},
+        {{"still", "--gol", "1e30", "--zel", "-1e19"}, "--zel -1e19: Invalid floating point operation"},
     };
     for (const ErrorCase& c : cases) {
         std::string trace;

@@ -128,26 +128,29 @@ TEST_F(ZuvRenderTest, PngHasSignatureAndSize) {
     EXPECT_EQ(BigEndian32(png, 20), 3u);  // height
 }
 
-TEST_F(ZuvRenderTest, BadArgumentsGiveOneLineAndStatus2) {
+// 2 for a bad command line, 1 for a failure at run time, as zuv-saver.
+TEST_F(ZuvRenderTest, BadArgumentsAndFailuresGiveOneLineAndTheirStatus) {
     struct Case {
         std::string args;
+        int status;
         std::string error;
     };
     const std::string missing = (dir_ / "no" / "x.ppm").string();
     const std::string absent = (dir_ / "none.ini").string();
     const Case cases[] = {
-        {"still --size 0x5", "zuv-render: bad --size '0x5': expected WxH with positive numbers\n"},
-        {"still --kr 1e30", "zuv-render: --kr 1e30: Invalid floating point operation\n"},
-        {"paint", "zuv-render: unknown command 'paint': expected still or frames\n"},
-        {"frames -o f.png", "zuv-render: bad -o 'f.png': no frame number field such as %04d\n"},
-        {"still --settings '" + absent + "'", "zuv-render: cannot read '" + absent + "': no such file\n"},
-        {"still --size 3x3 -o '" + missing + "'",
+        {"still --size 0x5", 2, "zuv-render: bad --size '0x5': expected WxH with positive numbers\n"},
+        {"still --kr 1e30", 2, "zuv-render: --kr 1e30: Invalid floating point operation\n"},
+        {"still --kr 0x10", 2, "zuv-render: bad --kr '0x10': expected a real number\n"},
+        {"paint", 2, "zuv-render: unknown command 'paint': expected still or frames\n"},
+        {"frames -o f.png", 2, "zuv-render: bad -o 'f.png': no frame number field such as %04d\n"},
+        {"still --settings '" + absent + "'", 1, "zuv-render: cannot read '" + absent + "': no such file\n"},
+        {"still --size 3x3 -o '" + missing + "'", 1,
          "zuv-render: cannot write '" + missing + "': folder not writable: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         const RunResult run = Run(c.args);
-        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err, c.error);
         EXPECT_EQ(run.out, "");
     }

@@ -5,7 +5,7 @@
 
 namespace zuv {
 
-// A bad command line: the message is the one line the user sees after "zuv-render: ".
+// A bad command line: the message is the one line the user sees after the tool's name ("zuv-render: ").
 // Control characters in it (from the arguments it quotes) are shown as escapes: "\n", "\x01".
 class UsageError : public std::runtime_error {
 public:
