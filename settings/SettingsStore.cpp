@@ -143,7 +143,11 @@ bool SettingsStore::WriteFile() {
 
     // An installed copy keeps its file under ~/.config, whose folder the first save makes.
     MakeUserSettingsFolder(FilePath);
-    AtomicFileWriter::CheckWritable(FilePath);
+    try {
+        AtomicFileWriter::CheckWritable(FilePath);
+    } catch (const FileWriteError& error) {
+        throw SettingsWriteError::From(error);
+    }
     IniFile file;
     try {
         file = IniFile::Load(FilePath);
@@ -183,7 +187,11 @@ bool SettingsStore::WriteFile() {
     const std::string text = file.Text();
     // A file the next start refuses to read would lose every value: refuse it here instead.
     if (text.size() > IniFile::kMaxFileBytes) throw SettingsWriteError::Declined(FilePath, GrowthReason());
-    AtomicFileWriter::Replace(FilePath, text);
+    try {
+        AtomicFileWriter::Replace(FilePath, text);
+    } catch (const FileWriteError& error) {
+        throw SettingsWriteError::From(error);
+    }
     saveDone_ = true;
     return true;
 }

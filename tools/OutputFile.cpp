@@ -9,7 +9,7 @@
 
 #include "AtomicFileWriter.h"
 #include "InterruptWatch.h"
-#include "SettingsWriteError.h"
+#include "FileWriteError.h"
 
 namespace zuv {
 
@@ -26,7 +26,7 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
             replacement_ = std::make_unique<FileReplacement>(path);
             return replacement_->TemporaryPath();
         });
-    } catch (const SettingsWriteError& error) {
+    } catch (const FileWriteError& error) {
         InterruptWatch::EndOutput();
         throw OutputError(path, error.Reason());
     }
@@ -50,7 +50,7 @@ void OutputFile::Commit() {
     }
     try {
         InterruptWatch::FinishOutput([this] { replacement_->Commit(); });
-    } catch (const SettingsWriteError& error) {
+    } catch (const FileWriteError& error) {
         throw OutputError(path_, error.Reason());
     }
 }

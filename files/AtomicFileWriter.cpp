@@ -16,7 +16,7 @@
 #include "FileDescriptor.h"
 #include "HeldTerminationSignals.h"
 #include "PathParts.h"
-#include "SettingsWriteError.h"
+#include "FileWriteError.h"
 
 namespace zuv {
 
@@ -140,14 +140,14 @@ void AtomicFileWriter::CheckWritable(const std::string& path) {
     const std::string target = ResolveTarget(path);
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) throw SettingsWriteError::Declined(path, "it is not a regular file");
-        if (::access(target.c_str(), W_OK) != 0) throw SettingsWriteError(path, Failure("file not writable"));
+        if (!S_ISREG(info.st_mode)) throw FileWriteError::Declining(path, "it is not a regular file");
+        if (::access(target.c_str(), W_OK) != 0) throw FileWriteError(path, Failure("file not writable"));
     } else if (errno != ENOENT) {
-        throw SettingsWriteError(path, Failure("cannot examine the file"));
+        throw FileWriteError(path, Failure("cannot examine the file"));
     }
     // The rename needs the folder writable even when the file itself is.
     if (::access(FolderOf(target).c_str(), W_OK | X_OK) != 0)
-        throw SettingsWriteError(path, Failure("folder not writable"));
+        throw FileWriteError(path, Failure("folder not writable"));
 }
 
 void AtomicFileWriter::Replace(const std::string& path, std::string_view content) {
@@ -161,7 +161,7 @@ void AtomicFileWriter::Replace(const std::string& path, std::string_view content
     }
     if (writeError != 0) {
         errno = writeError;
-        throw SettingsWriteError(path, Failure("cannot write the temporary file"));  // the replacement removes its file
+        throw FileWriteError(path, Failure("cannot write the temporary file"));  // the replacement removes its file
     }
     replacement.Commit();
 }
@@ -176,7 +176,7 @@ FileReplacement::FileReplacement(const std::string& path) : path_(path) {
     fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         temporary_.clear();
-        throw SettingsWriteError(path, Failure("cannot create a temporary file"));
+        throw FileWriteError(path, Failure("cannot create a temporary file"));
     }
 
     constexpr mode_t kPermissionBits = 07777;
@@ -203,7 +203,7 @@ void FileReplacement::Fail(const char* what) {
     fd_ = -1;
     ::unlink(temporary_.c_str());
     temporary_.clear();
-    throw SettingsWriteError(path_, reason);
+    throw FileWriteError(path_, reason);
 }
 
 void FileReplacement::Commit() {

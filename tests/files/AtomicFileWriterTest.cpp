@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "ChildProcess.h"
-#include "SettingsWriteError.h"
+#include "FileWriteError.h"
 #include "TempDir.h"
 
 namespace zuv {
@@ -67,8 +67,8 @@ int TryReplace(const std::string& path) {
     try {
         AtomicFileWriter::Replace(path, "new");
         return 1;
-    } catch (const SettingsWriteError& error) {
-        return std::string(error.what()) == "Unable to write to " + path ? 0 : 2;
+    } catch (const FileWriteError& error) {
+        return error.Path() == path && !error.Declined() ? 0 : 2;
     }
 }
 
@@ -112,8 +112,8 @@ TEST(AtomicFileWriter, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
         try {
             AtomicFileWriter::Replace(path, content);
             return 1;
-        } catch (const SettingsWriteError& error) {
-            if (std::string(error.what()) != "Unable to write to " + path) return 2;
+        } catch (const FileWriteError& error) {
+            if (error.Path() != path || error.Reason().find("File too large") == std::string::npos) return 2;
         }
         sigset_t pending;
         sigpending(&pending);

@@ -22,12 +22,12 @@ namespace zuv {
 // or Ctrl+C never leaves the temporary file behind nor a half-written file in place.
 class AtomicFileWriter {
 public:
-    // Throws SettingsWriteError when the file, or for a file not there yet its folder, may not
+    // Throws FileWriteError when the file, or for a file not there yet its folder, may not
     // be written by this process. Checked before anything is written, because the rename would
     // otherwise replace a read-only file in a writable folder.
     static void CheckWritable(const std::string& path);
 
-    // CheckWritable, then the replacement. Throws SettingsWriteError (the old file untouched and
+    // CheckWritable, then the replacement. Throws FileWriteError (the old file untouched and
     // no temporary file left behind) when any step fails.
     static void Replace(const std::string& path, std::string_view content);
 
@@ -43,7 +43,7 @@ public:
 // business here: ignore it so that an over-large write fails with EFBIG.
 class FileReplacement {
 public:
-    // CheckWritable, then the temporary file. Throws SettingsWriteError.
+    // CheckWritable, then the temporary file. Throws FileWriteError.
     explicit FileReplacement(const std::string& path);
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -52,7 +52,7 @@ public:
     int Descriptor() const { return fd_; }
     const std::string& TemporaryPath() const { return temporary_; }
 
-    // Throws SettingsWriteError, the temporary file removed, when a step fails.
+    // Throws FileWriteError, the temporary file removed, when a step fails.
     void Commit();
 
 private:
