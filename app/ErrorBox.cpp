@@ -24,6 +24,8 @@ void Present(const QString& title, const QString& text) {
     }
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Ok);
+    // A path or a value is shown as it is, never read as markup (a folder named "<h1>...").
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
