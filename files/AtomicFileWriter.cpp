@@ -97,6 +97,15 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& name) 
     ::closedir(dir);
 }
 
+// The kernel's fs.protected_symlinks rule for the link `link` (lstat gave `info`): in a sticky,
+// world-writable folder, only links of this user or of the folder's owner are followed.
+bool IsProtectedLink(const std::string& link, const struct stat& info) {
+    struct stat folder {};
+    if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;  // the writer's later steps fail there
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return shared && info.st_uid != ::geteuid() && info.st_uid != folder.st_uid;
+}
+
 bool WriteAll(int fd, std::string_view content) {
     std::size_t done = 0;
     while (done < content.size()) {
@@ -117,23 +126,23 @@ bool WriteAll(int fd, std::string_view content) {
 }  // namespace
 
 std::string AtomicFileWriter::ResolveTarget(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            std::string resolved(real);
-            std::free(real);
-            return resolved;
-        }
-        // A link to a file not made yet: the file is made where the link points, and the
-        // link stays. (One level; a link through further dangling links is not followed.)
+    // Linux's own bound on the links of one path (MAXSYMLINKS).
+    constexpr int kMaxLinks = 40;
+    std::string current = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        if (IsProtectedLink(current, info))
+            throw FileWriteError::Declining(path, "it is another user's link in a shared folder, which is not followed");
         std::string target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length > 0 && static_cast<std::size_t>(length) < target.size()) {
-            target.resize(static_cast<std::size_t>(length));
-            return target.front() == '/' ? target : FolderOf(path) + "/" + target;
-        }
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return current;
+        target.resize(static_cast<std::size_t>(length));
+        // A link to a file not made yet: the file is made where the link points, and the link stays.
+        current = target.front() == '/' ? target : FolderOf(current) + "/" + target;
     }
-    return path;
+    errno = ELOOP;
+    throw FileWriteError(path, Failure("cannot follow the link"));
 }
 
 void AtomicFileWriter::CheckWritable(const std::string& path) {

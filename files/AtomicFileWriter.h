@@ -9,7 +9,12 @@ namespace zuv {
 // folder, is flushed to disk and then renamed over the old file. A reader, a crash or a second
 // program saving at the same moment sees either the old file or a new one, never a mix.
 //
-// A symbolic link is followed, so the file it points to is replaced and the link stays. The new
+// A symbolic link is followed, so the file it points to is replaced and the link stays, except
+// a link that the kernel's fs.protected_symlinks would not let this process follow: one in a
+// sticky, world-writable folder (/tmp) owned neither by this process's user nor by the folder's
+// owner, as another user may plant to point at this user's files. Such a link is refused
+// (FileWriteError::Declined), whatever the sysctl says, since the writer follows links itself.
+// Folders on the way are the kernel's to follow. The new
 // file keeps the old one's permission bits (and owner and group, where the process may set them);
 // a file made from nothing gets 0666 less the umask, like any other new file.
 //
@@ -31,7 +36,9 @@ public:
     // no temporary file left behind) when any step fails.
     static void Replace(const std::string& path, std::string_view content);
 
-    // The file a write to `path` lands in: the target of a symbolic link, else `path` itself.
+    // The file a write to `path` lands in: the end of a chain of symbolic links, else `path`
+    // itself. Throws FileWriteError for a link on the way that is not followed (see above),
+    // or for a chain too long.
     static std::string ResolveTarget(const std::string& path);
 };
 

@@ -14,6 +14,13 @@
 namespace zuv {
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {
+    try {
+        // A link planted by another user is refused before anything follows it, even to a
+        // FIFO or a device that would be written directly.
+        AtomicFileWriter::ResolveTarget(path);
+    } catch (const FileWriteError& error) {
+        throw OutputError(path, error.Reason());
+    }
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
         fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);

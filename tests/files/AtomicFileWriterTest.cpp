@@ -61,6 +61,85 @@ TEST(AtomicFileWriter, WritesThroughASymbolicLink) {
     EXPECT_EQ(test::ReadFile(real), "new");
 }
 
+// fs.protected_symlinks' rule, kept whatever the sysctl says: in a sticky, world-writable folder
+// only a link of the writer or of the folder's owner is followed. The writer is "nobody", the
+// target is one nobody may write, so only the rule stands between them.
+TEST(AtomicFileWriter, ALinkAnotherUserPlantedInASharedFolderIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "links of other users need root to make";
+    constexpr uid_t kRoot = 0;
+    constexpr uid_t kOther = 65533;  // neither the writer nor root
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool dangling;
+        bool followed;
+    } cases[] = {
+        {"another user's link in /tmp", 01777, kRoot, kOther, false, false},
+        {"another user's dangling link", 01777, kRoot, kOther, true, false},
+        {"the writer's own link", 01777, kRoot, test::kNobody, false, true},
+        {"the folder owner's link", 01777, kOther, kOther, false, true},
+        {"a folder without the sticky bit", 0777, kRoot, kOther, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TempDir dir;
+        const std::string victims = dir.File("victim");
+        const std::string shared = dir.File("shared");
+        ASSERT_EQ(::mkdir(victims.c_str(), 0777), 0);
+        ::chmod(victims.c_str(), 0777);
+        ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+        ::chmod(shared.c_str(), c.folderMode);
+        const std::string target = victims + "/v.ini";
+        if (!c.dangling) {
+            test::WriteFile(target, "old");
+            ::chmod(target.c_str(), 0666);
+        }
+        const std::string link = shared + "/mirtolan.ini";
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        const int status = test::RunInChild([&] {
+            try {
+                AtomicFileWriter::Replace(link, "new");
+                return 0;
+            } catch (const FileWriteError& error) {
+                return error.Path() == link && error.Declined() &&
+                               error.Reason().find("link") != std::string::npos
+                           ? 1
+                           : 2;
+            }
+        }, true);
+        if (status == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody";
+        EXPECT_EQ(status, c.followed ? 0 : 1);
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        if (c.dangling) {
+            EXPECT_FALSE(std::filesystem::exists(target));
+        } else {
+            EXPECT_EQ(test::ReadFile(target), c.followed ? "new" : "old");
+        }
+    }
+}
+
+// A chain is checked link by link: the writer's own link leading to a planted one is refused.
+TEST(AtomicFileWriter, EveryLinkOfAChainIsChecked) {
+    if (::geteuid() != 0) GTEST_SKIP() << "links of other users need root to make";
+    const test::TempDir dir;
+    const std::string shared = dir.File("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 01777), 0);
+    ::chmod(shared.c_str(), 01777);
+    const std::string target = dir.File("v.ini");
+    test::WriteFile(target, "old");
+    const std::string planted = shared + "/planted";
+    ASSERT_EQ(::symlink(target.c_str(), planted.c_str()), 0);
+    ASSERT_EQ(::lchown(planted.c_str(), 65533, 65533), 0);
+    const std::string own = dir.File("mirtolan.ini");
+    ASSERT_EQ(::symlink(planted.c_str(), own.c_str()), 0);
+    EXPECT_THROW(AtomicFileWriter::Replace(own, "new"), FileWriteError);
+    EXPECT_EQ(test::ReadFile(target), "old");
+}
+
 // Root ignores permissions, so the checks run in a child that is "nobody" when the test is root.
 // The child answers with its exit code: 0 refused as it should be, 1 written, 2 wrong message.
 int TryReplace(const std::string& path) {

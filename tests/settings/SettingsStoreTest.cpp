@@ -293,6 +293,32 @@ TEST_F(SettingsStoreTest, AReadOnlyFolderOrFileFailsBothSavesAndChangesNothing) 
     EXPECT_EQ(test::ReadFile(path), kChangedFile);
 }
 
+// A mirtolan.ini link that another user planted beside the program in a sticky, world-writable
+// folder: the save says why it declines and writes nothing where the link points.
+TEST_F(SettingsStoreTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "links of other users need root to make";
+    const std::string shared = dir.File("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 01777), 0);
+    ::chmod(shared.c_str(), 01777);
+    const std::string victim = dir.File("private.ini");
+    test::WriteFile(victim, kChangedFile);
+    ::chmod(victim.c_str(), 0600);
+    const std::string link = shared + "/mirtolan.ini";
+    ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), 65533, 65533), 0);
+    storage.FilePath = link;
+    storage.RestoreSettings();
+    try {
+        storage.SaveSettings();
+        ADD_FAILURE() << "saved through the link";
+    } catch (const SettingsWriteError& error) {
+        EXPECT_STREQ(error.what(), ("Unable to write to " + link +
+                                    ": it is another user's link in a shared folder, which is not followed")
+                                       .c_str());
+    }
+    EXPECT_EQ(test::ReadFile(victim), kChangedFile);
+}
+
 TEST_F(SettingsStoreTest, AFileSizeLimitFailsTheSaveAndLeavesTheOldFileWhole) {
     constexpr rlim_t kLimit = 100;
     test::WriteFile(path, kChangedFile);
