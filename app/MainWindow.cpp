@@ -216,6 +216,7 @@ void MainWindow::ChooseSettingsFile() {
         const QString path = QDir(folder).filePath(QString::fromUtf8(kSettingsFileName));
         store_.FilePath = QFile::encodeName(path).toStdString();
     }
+    store_.KeptCopyPath = zuv::KeptCopyFile(store_.FilePath);
 }
 
 // ---------------------------------------------------------------------------------------

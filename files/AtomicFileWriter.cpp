@@ -123,6 +123,38 @@ bool WriteAll(int fd, std::string_view content) {
     return true;
 }
 
+bool ReadAll(int fd, std::string& content) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (got == 0) return true;
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Whether the save of an existing, writable `target` has to go in place: its folder refuses
+// the new file that a replacement needs.
+bool NeedsRewriteInPlace(const std::string& target) {
+    if (::access(FolderOf(target).c_str(), W_OK | X_OK) == 0) return false;
+    struct stat info {};
+    return ::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(target.c_str(), W_OK) == 0;
+}
+
+void RemoveKeptCopy(const std::string& keptCopy) {
+    if (::unlink(keptCopy.c_str()) != 0) return;
+    const FileDescriptor folder(::open(FolderOf(keptCopy).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() >= 0) ::fsync(folder.Get());
+}
+
 }  // namespace
 
 std::string AtomicFileWriter::ResolveTarget(const std::string& path) {
@@ -173,6 +205,50 @@ void AtomicFileWriter::Replace(const std::string& path, std::string_view content
         throw FileWriteError(path, Failure("cannot write the temporary file"));  // the replacement removes its file
     }
     replacement.Commit();
+}
+
+void AtomicFileWriter::CheckSavable(const std::string& path, const std::string& keptCopy) {
+    if (!keptCopy.empty() && NeedsRewriteInPlace(ResolveTarget(path))) return;
+    CheckWritable(path);
+}
+
+std::string AtomicFileWriter::ReadablePath(const std::string& path, const std::string& keptCopy) {
+    return !keptCopy.empty() && Exists(keptCopy) ? keptCopy : path;
+}
+
+void AtomicFileWriter::Save(const std::string& path, std::string_view content, const std::string& keptCopy) {
+    const std::string target = ResolveTarget(path);
+    if (keptCopy.empty() || !NeedsRewriteInPlace(target)) {
+        Replace(path, content);
+        if (!keptCopy.empty()) RemoveKeptCopy(keptCopy);  // no longer speaks for the file
+        return;
+    }
+    // From before the copy is made until it is removed or left for the next start.
+    const HeldTerminationSignals heldSignals;
+    const FileDescriptor fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+    if (fd.Get() < 0) throw FileWriteError(path, Failure("cannot open the file"));
+    if (!Exists(keptCopy)) {
+        std::string old;
+        if (!ReadAll(fd.Get(), old)) throw FileWriteError(path, Failure("cannot read the file"));
+        try {
+            Replace(keptCopy, old);
+        } catch (const FileWriteError& error) {
+            throw FileWriteError(path, "cannot keep a copy in " + keptCopy + ": " + error.Reason());
+        }
+    }
+    int writeError = 0;
+    {
+        const FileSizeSignalGuard guard;
+        if (::lseek(fd.Get(), 0, SEEK_SET) != 0 || !WriteAll(fd.Get(), content) ||
+            ::ftruncate(fd.Get(), static_cast<off_t>(content.size())) != 0 || ::fsync(fd.Get()) != 0)
+            writeError = errno;
+    }
+    if (writeError != 0) {
+        // The file may now be half new: the copy stays, and the next start reads it.
+        errno = writeError;
+        throw FileWriteError(path, Failure("cannot rewrite the file in place"));
+    }
+    RemoveKeptCopy(keptCopy);
 }
 
 FileReplacement::FileReplacement(const std::string& path) : path_(path) {

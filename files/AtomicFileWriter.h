@@ -36,6 +36,22 @@ public:
     // no temporary file left behind) when any step fails.
     static void Replace(const std::string& path, std::string_view content);
 
+    // The same save for a file that may be written in a folder that refuses a new file (owned by
+    // root, mode 755): with a `keptCopy` named (a file in a folder this process may write), such
+    // a file is rewritten in place instead. Its old content first goes whole to keptCopy (by
+    // Replace), then the file is overwritten, cut to length and flushed, then the copy removed.
+    // A kill at any moment leaves the old file, the new one, or the copy, which ReadablePath
+    // then names; a copy already there is from a rewrite cut short and holds the last whole
+    // content, so it is kept as it is until a save succeeds. Any other case, and an empty
+    // keptCopy, is Replace. After a save that succeeded there is no copy.
+    static void Save(const std::string& path, std::string_view content, const std::string& keptCopy);
+    // CheckWritable for Save: the folder may refuse a new file when keptCopy is named and the
+    // file itself may be written.
+    static void CheckSavable(const std::string& path, const std::string& keptCopy);
+    // The file to read `path`'s content from: keptCopy when it is there, since `path` may then
+    // be half old, half new; else `path`.
+    static std::string ReadablePath(const std::string& path, const std::string& keptCopy);
+
     // The file a write to `path` lands in: the end of a chain of symbolic links, else `path`
     // itself. Throws FileWriteError for a link on the way that is not followed (see above),
     // or for a chain too long.

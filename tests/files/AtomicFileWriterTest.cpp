@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <grp.h>
+#include <thread>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -138,6 +141,138 @@ TEST(AtomicFileWriter, EveryLinkOfAChainIsChecked) {
     ASSERT_EQ(::symlink(planted.c_str(), own.c_str()), 0);
     EXPECT_THROW(AtomicFileWriter::Replace(own, "new"), FileWriteError);
     EXPECT_EQ(test::ReadFile(target), "old");
+}
+
+// A settings file in a folder of root's (0755, which the writer "nobody" may not add to), and a
+// folder anyone may write for the copy a rewrite in place keeps.
+class AtomicFileWriterSave : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::mkdir(keep.c_str(), 0777), 0);
+        ::chmod(keep.c_str(), 0777);
+    }
+
+    const test::TempDir dir;
+    const std::string path = dir.File("mirtolan.ini");
+    const std::string keep = dir.File("kept");
+    const std::string copy = keep + "/mirtolan.ini.kept";
+};
+
+// The file may be written, its folder (root's, 0755) refuses the writer "nobody" a new file:
+// with a copy named the file is rewritten in place, the same file, and the copy is gone after.
+TEST_F(AtomicFileWriterSave, AFolderThatRefusesANewFileGetsTheFileRewrittenInPlace) {
+    const struct {
+        const char* name;
+        std::string keptCopy;
+        const char* old;
+        const char* content;
+        int expected;  // 0 rewritten in place, 1 refused
+    } cases[] = {
+        {"shorter", copy, "[TForm1]\nEh_Text=600\nkr_Value=5\n", "[TForm1]\nEh_Text=650\n", 0},
+        {"longer", copy, "[TForm1]\n", "[TForm1]\nEh_Text=650\nkr_Value=5\n", 0},
+        {"no copy named", "", "[TForm1]\n", "new", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFile(path, c.old);
+        ::chmod(path.c_str(), 0666);
+        struct stat before {};
+        ::stat(path.c_str(), &before);
+        if (::geteuid() != 0) ::chmod(dir.Path().c_str(), 0555);
+        const int status = test::RunInChild([&] {
+            try {
+                AtomicFileWriter::CheckSavable(path, c.keptCopy);
+                AtomicFileWriter::Save(path, c.content, c.keptCopy);
+                return 0;
+            } catch (const FileWriteError& error) {
+                return error.Path() == path ? 1 : 2;
+            }
+        }, true);
+        ::chmod(dir.Path().c_str(), 0755);
+        if (status == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody";
+        EXPECT_EQ(status, c.expected);
+        EXPECT_EQ(test::ReadFile(path), c.expected == 0 ? c.content : c.old);
+        struct stat after {};
+        ::stat(path.c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_FALSE(std::filesystem::exists(copy));
+    }
+}
+
+// Killed at any moment of rewrites in place, the saver leaves something whole to read: the file
+// as one of its contents, or the copy that ReadablePath then names.
+TEST_F(AtomicFileWriterSave, KilledDuringARewriteInPlaceLeavesAWholeContentToRead) {
+    const std::string first = "[TForm1]\n" + std::string(20000, 'a') + "\n";
+    const std::string second = "[TForm1]\n" + std::string(300, 'b') + "\n";
+    constexpr int kRuns = 30;
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE(run);
+        test::WriteFile(path, first);
+        ::chmod(path.c_str(), 0666);
+        if (::geteuid() != 0) ::chmod(dir.Path().c_str(), 0555);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(test::kNobody) != 0 ||
+                                     ::setuid(test::kNobody) != 0))
+                ::_exit(test::kCannotDropPrivileges);
+            for (int round = 0;; ++round) {
+                try {
+                    AtomicFileWriter::Save(path, round % 2 ? first : second, copy);
+                } catch (...) {
+                    ::_exit(3);
+                }
+            }
+        }
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(200 + run * 150));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ::chmod(dir.Path().c_str(), 0755);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself: " << WEXITSTATUS(status);
+        const std::string read = test::ReadFile(AtomicFileWriter::ReadablePath(path, copy));
+        EXPECT_TRUE(read == first || read == second) << read.size() << " bytes";
+        std::filesystem::remove(copy);
+    }
+}
+
+// The state a rewrite cut short leaves: the file half new, the copy whole. The copy is what is
+// read, and it stays as it is through a rewrite that fails (here at a file size limit) instead
+// of taking the half-new file's place; a rewrite that succeeds removes it.
+TEST_F(AtomicFileWriterSave, ACopyLeftByARewriteCutShortIsReadAndKeptUntilASaveSucceeds) {
+    const std::string whole = "[TForm1]\nEh_Text=650\n";
+    test::WriteFile(path, "[TForm1]\nEh_Te");  // cut short
+    ::chmod(path.c_str(), 0666);
+    test::WriteFile(copy, whole);
+    ::chmod(copy.c_str(), 0666);
+    EXPECT_EQ(AtomicFileWriter::ReadablePath(path, copy), copy);
+    if (::geteuid() != 0) ::chmod(dir.Path().c_str(), 0555);
+    constexpr rlim_t kLimit = 64;
+    const int failed = test::RunInChild([&] {
+        const rlimit limit{kLimit, kLimit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+        try {
+            AtomicFileWriter::Save(path, std::string(4 * kLimit, 'x'), copy);
+            return 1;
+        } catch (const FileWriteError&) {
+            return 0;
+        }
+    }, true);
+    EXPECT_EQ(test::ReadFile(copy), whole);
+    const int saved = test::RunInChild([&] {
+        try {
+            AtomicFileWriter::Save(path, "[TForm1]\nEh_Text=700\n", copy);
+            return 0;
+        } catch (const FileWriteError&) {
+            return 1;
+        }
+    }, true);
+    ::chmod(dir.Path().c_str(), 0755);
+    if (failed == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody";
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(test::ReadFile(path), "[TForm1]\nEh_Text=700\n");
+    EXPECT_FALSE(std::filesystem::exists(copy));
 }
 
 // Root ignores permissions, so the checks run in a child that is "nobody" when the test is root.

@@ -319,6 +319,36 @@ TEST_F(SettingsStoreTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
     EXPECT_EQ(test::ReadFile(victim), kChangedFile);
 }
 
+// A mirtolan.ini the user may write beside a program in root's folder (0755): the save goes in
+// place through the kept copy, and the next start reads what was saved.
+TEST_F(SettingsStoreTest, AWritableFileInAFolderThatRefusesANewFileIsSavedInPlace) {
+    test::WriteFile(path, kChangedFile);
+    ::chmod(path.c_str(), 0666);
+    const std::string keep = dir.File("kept");
+    ASSERT_EQ(::mkdir(keep.c_str(), 0777), 0);
+    ::chmod(keep.c_str(), 0777);
+    if (::geteuid() != 0) ::chmod(dir.Path().c_str(), 0555);
+    const int status = test::RunInChild([&] {
+        test::FakeControls changed;
+        SettingsStore store(changed);
+        store.FilePath = path;
+        store.KeptCopyPath = keep + "/mirtolan.ini.kept";
+        store.RestoreOnShow();
+        changed.texts["Eh"] = "650";
+        try {
+            store.SaveOnClose();
+        } catch (const SettingsWriteError&) {
+            return 1;
+        }
+        return store.SaveDone() ? 0 : 2;
+    }, true);
+    ::chmod(dir.Path().c_str(), 0755);
+    if (status == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody";
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(test::ReadFile(path).find("Eh_Text=650\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(keep));
+}
+
 TEST_F(SettingsStoreTest, AFileSizeLimitFailsTheSaveAndLeavesTheOldFileWhole) {
     constexpr rlim_t kLimit = 100;
     test::WriteFile(path, kChangedFile);
