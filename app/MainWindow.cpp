@@ -26,6 +26,7 @@
 #include "AddressSpace.h"
 #include "AnimationTick.h"
 #include "CalcEdit.h"
+#include "ChangeKeeper.h"
 #include "ColourDrift.h"
 #include "ColourShares.h"
 #include "ErrorBox.h"
@@ -143,11 +144,25 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint) {
     });
     // The window is built visible, so it is shown at once, still inside its construction.
     RunShowSequence();
+    // After the restore, whose values are the file's already. The store off (a question open,
+    // the drift undone) saves nothing yet.
+    changeKeeper_ = new ChangeKeeper(panel_, [this] {
+        if (!store_.Active) return false;
+        store_.SaveSettings();
+        return true;
+    });
 }
 
 MainWindow::~MainWindow() {
-    ErrorBox::Guard([this] { store_.SaveOnDestroy(); });
+    // A change not saved yet by its timer is saved here even after a save at close.
+    ErrorBox::Guard([this] {
+        if (changeKeeper_ != nullptr && changeKeeper_->Pending() && store_.Active)
+            store_.SaveSettings();
+        else
+            store_.SaveOnDestroy();
+    });
 }
+
 
 void MainWindow::SetSettingsFolder(const QString& folder) { SettingsFolderOverride() = folder; }
 
