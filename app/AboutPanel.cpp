@@ -1,6 +1,7 @@
 #include "AboutPanel.h"
 
 #include <QDesktopServices>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,6 +23,20 @@ constexpr int kTextMargin = 2;  // a wider one would cut the sixth line
 
 const char* const kAuthor = "Zuv developers";
 
+// The about text takes pastes and drops as plain text only. Qt's own insertion (Debian's 6.4.2)
+// dies of SIGSEGV on the clipboard of an X display that nobody owns, the paste then bringing
+// data with no text in it; and rich text has no business in a memo of seven lines.
+class PlainTextMemo : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override { return source && source->hasText(); }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (source && source->hasText()) insertPlainText(source->text());
+    }
+};
+
 }  // namespace
 
 QString AboutPanel::BuildHomePage() { return QString::fromUtf8(zuv::project::kHomePage); }
@@ -42,7 +57,7 @@ AboutPanel::AboutPanel(QWidget* settingsPanel, const QString& homePage)
     setPalette(colours);
     setAutoFillBackground(true);
 
-    text_ = new QPlainTextEdit(this);
+    text_ = new PlainTextMemo(this);
     text_->setGeometry(kTextRect);
     text_->setFrameShape(QFrame::NoFrame);
     // No scroll bars: the text is short, and whatever does not fit is not worth scrolling to.

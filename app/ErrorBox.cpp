@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStringList>
+
+#include <cstdio>
 
 namespace {
 
@@ -16,14 +19,28 @@ std::function<void(const QString&, const QString&)>& Presenter() {
 }
 
 bool showing = false;
+bool toStandardError = false;
+QStringList written;  // what went to stderr, each text once
 
 void Present(const QString& title, const QString& text) {
+    if (toStandardError) {
+        if (written.contains(text)) return;
+        written.append(text);
+        const QString program = QCoreApplication::instance()
+                                    ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                                    : title;
+        std::fprintf(stderr, "%s: %s\n", program.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        return;
+    }
     if (Presenter()) {
         Presenter()(title, text);
         return;
     }
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Ok);
+    // A path or a value is shown as it is, never read as markup (a folder named "<h1>...").
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -75,6 +92,11 @@ bool ErrorBox::Guard(const std::function<void()>& fn) {
 
 void ErrorBox::SetPresenter(std::function<void(const QString& title, const QString& text)> presenter) {
     Presenter() = std::move(presenter);
+}
+
+void ErrorBox::SetToStandardError(bool on) {
+    toStandardError = on;
+    written.clear();
 }
 
 bool ErrorBox::IsShowing() { return showing; }

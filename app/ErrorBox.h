@@ -26,6 +26,10 @@ public:
     static bool Guard(const std::function<void()>& fn);
     // Test seam: replaces the modal box (title, text); an empty function restores the box.
     static void SetPresenter(std::function<void(const QString& title, const QString& text)> presenter);
+    // While on (the program ending on a signal: nobody may be there to answer a box), Show()
+    // writes "<program>: <text>" to stderr instead, a text once even when it fails again, and
+    // opens no box. Off by default.
+    static void SetToStandardError(bool on);
     // True while a box is open (used to keep a repeating failure from piling up boxes).
     static bool IsShowing();
 };

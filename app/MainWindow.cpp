@@ -27,6 +27,7 @@
 #include "AddressSpace.h"
 #include "AnimationTick.h"
 #include "CalcEdit.h"
+#include "ChangeKeeper.h"
 #include "ColourDrift.h"
 #include "ColourHints.h"
 #include "ColourShares.h"
@@ -145,11 +146,25 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint) {
     });
     // The window is built visible, so it is shown at once, still inside its construction.
     RunShowSequence();
+    // After the restore, whose values are the file's already. The store off (a question open,
+    // the drift undone) saves nothing yet.
+    changeKeeper_ = new ChangeKeeper(panel_, [this] {
+        if (!store_.Active) return false;
+        store_.SaveSettings();
+        return true;
+    });
 }
 
 MainWindow::~MainWindow() {
-    ErrorBox::Guard([this] { store_.SaveOnDestroy(); });
+    // A change not saved yet by its timer is saved here even after a save at close.
+    ErrorBox::Guard([this] {
+        if (changeKeeper_ != nullptr && changeKeeper_->Pending() && store_.Active)
+            store_.SaveSettings();
+        else
+            store_.SaveOnDestroy();
+    });
 }
+
 
 void MainWindow::SetSettingsFolder(const QString& folder) { SettingsFolderOverride() = folder; }
 
@@ -224,6 +239,7 @@ void MainWindow::ChooseSettingsFile() {
         const QString path = QDir(folder).filePath(QString::fromUtf8(kSettingsFileName));
         store_.FilePath = QFile::encodeName(path).toStdString();
     }
+    store_.KeptCopyPath = zuv::KeptCopyFile(store_.FilePath);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 class QAbstractButton;
 class QTimer;
 class CalcEdit;
+class ChangeKeeper;
 class PictureBox;
 class SettingsPanel;
 class WindowSight;
@@ -117,6 +118,7 @@ private:
     SettingsPanel* panel_ = nullptr;
     QTimer* driftTimer_ = nullptr;
     QTimer* frameTimer_ = nullptr;
+    ChangeKeeper* changeKeeper_ = nullptr;  // made after the first show's restore
     WindowSight* sight_ = nullptr;
     std::optional<zuv::PatternState> unseenFrame_;  // the last frame skipped, until shown
 

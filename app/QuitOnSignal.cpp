@@ -10,6 +10,8 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
+#include "ErrorBox.h"
+
 namespace {
 
 constexpr int kSignals[] = {SIGHUP, SIGINT, SIGTERM};
@@ -43,8 +45,11 @@ QuitOnSignal::QuitOnSignal(QWidget* window) : window_(window) {
 }
 
 QuitOnSignal::~QuitOnSignal() {
+    ErrorBox::SetToStandardError(false);
     if (wakePipe[0] < 0) return;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &previousActions[i], nullptr);
+    if (!ending_) {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &previousActions[i], nullptr);
+    }
     delete notifier_;
     ::close(wakePipe[0]);
     ::close(wakePipe[1]);
@@ -58,11 +63,22 @@ void QuitOnSignal::Close(QWidget* window) {
     if (arrived_) QMetaObject::invokeMethod(this, &QuitOnSignal::CloseAll, Qt::QueuedConnection);
 }
 
+void QuitOnSignal::EndingNow() {
+    ending_ = true;
+    // Ignored rather than given back their default action, which would end the program with
+    // 128 + the signal in the middle of its last steps.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (const int signal : kSignals) ::sigaction(signal, &ignore, nullptr);
+}
+
 void QuitOnSignal::Arrived() {
     unsigned char bytes[64];
     while (::read(wakePipe[0], bytes, sizeof bytes) > 0) {
     }
     arrived_ = true;
+    ErrorBox::SetToStandardError(true);
     CloseAll();
 }
 

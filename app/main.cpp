@@ -47,7 +47,12 @@ int main(int argc, char** argv) {
     // Building the window shows it; closing it, the last window, ends the loop. The settings
     // store's last save runs when the window goes out of scope.
     QuitOnSignal closeOnSignal;  // before the window, whose first show may open a box
-    MainWindow window;
-    closeOnSignal.Close(&window);
-    return QApplication::exec();
+    int status = 0;
+    {
+        MainWindow window;
+        closeOnSignal.Close(&window);
+        status = QApplication::exec();
+    }
+    closeOnSignal.EndingNow();
+    return status;
 }

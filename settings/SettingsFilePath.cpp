@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
@@ -120,9 +122,20 @@ std::string ChooseSettingsFile(const std::string& executablePath) {
     return ChooseSettingsFile(executablePath, Environment("XDG_CONFIG_HOME"), HomeFolder());
 }
 
+std::string KeptCopyFile(const std::string& settingsFile) {
+    const std::string user = UserSettingsFileOfThisEnvironment();
+    if (user.empty() || settingsFile == user) return "";
+    // FNV-1a, 64 bits: a name of fixed length for any path.
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : settingsFile) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return user + ".kept-" + digits;
+}
+
 void MakeUserSettingsFolder(const std::string& settingsFile) {
     const std::string user = UserSettingsFileOfThisEnvironment();
-    if (user.empty() || settingsFile != user) return;
+    if (user.empty() || FolderOf(settingsFile) != FolderOf(user)) return;
     // The XDG base directory rule asks for 0700 on folders it has to make.
     constexpr mode_t kFolderMode = 0700;
     const std::string folder = FolderOf(settingsFile);

@@ -46,7 +46,13 @@ std::string ChooseSettingsFile(const std::string& executablePath);
 // be found (/proc not mounted).
 std::string ProgramSettingsFile(const std::string& programFromHere);
 
-// Run before a save: when `settingsFile` is the per-user file of this environment, makes its
+// Where a save that rewrites `settingsFile` in place (its folder refuses a new file) keeps the
+// old content until the new one is whole: "<per-user folder>/mirtolan.ini.kept-<16 hex digits>",
+// the digits a hash of the path, so copies of the program in different folders keep theirs
+// apart. Empty when there is no per-user folder, or `settingsFile` is the per-user file.
+std::string KeptCopyFile(const std::string& settingsFile);
+
+// Run before a save: when `settingsFile` is in the per-user folder of this environment, makes its
 // folder and any missing parents, mode 0700. Any other path is left alone: a folder beside the
 // program is never made, and a missing one fails the save. Failures are not reported here: the
 // save's own check then reports "Unable to write to <path>".

@@ -99,7 +99,7 @@ void SettingsStore::RestoreSettings() {
     IniFile file;
     if (!FilePath.empty()) {
         try {
-            file = IniFile::Load(FilePath);
+            file = IniFile::Load(AtomicFileWriter::ReadablePath(FilePath, KeptCopyPath));
         } catch (const SettingsReadError& error) {
             // Read as if absent: every control keeps its value, and the save will refuse to
             // overwrite what it could not read.
@@ -147,10 +147,15 @@ bool SettingsStore::WriteFile() {
 
     // An installed copy keeps its file under ~/.config, whose folder the first save makes.
     MakeUserSettingsFolder(FilePath);
-    AtomicFileWriter::CheckWritable(FilePath);
+    if (!KeptCopyPath.empty()) MakeUserSettingsFolder(KeptCopyPath);
+    try {
+        AtomicFileWriter::CheckSavable(FilePath, KeptCopyPath);
+    } catch (const FileWriteError& error) {
+        throw SettingsWriteError::From(error);
+    }
     IniFile file;
     try {
-        file = IniFile::Load(FilePath);
+        file = IniFile::Load(AtomicFileWriter::ReadablePath(FilePath, KeptCopyPath));
     } catch (const SettingsReadError& error) {
         // A rewrite would keep only what we write and lose the rest of a file we could not read.
         throw SettingsWriteError::Declined(FilePath, error.Reason());
@@ -187,7 +192,11 @@ bool SettingsStore::WriteFile() {
     const std::string text = file.Text();
     // A file the next start refuses to read would lose every value: refuse it here instead.
     if (text.size() > IniFile::kMaxFileBytes) throw SettingsWriteError::Declined(FilePath, GrowthReason());
-    AtomicFileWriter::Replace(FilePath, text);
+    try {
+        AtomicFileWriter::Save(FilePath, text, KeptCopyPath);
+    } catch (const FileWriteError& error) {
+        throw SettingsWriteError::From(error);
+    }
     saveDone_ = true;
     return true;
 }

@@ -30,6 +30,10 @@ public:
     // once kept elsewhere carry over: the first save writes them, with the rest of that file's
     // lines, to FilePath. Never written. Empty for none.
     std::string EarlierFilePath;
+    // Where a save keeps FilePath's old content while it rewrites the file in place, when the
+    // file's folder refuses a new file (see AtomicFileWriter::Save); read instead of FilePath
+    // while it is there. Empty: no rewrite in place, such a save fails.
+    std::string KeptCopyPath;
     bool Active = true;        // the size handlers switch it off around a re-show
     int Version = 0;           // written as FormVersion; a stored version below it blocks a restore
     std::string Section = "TForm1";

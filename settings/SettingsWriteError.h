@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "FileWriteError.h"
+
 namespace zuv {
 
 // A save that did not happen. what() is the text the user sees: "Unable to write to <path>" when
@@ -17,6 +19,11 @@ public:
     // The file could not be read whole, would grow past what a start reads, or is no regular file.
     static SettingsWriteError Declined(const std::string& path, std::string reason) {
         return SettingsWriteError(path, std::move(reason), true);
+    }
+
+    // The file library's failure in the settings' words.
+    static SettingsWriteError From(const FileWriteError& error) {
+        return SettingsWriteError(error.Path(), error.Reason(), error.Declined());
     }
 
     const std::string& Path() const { return path_; }

@@ -9,11 +9,18 @@
 
 #include "AtomicFileWriter.h"
 #include "InterruptWatch.h"
-#include "SettingsWriteError.h"
+#include "FileWriteError.h"
 
 namespace zuv {
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {
+    try {
+        // A link planted by another user is refused before anything follows it, even to a
+        // FIFO or a device that would be written directly.
+        AtomicFileWriter::ResolveTarget(path);
+    } catch (const FileWriteError& error) {
+        throw OutputError(path, error.Reason());
+    }
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
         fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -26,7 +33,7 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
             replacement_ = std::make_unique<FileReplacement>(path);
             return replacement_->TemporaryPath();
         });
-    } catch (const SettingsWriteError& error) {
+    } catch (const FileWriteError& error) {
         InterruptWatch::EndOutput();
         throw OutputError(path, error.Reason());
     }
@@ -50,7 +57,7 @@ void OutputFile::Commit() {
     }
     try {
         InterruptWatch::FinishOutput([this] { replacement_->Commit(); });
-    } catch (const SettingsWriteError& error) {
+    } catch (const FileWriteError& error) {
         throw OutputError(path_, error.Reason());
     }
 }

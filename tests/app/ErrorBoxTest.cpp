@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -143,6 +144,29 @@ TEST(ErrorBoxModal, RealBoxShowsIconTitleTextAndOk) {
     EXPECT_EQ(buttons, 1);
     EXPECT_TRUE(showingInside);
     EXPECT_FALSE(ErrorBox::IsShowing());
+}
+
+// A path is the user's own text: a folder named like markup shows its name, not a big red heading.
+TEST(ErrorBoxModal, RealBoxShowsMarkupInAPathAsTyped) {
+    const QString path = QStringLiteral("/tmp/<h1>Big <font color=red>red/mirtolan.ini");
+    QString labelText;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        answer.stop();
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            labelText = label->text();
+            format = label->textFormat();
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    constexpr int kPollMs = 20;
+    answer.start(kPollMs);
+    ErrorBox::Show(QStringLiteral("Unable to write to ") + path);
+    EXPECT_EQ(labelText, QStringLiteral("Unable to write to ") + path + QChar(u'.'));
+    EXPECT_EQ(format, Qt::PlainText);
 }
 
 }  // namespace

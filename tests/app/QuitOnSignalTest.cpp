@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -68,6 +69,73 @@ TEST(QuitOnSignal, ASignalDuringTheStartUpBoxEndsTheProgramWithItsSave) {
     const std::string saved = zuv::test::ReadFile(dir.File("mirtolan.ini"));
     EXPECT_NE(saved.find("Eh_Text=8192\n"), std::string::npos);  // the size kept for another start
     EXPECT_NE(saved.find("FormVersion="), std::string::npos);    // and the close saved
+}
+
+// Counts the places `what` occurs in `text`.
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+// A save that fails on a signal: no box, which nobody may be there to answer (a logout would
+// wait for it); the failure goes to stderr once and the program ends as the signal asks.
+TEST(QuitOnSignal, AFailingSaveGoesToStandardErrorAndTheProgramEnds) {
+    const struct {
+        const char* name;
+        bool folderInTheWay;  // mirtolan.ini a folder
+        rlim_t fileSizeLimit;  // 0: none; else the file cannot grow past it (as a full disk)
+    } cases[] = {{"a folder named mirtolan.ini", true, 0}, {"a file size limit", false, 64}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const zuv::test::TempDir dir;
+        const std::string program = dir.File("zuv");
+        std::filesystem::copy_file(ZUV_TEST_PROGRAM, program);
+        if (c.folderInTheWay) std::filesystem::create_directory(dir.File("mirtolan.ini"));
+        // A pipe, not a file: a file's growth would meet the size limit too.
+        int errors[2] = {-1, -1};
+        ASSERT_EQ(::pipe2(errors, O_CLOEXEC), 0);
+        const pid_t pid = childrun::Start({program}, [&] {
+            ::dup2(errors[1], STDERR_FILENO);
+            if (c.fileSizeLimit != 0) {
+                const rlimit bound{c.fileSizeLimit, c.fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &bound);
+            }
+        });
+        ::close(errors[1]);
+        ASSERT_GT(pid, 0);
+        const childrun::KillAtExit cleanup{pid};
+        ASSERT_TRUE(childrun::WaitUntil([&] { return childrun::Catches(pid, SIGTERM); }, 20s));
+        ::kill(pid, SIGTERM);
+        EXPECT_EQ(childrun::Wait(pid, 20s), 0);
+        std::string written;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(errors[0], buffer, sizeof buffer)) > 0;) written.append(buffer, static_cast<std::size_t>(got));
+        ::close(errors[0]);
+        EXPECT_EQ(Occurrences(written, "zuv: Unable to write to " + dir.File("mirtolan.ini")), 1u) << written;
+    }
+}
+
+// Two signals close together: the second, arriving while the program is on its way out, never
+// ends it with 128 + the signal instead of the first's status.
+TEST(QuitOnSignal, ASecondSignalEndsTheProgramWithTheFirstOnesStatus) {
+    constexpr int kRuns = 20;  // the old fault showed in about a third of the runs
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE(run);
+        const zuv::test::TempDir dir;
+        const std::string program = dir.File("zuv");
+        std::filesystem::copy_file(ZUV_TEST_PROGRAM, program);
+        const pid_t pid = childrun::Start({program});
+        ASSERT_GT(pid, 0);
+        const childrun::KillAtExit cleanup{pid};
+        ASSERT_TRUE(childrun::WaitUntil([&] { return childrun::Catches(pid, SIGTERM); }, 20s));
+        ::kill(pid, SIGTERM);
+        // From at once to well into the way out, where the window and its save are gone.
+        std::this_thread::sleep_for(std::chrono::microseconds(run * 500));
+        ::kill(pid, SIGTERM);
+        EXPECT_EQ(childrun::Wait(pid, 20s), 0);
+        EXPECT_NE(zuv::test::ReadFile(dir.File("mirtolan.ini")).find("Eh_Text=600\n"), std::string::npos);
+    }
 }
 
 class QuitOnSignalWindowTest : public WindowFixture {};

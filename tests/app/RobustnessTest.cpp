@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -307,10 +308,14 @@ TEST_F(RobustnessTest, SaveThatMayNotHappenIsReportedTwiceAndChangesNothing) {
     };
     const Case cases[] = {
         {"read-only file in a writable folder", 0777, 0444, true, true},
+        // With no per-user folder to keep a copy in (XDG_CONFIG_HOME below).
         {"writable file in a read-only folder", 0555, 0666, false, true},
         {"unreadable file", 0777, 0200, true, false},
         {"folder that may not be entered", 0000, 0644, false, false},
     };
+    // A folder nobody can make, so a rewrite in place has nowhere to keep the old content.
+    ::setenv("XDG_CONFIG_HOME", "/proc/self/zuv-none", 1);
+    const std::shared_ptr<void> unset(nullptr, [](void*) { ::unsetenv("XDG_CONFIG_HOME"); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewFolder();
@@ -341,6 +346,37 @@ TEST_F(RobustnessTest, SaveThatMayNotHappenIsReportedTwiceAndChangesNothing) {
         EXPECT_EQ(ReadSettings(), original);
         EXPECT_EQ(EntriesIn(Folder()), 1u);
     }
+}
+
+// The same writable file in a folder that refuses a new file, now with a per-user folder that
+// may be written: the save goes in place, the user's own lines kept, and leaves no copy behind.
+TEST_F(RobustnessTest, WritableFileInAReadOnlyFolderIsSavedInPlaceWithAPerUserFolder) {
+    const std::string original = "; the user's own note\n[TForm1]\nkr_Value=5\nEh_Text=650\n[Other]\nx=1\n";
+    const zuv::test::TempDir config;
+    ASSERT_EQ(::chmod(config.Path().c_str(), 0777), 0);
+    NewFolder();
+    WriteSettings(original);
+    ASSERT_EQ(::chmod(Path().c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(Folder().c_str(), 0555), 0);
+    ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    {
+        const robust::AsNobody nobody;
+        if (!nobody.Works()) GTEST_SKIP() << "cannot become nobody";
+        BuildWindow();
+        window->SetEditValue(window->Panel()->GolEdit(), 17);
+        window->close();
+        delete window;
+        window = nullptr;
+    }
+    ::unsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(::chmod(Folder().c_str(), 0755), 0);
+    EXPECT_TRUE(errors.empty());
+    const std::string saved = ReadSettings();
+    EXPECT_NE(saved.find("; the user's own note\n"), std::string::npos);
+    EXPECT_NE(saved.find("gol_Value=17\n"), std::string::npos);
+    EXPECT_NE(saved.find("[Other]\nx=1\n"), std::string::npos);
+    EXPECT_EQ(EntriesIn(Folder()), 1u);
+    EXPECT_EQ(EntriesIn(config.Path() + "/zuv"), 0u);
 }
 
 // The real boxes, each answered when it is up: the one at the close, and the one inside the

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "CalcEdit.h"
@@ -45,6 +46,37 @@ TEST_F(WindowSettingsTest, FirstRunWritesTheStartUpValuesOnClose) {
                                "Eh_Text=600",       "Cves_Checked=False"};
     EXPECT_EQ(Lines(ReadSettings()), expected);
     EXPECT_TRUE(errors.empty());
+}
+
+// A change on the panel is in the file a moment later, before any close, so a crash after it
+// keeps it; nothing is written at start for the values the file gave.
+TEST_F(WindowSettingsTest, AChangeIsSavedSoonWithoutAClose) {
+    const struct {
+        const char* name;
+        std::function<void(MainWindow&)> change;
+        const char* line;
+    } cases[] = {
+        {"+", [](MainWindow& w) { Click(w.Panel()->GrowButton()); }, "Eh_Text=650"},
+        {"a drift radio", [](MainWindow& w) { Click(w.Panel()->DriftGolRadio()); }, "cizmg_Checked=True"},
+        {"a multiplier typed", [](MainWindow& w) {
+             QLineEdit* edit = w.Panel()->KrEdit()->LineEdit();
+             edit->setFocus();
+             edit->selectAll();
+             QTest::keyClicks(edit, "77");
+         }, "kr_Value=77"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build();
+        QTest::qWait(800);
+        EXPECT_FALSE(std::filesystem::exists(Path()));
+        c.change(*window);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return std::filesystem::exists(Path()) && Lines(ReadSettings()).contains(QString::fromUtf8(c.line));
+        }, 3000));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(errors.empty());
+    }
 }
 
 TEST_F(WindowSettingsTest, SavedSizeAtStartUp) {

@@ -239,4 +239,21 @@ TEST(MakeUserSettingsFolder, TheFirstSaveMakesThePerUserFolderOnly) {
 }
 
 }  // namespace
+// The copy a rewrite in place keeps: in the per-user folder, one name per settings file, none
+// for the per-user file itself. Run in a child, which may change the environment freely.
+TEST(KeptCopyFile, OneNamePerFileInThePerUserFolder) {
+    const int status = zuv::test::RunInChild([] {
+        ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
+        const std::string first = KeptCopyFile("/opt/zuv/mirtolan.ini");
+        const std::string second = KeptCopyFile("/opt/zuv2/mirtolan.ini");
+        const std::string prefix = "/cfg/zuv/mirtolan.ini.kept-";
+        if (!first.starts_with(prefix) || first.size() != prefix.size() + 16) return 1;
+        if (second == first || !second.starts_with(prefix)) return 2;
+        if (KeptCopyFile("/opt/zuv/mirtolan.ini") != first) return 3;
+        if (!KeptCopyFile("/cfg/zuv/mirtolan.ini").empty()) return 4;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+}
+
 }  // namespace zuv

@@ -293,6 +293,62 @@ TEST_F(SettingsStoreTest, AReadOnlyFolderOrFileFailsBothSavesAndChangesNothing) 
     EXPECT_EQ(test::ReadFile(path), kChangedFile);
 }
 
+// A mirtolan.ini link that another user planted beside the program in a sticky, world-writable
+// folder: the save says why it declines and writes nothing where the link points.
+TEST_F(SettingsStoreTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "links of other users need root to make";
+    const std::string shared = dir.File("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 01777), 0);
+    ::chmod(shared.c_str(), 01777);
+    const std::string victim = dir.File("private.ini");
+    test::WriteFile(victim, kChangedFile);
+    ::chmod(victim.c_str(), 0600);
+    const std::string link = shared + "/mirtolan.ini";
+    ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), 65533, 65533), 0);
+    storage.FilePath = link;
+    storage.RestoreSettings();
+    try {
+        storage.SaveSettings();
+        ADD_FAILURE() << "saved through the link";
+    } catch (const SettingsWriteError& error) {
+        EXPECT_STREQ(error.what(), ("Unable to write to " + link +
+                                    ": it is another user's link in a shared folder, which is not followed")
+                                       .c_str());
+    }
+    EXPECT_EQ(test::ReadFile(victim), kChangedFile);
+}
+
+// A mirtolan.ini the user may write beside a program in root's folder (0755): the save goes in
+// place through the kept copy, and the next start reads what was saved.
+TEST_F(SettingsStoreTest, AWritableFileInAFolderThatRefusesANewFileIsSavedInPlace) {
+    test::WriteFile(path, kChangedFile);
+    ::chmod(path.c_str(), 0666);
+    const std::string keep = dir.File("kept");
+    ASSERT_EQ(::mkdir(keep.c_str(), 0777), 0);
+    ::chmod(keep.c_str(), 0777);
+    if (::geteuid() != 0) ::chmod(dir.Path().c_str(), 0555);
+    const int status = test::RunInChild([&] {
+        test::FakeControls changed;
+        SettingsStore store(changed);
+        store.FilePath = path;
+        store.KeptCopyPath = keep + "/mirtolan.ini.kept";
+        store.RestoreOnShow();
+        changed.texts["Eh"] = "650";
+        try {
+            store.SaveOnClose();
+        } catch (const SettingsWriteError&) {
+            return 1;
+        }
+        return store.SaveDone() ? 0 : 2;
+    }, true);
+    ::chmod(dir.Path().c_str(), 0755);
+    if (status == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody";
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(test::ReadFile(path).find("Eh_Text=650\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(keep));
+}
+
 TEST_F(SettingsStoreTest, AFileSizeLimitFailsTheSaveAndLeavesTheOldFileWhole) {
     constexpr rlim_t kLimit = 100;
     test::WriteFile(path, kChangedFile);

@@ -2,6 +2,7 @@
 // it was and no temporary file. Each case runs the real binary.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -49,6 +50,51 @@ TEST_F(FileSafetyTest, AFileSizeLimitKeepsTheOldPicture) {
         EXPECT_EQ(run.err, "zuv-render: cannot write '" + Out(c.old) + "': File too large" + c.tail + "\n");
         EXPECT_EQ(ReadFileText(Out(c.old)), kOldContent);
         EXPECT_EQ(Temporaries(dir_ / "out"), std::vector<std::string>{});
+    }
+}
+
+// Another user's link in /tmp-like folder, to a file the user may write: the kernel's
+// fs.protected_symlinks would refuse to follow it, and so does the tool, run unprivileged
+// (setpriv) so that only that rule stands in the way; nothing is written through it.
+TEST_F(FileSafetyTest, AnotherUsersLinkInASharedFolderIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "links of other users need root to make";
+    constexpr uid_t kPlanter = 65534;
+    const fs::path shared = dir_ / "shared";
+    const fs::path victims = dir_ / "victim";
+    fs::create_directory(shared);
+    fs::create_directory(victims);
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    ::chmod(shared.c_str(), 01777);
+    ::chmod(victims.c_str(), 0777);
+    const struct {
+        const char* name;
+        bool dangling;
+    } cases[] = {{"to a file", false}, {"dangling", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = victims / "v.png";
+        fs::remove(target);
+        if (!c.dangling) {
+            std::ofstream(target) << kOldContent;
+            ::chmod(target.c_str(), 0666);
+        }
+        const fs::path link = shared / "spiral.png";
+        fs::remove(link);
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), kPlanter, kPlanter), 0);
+        const ToolRun run = Run(Launch({"--reuid=65533", "--regid=65533", "--clear-groups", ZUV_RENDER_PATH,
+                                        "still", "--size", "8x8", "-o", link.string()}),
+                                "/usr/bin/setpriv");
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(run.err, "zuv-render: cannot write '" + link.string() +
+                               "': it is another user's link in a shared folder, which is not followed\n");
+        if (c.dangling) {
+            EXPECT_FALSE(fs::exists(target));
+        } else {
+            EXPECT_EQ(ReadFileText(target), kOldContent);
+        }
+        EXPECT_TRUE(fs::is_symlink(link));
     }
 }
 

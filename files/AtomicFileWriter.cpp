@@ -16,7 +16,7 @@
 #include "FileDescriptor.h"
 #include "HeldTerminationSignals.h"
 #include "PathParts.h"
-#include "SettingsWriteError.h"
+#include "FileWriteError.h"
 
 namespace zuv {
 
@@ -97,6 +97,15 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& name) 
     ::closedir(dir);
 }
 
+// The kernel's fs.protected_symlinks rule for the link `link` (lstat gave `info`): in a sticky,
+// world-writable folder, only links of this user or of the folder's owner are followed.
+bool IsProtectedLink(const std::string& link, const struct stat& info) {
+    struct stat folder {};
+    if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;  // the writer's later steps fail there
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return shared && info.st_uid != ::geteuid() && info.st_uid != folder.st_uid;
+}
+
 bool WriteAll(int fd, std::string_view content) {
     std::size_t done = 0;
     while (done < content.size()) {
@@ -114,40 +123,72 @@ bool WriteAll(int fd, std::string_view content) {
     return true;
 }
 
+bool ReadAll(int fd, std::string& content) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (got == 0) return true;
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Whether the save of an existing, writable `target` has to go in place: its folder refuses
+// the new file that a replacement needs.
+bool NeedsRewriteInPlace(const std::string& target) {
+    if (::access(FolderOf(target).c_str(), W_OK | X_OK) == 0) return false;
+    struct stat info {};
+    return ::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(target.c_str(), W_OK) == 0;
+}
+
+void RemoveKeptCopy(const std::string& keptCopy) {
+    if (::unlink(keptCopy.c_str()) != 0) return;
+    const FileDescriptor folder(::open(FolderOf(keptCopy).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() >= 0) ::fsync(folder.Get());
+}
+
 }  // namespace
 
 std::string AtomicFileWriter::ResolveTarget(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            std::string resolved(real);
-            std::free(real);
-            return resolved;
-        }
-        // A link to a file not made yet: the file is made where the link points, and the
-        // link stays. (One level; a link through further dangling links is not followed.)
+    // Linux's own bound on the links of one path (MAXSYMLINKS).
+    constexpr int kMaxLinks = 40;
+    std::string current = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        if (IsProtectedLink(current, info))
+            throw FileWriteError::Declining(path, "it is another user's link in a shared folder, which is not followed");
         std::string target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length > 0 && static_cast<std::size_t>(length) < target.size()) {
-            target.resize(static_cast<std::size_t>(length));
-            return target.front() == '/' ? target : FolderOf(path) + "/" + target;
-        }
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return current;
+        target.resize(static_cast<std::size_t>(length));
+        // A link to a file not made yet: the file is made where the link points, and the link stays.
+        current = target.front() == '/' ? target : FolderOf(current) + "/" + target;
     }
-    return path;
+    errno = ELOOP;
+    throw FileWriteError(path, Failure("cannot follow the link"));
 }
 
 void AtomicFileWriter::CheckWritable(const std::string& path) {
     const std::string target = ResolveTarget(path);
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) throw SettingsWriteError::Declined(path, "it is not a regular file");
-        if (::access(target.c_str(), W_OK) != 0) throw SettingsWriteError(path, Failure("file not writable"));
+        if (!S_ISREG(info.st_mode)) throw FileWriteError::Declining(path, "it is not a regular file");
+        if (::access(target.c_str(), W_OK) != 0) throw FileWriteError(path, Failure("file not writable"));
     } else if (errno != ENOENT) {
-        throw SettingsWriteError(path, Failure("cannot examine the file"));
+        throw FileWriteError(path, Failure("cannot examine the file"));
     }
     // The rename needs the folder writable even when the file itself is.
     if (::access(FolderOf(target).c_str(), W_OK | X_OK) != 0)
-        throw SettingsWriteError(path, Failure("folder not writable"));
+        throw FileWriteError(path, Failure("folder not writable"));
 }
 
 void AtomicFileWriter::Replace(const std::string& path, std::string_view content) {
@@ -161,9 +202,53 @@ void AtomicFileWriter::Replace(const std::string& path, std::string_view content
     }
     if (writeError != 0) {
         errno = writeError;
-        throw SettingsWriteError(path, Failure("cannot write the temporary file"));  // the replacement removes its file
+        throw FileWriteError(path, Failure("cannot write the temporary file"));  // the replacement removes its file
     }
     replacement.Commit();
+}
+
+void AtomicFileWriter::CheckSavable(const std::string& path, const std::string& keptCopy) {
+    if (!keptCopy.empty() && NeedsRewriteInPlace(ResolveTarget(path))) return;
+    CheckWritable(path);
+}
+
+std::string AtomicFileWriter::ReadablePath(const std::string& path, const std::string& keptCopy) {
+    return !keptCopy.empty() && Exists(keptCopy) ? keptCopy : path;
+}
+
+void AtomicFileWriter::Save(const std::string& path, std::string_view content, const std::string& keptCopy) {
+    const std::string target = ResolveTarget(path);
+    if (keptCopy.empty() || !NeedsRewriteInPlace(target)) {
+        Replace(path, content);
+        if (!keptCopy.empty()) RemoveKeptCopy(keptCopy);  // no longer speaks for the file
+        return;
+    }
+    // From before the copy is made until it is removed or left for the next start.
+    const HeldTerminationSignals heldSignals;
+    const FileDescriptor fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+    if (fd.Get() < 0) throw FileWriteError(path, Failure("cannot open the file"));
+    if (!Exists(keptCopy)) {
+        std::string old;
+        if (!ReadAll(fd.Get(), old)) throw FileWriteError(path, Failure("cannot read the file"));
+        try {
+            Replace(keptCopy, old);
+        } catch (const FileWriteError& error) {
+            throw FileWriteError(path, "cannot keep a copy in " + keptCopy + ": " + error.Reason());
+        }
+    }
+    int writeError = 0;
+    {
+        const FileSizeSignalGuard guard;
+        if (::lseek(fd.Get(), 0, SEEK_SET) != 0 || !WriteAll(fd.Get(), content) ||
+            ::ftruncate(fd.Get(), static_cast<off_t>(content.size())) != 0 || ::fsync(fd.Get()) != 0)
+            writeError = errno;
+    }
+    if (writeError != 0) {
+        // The file may now be half new: the copy stays, and the next start reads it.
+        errno = writeError;
+        throw FileWriteError(path, Failure("cannot rewrite the file in place"));
+    }
+    RemoveKeptCopy(keptCopy);
 }
 
 FileReplacement::FileReplacement(const std::string& path) : path_(path) {
@@ -176,7 +261,7 @@ FileReplacement::FileReplacement(const std::string& path) : path_(path) {
     fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         temporary_.clear();
-        throw SettingsWriteError(path, Failure("cannot create a temporary file"));
+        throw FileWriteError(path, Failure("cannot create a temporary file"));
     }
 
     constexpr mode_t kPermissionBits = 07777;
@@ -203,7 +288,7 @@ void FileReplacement::Fail(const char* what) {
     fd_ = -1;
     ::unlink(temporary_.c_str());
     temporary_.clear();
-    throw SettingsWriteError(path_, reason);
+    throw FileWriteError(path_, reason);
 }
 
 void FileReplacement::Commit() {
