@@ -58,6 +58,7 @@ VideoEncoder::VideoEncoder(const std::string& path, const VideoSettings& setting
     FfmpegLog::Start();
     FfmpegLog::Clear();
     const EncoderChoice choice = ChooseEncoder(settings);
+    encoder_ = choice.encoder;
     const AVCodec* codec = avcodec_find_encoder_by_name(choice.encoder);
     if (codec == nullptr) throw OutputError(path, std::string("this FFmpeg has no ") + choice.encoder + " encoder");
     output_ = std::make_unique<OutputFile>(path);
@@ -134,13 +135,20 @@ VideoEncoder::Contexts::~Contexts() {
 }
 
 void VideoEncoder::Fail(const std::string& what, int error) {
-    // An encoder out of memory says so in its log (x264's AVERROR_EXTERNAL says "Generic error
-    // in an external library"); the user is told in plain words.
-    const bool memory = error == AVERROR(ENOMEM) || (error == AVERROR_EXTERNAL && FfmpegLog::MemoryRanOut());
-    const std::string reason = memory ? what + ": out of memory"
-                               : error == AVERROR(EFBIG) || error == AVERROR(ENOSPC) || error == AVERROR(EIO)
-                                   ? ErrorText(error)
-                                   : what + ": " + ErrorText(error);
+    // An encoder out of memory says so in FFmpeg's log (libvpx: "Memory allocation error", behind
+    // EINVAL), or not at all: x264 prints its "malloc of size N failed" itself and FFmpeg gives
+    // AVERROR_EXTERNAL, whose text says nothing. The settings were checked before, so memory is
+    // what such a failure most likely means.
+    std::string reason;
+    if (error == AVERROR(ENOMEM) || FfmpegLog::MemoryRanOut()) {
+        reason = what + ": out of memory";
+    } else if (error == AVERROR_EXTERNAL) {
+        reason = what + ": out of memory, most likely (" + encoder_ + " gives no reason)";
+    } else if (error == AVERROR(EFBIG) || error == AVERROR(ENOSPC) || error == AVERROR(EIO)) {
+        reason = ErrorText(error);
+    } else {
+        reason = what + ": " + ErrorText(error);
+    }
     if (format_ != nullptr && format_->pb != nullptr) avio_closep(&format_->pb);
     output_->Fail(reason);
 }

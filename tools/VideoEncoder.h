@@ -72,6 +72,7 @@ private:
     AVStream* stream_ = nullptr;
     std::unique_ptr<FrameConverter> converter_;
     std::int64_t frames_ = 0;
+    std::string encoder_;  // FFmpeg's name of it, for messages
 };
 
 }  // namespace zuv
