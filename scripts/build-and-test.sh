@@ -10,9 +10,10 @@ cd "$(dirname "$0")/.."
 # under a Wayland compositor, where Qt would take Wayland by itself.
 # xserver-xephyr: a display of two screens for the window tests.
 # xscreensaver, libxml2-utils and procps: the screensaver hack under the real daemon and its dialog.
+# ffmpeg: the export tests compare zuv-render's videos with ffmpeg's own and read their tags with ffprobe.
 bash scripts/install-deps.sh xvfb xserver-xephyr xauth clang libclang-rt-dev locales-all desktop-file-utils \
   appstream lintian weston xwayland qt6-wayland xdotool x11-utils libxcb1-dev \
-  xscreensaver libxml2-utils procps
+  xscreensaver libxml2-utils procps ffmpeg
 jobs=$(nproc)
 
 # A screen of our own, stopped whatever way the run ends.
