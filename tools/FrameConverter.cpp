@@ -18,9 +18,7 @@ constexpr int kUnitFixed16 = 1 << 16;  // brightness 0, contrast and saturation 
 
 }  // namespace
 
-FrameConverter::FrameConverter(std::int32_t width, std::int32_t height, AVPixelFormat format, YuvMatrix matrix,
-                               PictureSize picture) {
-    if (picture.width == 0) picture = {width, height};
+FrameConverter::FrameConverter(std::int32_t width, std::int32_t height, AVPixelFormat format, PictureSize picture) {
     frame_ = av_frame_alloc();
     if (frame_ == nullptr) throw std::bad_alloc();
     frame_->format = format;
@@ -44,7 +42,7 @@ FrameConverter::FrameConverter(std::int32_t width, std::int32_t height, AVPixelF
         av_frame_free(&frame_);
         throw std::bad_alloc();
     }
-    const int* coefficients = sws_getCoefficients(matrix == YuvMatrix::Bt709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
+    const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
     // From full-range RGB to limited-range Y'CbCr; an RGB target ignores the matrix.
     sws_setColorspaceDetails(scaler_, coefficients, 1, coefficients, 0, 0, kUnitFixed16, kUnitFixed16);
 }

@@ -15,17 +15,13 @@ struct SwsContext;
 
 namespace zuv {
 
-// The matrix that turns the engine's RGB into Y'CbCr, both at limited (studio) range.
-enum class YuvMatrix { Bt601, Bt709 };
-
-// Turns the renderer's BGR rows into an FFmpeg picture of another pixel format, for an encoder
-// or a YUV stream, through libswscale at its accurate rounding. BGR24 itself is a plain copy,
+// Turns the renderer's BGR rows into an FFmpeg picture of an encoder's pixel format, through
+// libswscale at its accurate rounding; Y'CbCr by the BT.709 matrix at limited range. BGR24 itself is a plain copy,
 // so a lossless RGB encoder gets the rendered bytes untouched. A picture larger than the frame
 // (an odd side made even) repeats the frame's last column and row.
 class FrameConverter {
 public:
-    FrameConverter(std::int32_t width, std::int32_t height, AVPixelFormat format,
-                   YuvMatrix matrix = YuvMatrix::Bt601, PictureSize picture = {});
+    FrameConverter(std::int32_t width, std::int32_t height, AVPixelFormat format, PictureSize picture);
     FrameConverter(const FrameConverter&) = delete;
     FrameConverter& operator=(const FrameConverter&) = delete;
     ~FrameConverter();

@@ -86,8 +86,7 @@ VideoEncoder::VideoEncoder(const std::string& path, const VideoSettings& setting
     if (error < 0) Fail("cannot open", error);
     error = avformat_write_header(format_, nullptr);
     if (error < 0) Fail("cannot write the header", error);
-    converter_ = std::make_unique<FrameConverter>(settings.width, settings.height, choice.pixels, YuvMatrix::Bt709,
-                                                  picture);
+    converter_ = std::make_unique<FrameConverter>(settings.width, settings.height, choice.pixels, picture);
 }
 
 void VideoEncoder::Describe(const VideoSettings& settings, PictureSize picture, AVPixelFormat pixels, bool sliced) {
