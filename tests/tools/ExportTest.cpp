@@ -432,6 +432,20 @@ TEST_F(ExportTest, ALossyVideoIsAsCloseToTheFramesAsFfmpegsOwnConversion) {
     }
 }
 
+// The y4m stream's samples are ffmpeg's own accurate BT.601 conversion of the PPM stream's
+// frames, at a width that is no multiple of any vector width.
+TEST_F(ExportTest, AY4mStreamHoldsFfmpegsConversionOfThePpmStream) {
+    const std::string frames = std::string("'") + ZUV_RENDER_PATH + "' frames --size 333x77 --count 3 --variant 3 "
+                               "--kr 300 --zel -10 --gol 77.9 -o -";
+    const std::string ours = CommandOutput(frames + " --format y4m | ffmpeg -v error -f yuv4mpegpipe -i - "
+                                           "-f rawvideo -");
+    const std::string ffmpegs = CommandOutput(frames + " | ffmpeg -v error -f image2pipe -c:v ppm -i - -vf "
+                                              "scale=out_color_matrix=bt601:out_range=tv:flags=accurate_rnd,"
+                                              "format=yuv444p -f rawvideo -");
+    ASSERT_EQ(ours.size(), 3u * 333 * 77 * 3);
+    EXPECT_TRUE(ours == ffmpegs);
+}
+
 // An encoder that runs out of memory: x264 says only "Generic error in an external library"
 // through FFmpeg, libvpx "Invalid argument". The user is told that memory ran out.
 TEST_F(ExportTest, AnEncoderOutOfMemorySaysSo) {
