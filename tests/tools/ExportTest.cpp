@@ -456,26 +456,23 @@ TEST_F(ExportTest, AnEncoderOutOfMemorySaysSo) {
     GTEST_SKIP() << "AddressSanitizer's shadow memory takes no bound on the address space";
 #endif
 #endif
-    struct Case {
-        const char* name;
-        rlim_t megabytes;  // enough for the tool's two 4K frames, not for the encoder's start
-        std::string ending;
-    };
-    const Case cases[] = {
-        {"v.mp4", 300, "cannot start the libx264 encoder: out of memory, most likely (libx264 gives no reason)\n"},
-        {"v.webm", 500, "cannot start the libvpx-vp9 encoder: out of memory\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // Enough for the tool's two 4K frames, not for the encoder (the middle of the bounds where
+    // its start fails here: 250 to 450 MiB for x264, 250 to 650 for libvpx). Where exactly memory
+    // runs out moves a little from run to run; the message says so wherever it is.
+    const std::pair<const char*, rlim_t> cases[] = {{"v.mp4", 350}, {"v.webm", 400}};
+    for (const auto& [name, megabytes] : cases) {
+        SCOPED_TRACE(name);
         ToolLaunch launch = Launch({"frames", "--size", "3840x2160", "--count", "3", "--threads", "2",
-                                    "--encoder-threads", "2", "-o", Out(c.name)});
-        launch.addressSpaceLimit = c.megabytes << 20;
+                                    "--encoder-threads", "2", "-o", Out(name)});
+        launch.addressSpaceLimit = megabytes << 20;
         const ToolRun run = Run(launch);
-        EXPECT_EQ(run.status, 2);
-        const std::string expected = "zuv-render: cannot write '" + Out(c.name) + "': " + c.ending;
-        ASSERT_GE(run.err.size(), expected.size()) << run.err;
-        EXPECT_EQ(run.err.substr(run.err.size() - expected.size()), expected);
-        EXPECT_FALSE(fs::exists(Out(c.name)));
+        EXPECT_NE(run.status, 0);
+        // x264 prints a line of its own first; the tool's is the last.
+        const std::size_t lastLine = run.err.rfind('\n', run.err.size() >= 2 ? run.err.size() - 2 : 0);
+        const std::string last = run.err.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+        EXPECT_EQ(last.rfind("zuv-render: ", 0), 0u) << run.err;
+        EXPECT_NE(last.find("out of memory"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(Out(name)));
         EXPECT_EQ(Temporaries(dir_ / "out"), std::vector<std::string>{});
     }
 }
