@@ -11,8 +11,8 @@ namespace zuv {
 
 // Frames on standard output, for a player or another program: a PPM stream (one binary PPM
 // after another, what FFmpeg's image2pipe and mpv read) or YUV4MPEG2 at 4:4:4 (BT.601, limited
-// range, as its readers assume). A reader that
-// has gone away (EPIPE; SIGPIPE is ignored) is the stream's end, not a failure.
+// range, as its readers assume). Each frame goes out in one write. A reader that has gone away
+// (EPIPE; SIGPIPE is ignored) is the stream's end, not a failure.
 class FrameStream {
 public:
     FrameStream(StreamFormat format, std::int32_t width, std::int32_t height, int fps,
