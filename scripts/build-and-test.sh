@@ -11,13 +11,14 @@ cd "$(dirname "$0")/.."
 # xserver-xephyr: a display of two screens for the window tests.
 # xscreensaver, libxml2-utils and procps: the screensaver hack under the real daemon and its dialog.
 # dbus, at-spi2-core and python3-pyatspi: the window read through the accessibility tree.
+# ffmpeg: the export tests compare zuv-render's videos with ffmpeg's own and read their tags with ffprobe.
 # emscripten and node-acorn (its linker needs it): the web page; chromium: the page's tests, which
 # npm's puppeteer-core drives (npm, unless a Node of its own brought npm along).
 web_packages=(emscripten node-acorn chromium)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 bash scripts/install-deps.sh xvfb xserver-xephyr xauth clang libclang-rt-dev locales-all desktop-file-utils \
   appstream lintian weston xwayland qt6-wayland xdotool x11-utils libxcb1-dev \
-  xscreensaver libxml2-utils procps dbus at-spi2-core python3-pyatspi "${web_packages[@]}"
+  xscreensaver libxml2-utils procps dbus at-spi2-core python3-pyatspi ffmpeg "${web_packages[@]}"
 jobs=$(nproc)
 
 # A screen of our own, stopped whatever way the run ends.

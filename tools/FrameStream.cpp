@@ -1,23 +1,40 @@
 #include "FrameStream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-#include "FrameConverter.h"
 #include "OutputFile.h"
 #include "PictureWriter.h"
+#include "PixelRows.h"
 
 namespace zuv {
 
 namespace {
+
 const char* const kStandardOutput = "-";
+constexpr char kFrameMark[] = "FRAME\n";
+constexpr std::size_t kFrameMarkSize = sizeof kFrameMark - 1;
+// A pipe holds 64 KiB unless asked: a 4K frame (25 MB) would take some 400 hand-overs between
+// this process and the reader. 1 MiB is what an unprivileged process may ask (pipe-max-size).
+constexpr int kPipeBytes = 1 << 20;
+
+// Best effort: a pipe that stays small only costs speed.
+void WidenPipe(std::FILE* out) {
+    const int fd = ::fileno(out);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) ::fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
+}
+
 }  // namespace
 
 FrameStream::FrameStream(StreamFormat format, std::int32_t width, std::int32_t height, int fps, std::FILE* out)
     : format_(format), out_(out) {
+    WidenPipe(out_);
     if (format_ != StreamFormat::Y4m) return;
-    converter_ = std::make_unique<FrameConverter>(width, height, AV_PIX_FMT_YUV444P);
     const std::string header = "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) + " F" +
                                std::to_string(fps) + ":1 Ip A1:1 C444\n";
     errno = 0;
@@ -32,22 +49,28 @@ bool FrameStream::Check(bool written) {
     throw OutputError(kStandardOutput, std::strerror(errno != 0 ? errno : EIO));
 }
 
+void FrameStream::Y4mBytes(const Raster& frame) {
+    const auto width = static_cast<std::size_t>(frame.Width());
+    const std::size_t samples = width * static_cast<std::size_t>(frame.Height());
+    bytes_.resize(kFrameMarkSize + 3 * samples);
+    std::memcpy(bytes_.data(), kFrameMark, kFrameMarkSize);
+    std::uint8_t* const y = bytes_.data() + kFrameMarkSize;
+    for (std::int32_t row = 0; row < frame.Height(); ++row) {
+        const std::size_t at = static_cast<std::size_t>(row) * width;
+        BgrToYuv444(frame.Row(row), width, y + at, y + samples + at, y + 2 * samples + at);
+    }
+}
+
 bool FrameStream::Add(const Raster& frame) {
     if (out_ == nullptr) return false;
-    errno = 0;
-    if (format_ == StreamFormat::Ppm) return Check(PictureWriter::WritePpm(frame, out_));
-
-    static constexpr char kFrameMark[] = "FRAME\n";
-    if (!Check(std::fwrite(kFrameMark, 1, sizeof kFrameMark - 1, out_) == sizeof kFrameMark - 1)) return false;
-    const AVFrame* yuv = converter_->Convert(frame);
-    const auto width = static_cast<std::size_t>(frame.Width());
-    for (int plane = 0; plane < 3; ++plane) {
-        for (std::int32_t y = 0; y < frame.Height(); ++y) {
-            const std::uint8_t* row = yuv->data[plane] + static_cast<std::ptrdiff_t>(y) * yuv->linesize[plane];
-            if (!Check(std::fwrite(row, 1, width, out_) == width)) return false;
-        }
+    // The whole frame in one write: a write a row made the 4K stream cost more than its frames.
+    if (format_ == StreamFormat::Ppm) {
+        PictureWriter::PpmBytes(frame, bytes_);
+    } else {
+        Y4mBytes(frame);
     }
-    return true;
+    errno = 0;
+    return Check(std::fwrite(bytes_.data(), 1, bytes_.size(), out_) == bytes_.size());
 }
 
 bool FrameStream::Finish() {

@@ -12,6 +12,7 @@
 
 #include "FileExtension.h"
 #include "OutputFile.h"
+#include "PixelRows.h"
 
 namespace zuv {
 
@@ -60,22 +61,25 @@ std::optional<PictureFormat> PictureWriter::FormatFor(std::string_view path) {
     return std::nullopt;
 }
 
-bool PictureWriter::WritePpm(const Raster& raster, std::FILE* file) {
+void PictureWriter::PpmBytes(const Raster& raster, std::vector<std::uint8_t>& bytes) {
     const std::string header =
         "P6\n" + std::to_string(raster.Width()) + " " + std::to_string(raster.Height()) + "\n255\n";
-    if (std::fwrite(header.data(), 1, header.size(), file) != header.size()) return false;
-    const std::size_t rowBytes = static_cast<std::size_t>(raster.Width()) * kBytesPerPixel;
-    std::vector<std::uint8_t> rgb(rowBytes);
-    for (std::int32_t y = 0; y < raster.Height(); ++y) {
-        const std::uint8_t* bgr = raster.Row(y);
-        for (std::size_t i = 0; i < rowBytes; i += kBytesPerPixel) {
-            rgb[i] = bgr[i + 2];
-            rgb[i + 1] = bgr[i + 1];
-            rgb[i + 2] = bgr[i];
-        }
-        if (std::fwrite(rgb.data(), 1, rowBytes, file) != rowBytes) return false;
+    const auto width = static_cast<std::size_t>(raster.Width());
+    const std::size_t rowBytes = width * kBytesPerPixel;
+    bytes.resize(header.size() + rowBytes * static_cast<std::size_t>(raster.Height()));
+    std::memcpy(bytes.data(), header.data(), header.size());
+    std::uint8_t* to = bytes.data() + header.size();
+    if (raster.Stride() == rowBytes) {
+        BgrToRgb(raster.Data(), to, width * static_cast<std::size_t>(raster.Height()));
+        return;
     }
-    return true;
+    for (std::int32_t y = 0; y < raster.Height(); ++y, to += rowBytes) BgrToRgb(raster.Row(y), to, width);
+}
+
+bool PictureWriter::WritePpm(const Raster& raster, std::FILE* file) {
+    std::vector<std::uint8_t> bytes;
+    PpmBytes(raster, bytes);
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
 bool PictureWriter::WritePng(const Raster& raster, std::FILE* file, std::string& error) {

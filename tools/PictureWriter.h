@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Raster.h"
 
@@ -23,8 +25,10 @@ public:
     static void Write(const Raster& raster, const std::string& path);
     static void Write(const Raster& raster, const std::string& path, PictureFormat format);
 
-    // Binary PPM (P6, maxval 255) into an open stream; false when a write fails.
+    // Binary PPM (P6, maxval 255) into an open stream, in one write; false when it fails.
     static bool WritePpm(const Raster& raster, std::FILE* file);
+    // The PPM file's bytes, header and all, into bytes (whose memory is kept from call to call).
+    static void PpmBytes(const Raster& raster, std::vector<std::uint8_t>& bytes);
     // PNG, 8 bits a channel RGB; false with the reason in error when libpng refuses.
     static bool WritePng(const Raster& raster, std::FILE* file, std::string& error);
 };

@@ -10,6 +10,7 @@ extern "C" {
 
 #include <new>
 
+#include "FfmpegLog.h"
 #include "FrameConverter.h"
 #include "OutputFile.h"
 
@@ -18,6 +19,14 @@ namespace zuv {
 namespace {
 
 constexpr int kVp9Speed = 4;
+// FFV1 threads over slices (version 3), on a grid of its own choice: 2 x 2, more only for
+// frames above some 20 million pixels. Its slice headers give each slice's place in grid cells
+// recomputed from pixels, right only when every slice is at least 2 pixels each way (FFmpeg
+// 5.1 decodes 2 x 2, 600 x 2 or 1 x 1 wrongly, and refuses 1 x N): a side below 4 takes one
+// slice (version 1), exact at any size.
+constexpr std::int32_t kFfv1SlicedSide = 4;
+constexpr int kFfv1SlicedLevel = 3;
+constexpr int kFfv1WholeLevel = 1;
 
 struct EncoderChoice {
     const char* muxer;
@@ -46,9 +55,10 @@ std::string ErrorText(int error) {
 }  // namespace
 
 VideoEncoder::VideoEncoder(const std::string& path, const VideoSettings& settings) {
-    // FFmpeg's own chatter would break the one line a failure gets; its errors come back as codes.
-    av_log_set_level(AV_LOG_QUIET);
+    FfmpegLog::Start();
+    FfmpegLog::Clear();
     const EncoderChoice choice = ChooseEncoder(settings);
+    encoder_ = choice.encoder;
     const AVCodec* codec = avcodec_find_encoder_by_name(choice.encoder);
     if (codec == nullptr) throw OutputError(path, std::string("this FFmpeg has no ") + choice.encoder + " encoder");
     output_ = std::make_unique<OutputFile>(path);
@@ -60,27 +70,10 @@ VideoEncoder::VideoEncoder(const std::string& path, const VideoSettings& setting
     packet_ = av_packet_alloc();
     if (stream_ == nullptr || codec_ == nullptr || packet_ == nullptr) throw std::bad_alloc();
 
-    codec_->width = settings.width;
-    codec_->height = settings.height;
-    codec_->pix_fmt = choice.pixels;
-    codec_->time_base = AVRational{1, settings.fps};
-    codec_->framerate = AVRational{settings.fps, 1};
-    codec_->thread_count = settings.threads;
-    if (format_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (settings.lossless && choice.pixels == AV_PIX_FMT_BGR24) {
-        av_opt_set_int(codec_->priv_data, "qp", 0, 0);
-    } else if (settings.lossless) {
-        av_opt_set_int(codec_->priv_data, "slices", 4, 0);  // FFV1 threads over slices
-        codec_->level = 3;
-    } else {
-        if (settings.crf) av_opt_set_int(codec_->priv_data, "crf", *settings.crf, 0);
-        if (settings.container == VideoContainer::Webm) {
-            codec_->bit_rate = 0;  // constant quality
-            av_opt_set_int(codec_->priv_data, "row-mt", 1, 0);
-            // libvpx's own default (cpu-used 1) makes a minute of frames take many minutes.
-            av_opt_set_int(codec_->priv_data, "cpu-used", kVp9Speed, 0);
-        }
-    }
+    const PictureSize picture = EncodedSize(settings.container, settings.lossless, settings.width, settings.height);
+    const bool sliced = settings.lossless && choice.pixels == AV_PIX_FMT_BGR0 && picture.width >= kFfv1SlicedSide &&
+                        picture.height >= kFfv1SlicedSide;
+    Describe(settings, picture, choice.pixels, sliced);
     error = avcodec_open2(codec_, codec, nullptr);
     if (error < 0) Fail(std::string("cannot start the ") + choice.encoder + " encoder", error);
     error = avcodec_parameters_from_context(stream_->codecpar, codec_);
@@ -93,7 +86,42 @@ VideoEncoder::VideoEncoder(const std::string& path, const VideoSettings& setting
     if (error < 0) Fail("cannot open", error);
     error = avformat_write_header(format_, nullptr);
     if (error < 0) Fail("cannot write the header", error);
-    converter_ = std::make_unique<FrameConverter>(settings.width, settings.height, choice.pixels);
+    converter_ = std::make_unique<FrameConverter>(settings.width, settings.height, choice.pixels, picture);
+}
+
+void VideoEncoder::Describe(const VideoSettings& settings, PictureSize picture, AVPixelFormat pixels, bool sliced) {
+    codec_->width = picture.width;
+    codec_->height = picture.height;
+    codec_->pix_fmt = pixels;
+    codec_->time_base = AVRational{1, settings.fps};
+    codec_->framerate = AVRational{settings.fps, 1};
+    codec_->thread_count = settings.threads;
+    if (format_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // What players need to show the engine's colours: sRGB's primaries (those of BT.709) and,
+    // for Y'CbCr, the BT.709 matrix at limited range that FrameConverter applies.
+    codec_->color_primaries = AVCOL_PRI_BT709;
+    if (settings.lossless) {
+        codec_->colorspace = AVCOL_SPC_RGB;
+        codec_->color_range = AVCOL_RANGE_JPEG;
+        codec_->color_trc = AVCOL_TRC_IEC61966_2_1;
+    } else {
+        codec_->colorspace = AVCOL_SPC_BT709;
+        codec_->color_range = AVCOL_RANGE_MPEG;
+        codec_->color_trc = AVCOL_TRC_BT709;
+    }
+    if (settings.lossless && pixels == AV_PIX_FMT_BGR24) {
+        av_opt_set_int(codec_->priv_data, "qp", 0, 0);
+    } else if (settings.lossless) {
+        codec_->level = sliced ? kFfv1SlicedLevel : kFfv1WholeLevel;
+    } else {
+        if (settings.crf) av_opt_set_int(codec_->priv_data, "crf", *settings.crf, 0);
+        if (settings.container == VideoContainer::Webm) {
+            codec_->bit_rate = 0;  // constant quality
+            av_opt_set_int(codec_->priv_data, "row-mt", 1, 0);
+            // libvpx's own default (cpu-used 1) makes a minute of frames take many minutes.
+            av_opt_set_int(codec_->priv_data, "cpu-used", kVp9Speed, 0);
+        }
+    }
 }
 
 VideoEncoder::~VideoEncoder() = default;
@@ -106,9 +134,20 @@ VideoEncoder::Contexts::~Contexts() {
 }
 
 void VideoEncoder::Fail(const std::string& what, int error) {
-    const std::string reason = error == AVERROR(EFBIG) || error == AVERROR(ENOSPC) || error == AVERROR(EIO)
-                                   ? ErrorText(error)
-                                   : what + ": " + ErrorText(error);
+    // An encoder out of memory says so in FFmpeg's log (libvpx: "Memory allocation error", behind
+    // EINVAL), or not at all: x264 prints its "malloc of size N failed" itself and FFmpeg gives
+    // AVERROR_EXTERNAL, whose text says nothing. The settings were checked before, so memory is
+    // what such a failure most likely means.
+    std::string reason;
+    if (error == AVERROR(ENOMEM) || FfmpegLog::MemoryRanOut()) {
+        reason = what + ": out of memory";
+    } else if (error == AVERROR_EXTERNAL) {
+        reason = what + ": out of memory, most likely (" + encoder_ + " gives no reason)";
+    } else if (error == AVERROR(EFBIG) || error == AVERROR(ENOSPC) || error == AVERROR(EIO)) {
+        reason = ErrorText(error);
+    } else {
+        reason = what + ": " + ErrorText(error);
+    }
     if (format_ != nullptr && format_->pb != nullptr) avio_closep(&format_->pb);
     output_->Fail(reason);
 }

@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
 #include "Raster.h"
 #include "VideoFormat.h"
 
@@ -43,6 +47,8 @@ public:
     void Finish();
 
 private:
+    // The codec context's settings for this file; sliced: FFV1 in slices.
+    void Describe(const VideoSettings& settings, PictureSize picture, AVPixelFormat pixels, bool sliced);
     void Send(const AVFrame* frame);
     [[noreturn]] void Fail(const std::string& what, int error);
 
@@ -66,6 +72,7 @@ private:
     AVStream* stream_ = nullptr;
     std::unique_ptr<FrameConverter> converter_;
     std::int64_t frames_ = 0;
+    std::string encoder_;  // FFmpeg's name of it, for messages
 };
 
 }  // namespace zuv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,17 @@ enum class VideoContainer { Mp4, Mkv, Webm };
 
 std::optional<VideoContainer> VideoFormatFor(std::string_view path);
 
-// Why the options cannot make such a file ("" when they can); the frame size is checked too,
-// since 4:2:0 video needs even sides.
+// The picture an encoder is given for frames of width x height. H.264 at 4:2:0 takes even sides
+// only (its cropping counts in pairs of pixels), so an odd side gets one more column or row, a
+// copy of the last: nothing of the frame is cut. VP9 and the RGB codecs take any size.
+struct PictureSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+PictureSize EncodedSize(VideoContainer container, bool lossless, std::int32_t width, std::int32_t height);
+
+// Why the options cannot make such a file ("" when they can), checked before anything is
+// rendered: the options' fit to the codec and the frame size FFmpeg takes.
 std::string VideoFormatProblem(VideoContainer container, const RenderOptions& options);
 
 }  // namespace zuv

@@ -5,17 +5,36 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
 }
 
 namespace zuv {
 
 namespace {
 
-// RGB pictures back to BGR bytes; other (YUV) formats are only counted.
+// A Y'CbCr picture to BGR as a player would show it: by the matrix and range the file gives.
+bool YuvToBgr(const AVFrame* frame, std::vector<std::uint8_t>& bgr) {
+    SwsContext* scaler = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                        frame->width, frame->height, AV_PIX_FMT_BGR24,
+                                        SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
+                                        nullptr);
+    if (scaler == nullptr) return false;
+    const int* matrix = sws_getCoefficients(frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
+    sws_setColorspaceDetails(scaler, matrix, frame->color_range == AVCOL_RANGE_JPEG, matrix, 1, 0, 1 << 16, 1 << 16);
+    bgr.assign(static_cast<std::size_t>(frame->width) * static_cast<std::size_t>(frame->height) * 3, 0);
+    std::uint8_t* const target[] = {bgr.data()};
+    const int stride[] = {frame->width * 3};
+    sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, target, stride);
+    sws_freeContext(scaler);
+    return true;
+}
+
+// Decoded pictures as BGR bytes.
 bool ToBgr(const AVFrame* frame, std::vector<std::uint8_t>& bgr) {
     const auto at = [frame](int plane, int x, int y) {
         return frame->data[plane][static_cast<std::ptrdiff_t>(y) * frame->linesize[plane] + x];
     };
+    if (frame->format != AV_PIX_FMT_GBRP && frame->format != AV_PIX_FMT_BGR0) return YuvToBgr(frame, bgr);
     bgr.clear();
     for (int y = 0; y < frame->height; ++y) {
         for (int x = 0; x < frame->width; ++x) {

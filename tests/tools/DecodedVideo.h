@@ -14,7 +14,7 @@ struct DecodedVideo {
     int height = 0;
     double frameRate = 0;    // the stream's average rate
     double duration = 0;     // seconds, the container's
-    std::vector<std::vector<std::uint8_t>> frames;  // BGR, rows without padding; RGB pixel formats only
+    std::vector<std::vector<std::uint8_t>> frames;  // BGR, rows without padding; Y'CbCr as a player shows it
     long long frameCount = 0;
 
     // Fails the current test (and returns what it has) when the file cannot be read.

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +51,79 @@ TEST_F(ExportTest, ALosslessVideoDecodesToTheEnginesFrames) {
         EXPECT_EQ(video.codec, codec);
         ASSERT_EQ(video.frames.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(video.frames[i], expected[i]) << "frame " << i;
+    }
+}
+
+// FFV1's slices went wrong below 2 pixels a side (2 x 2, 600 x 2 decoded with other bytes,
+// 1 x 4 refused): the lossless files at the smallest and odd sizes, decoded by libavcodec.
+TEST_F(ExportTest, ALosslessVideoIsExactAtTheSmallestAndOddSizes) {
+    const std::pair<std::int32_t, std::int32_t> sizes[] = {{1, 1}, {1, 4}, {4, 1}, {2, 2}, {3, 2},
+                                                           {2, 3}, {4, 4}, {5, 7}, {600, 2}, {2, 600}};
+    for (const auto& [width, height] : sizes) {
+        for (const char* name : {"v.mkv", "v.mp4"}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(width) + "x" + std::to_string(height));
+            FrameRun frames = kRun;
+            frames.width = width;
+            frames.height = height;
+            frames.count = 3;
+            std::vector<std::string> args = RunArgs(frames);
+            args.insert(args.end(), {"--lossless", "-o", Out(name)});
+            const ToolRun run = Run(args);
+            ASSERT_EQ(run.status, 0) << run.err;
+            const DecodedVideo video = DecodedVideo::Read(Out(name));
+            EXPECT_EQ(video.width, width);
+            EXPECT_EQ(video.height, height);
+            EXPECT_EQ(video.frames, EngineFrames(frames));
+        }
+    }
+}
+
+// The mean difference of two BGR pictures, per byte.
+double MeanDifference(const Bytes& a, const Bytes& b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) sum += std::abs(int(a[i]) - int(b[i]));
+    return sum / static_cast<double>(a.size());
+}
+
+// The window's smallest size is odd (449 x 449). VP9 keeps it; H.264 at 4:2:0 cannot, and gets
+// the last column and row once more: the whole picture is there, nothing cut.
+TEST_F(ExportTest, AnOddSizedLossyVideoKeepsTheWholePicture) {
+    struct Case {
+        const char* name;
+        std::int32_t width, height;
+    };
+    const FrameRun smooth = {"1", 0, 1, 2, 449, 449, 2};
+    const Case cases[] = {{"v.mp4", 450, 450}, {"v.mkv", 450, 450}, {"v.webm", 449, 449}};
+    const Bytes expected = EngineFrames(smooth).back();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = Run({"frames", "--size", "449x449", "--kr", "0", "--zel", "1", "--gol", "2", "--count",
+                                 "2", "--crf", "10", "-o", Out(c.name)});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const DecodedVideo video = DecodedVideo::Read(Out(c.name));
+        ASSERT_EQ(video.width, c.width);
+        ASSERT_EQ(video.height, c.height);
+        ASSERT_EQ(video.frames.size(), 2u);
+        // The frame's own 449 x 449, and what stands beside it: its last column and row again.
+        Bytes shown, beside, edge;
+        const Bytes& decoded = video.frames.back();
+        for (std::int32_t y = 0; y < c.height; ++y) {
+            for (std::int32_t x = 0; x < c.width; ++x) {
+                const auto at = decoded.begin() + 3 * (static_cast<std::ptrdiff_t>(y) * c.width + x);
+                if (x < 449 && y < 449) {
+                    shown.insert(shown.end(), at, at + 3);
+                } else {
+                    beside.insert(beside.end(), at, at + 3);
+                    const auto inside = decoded.begin() +
+                                        3 * (static_cast<std::ptrdiff_t>(std::min(y, 448)) * c.width + std::min(x, 448));
+                    edge.insert(edge.end(), inside, inside + 3);
+                }
+            }
+        }
+        EXPECT_LT(MeanDifference(shown, expected), 6.0);  // 4:2:0 at CRF 10 gives 4.2
+        if (!beside.empty()) {
+            EXPECT_LT(MeanDifference(beside, edge), 3.0);
+        }
     }
 }
 
@@ -232,11 +308,17 @@ TEST_F(ExportTest, AFailedVideoSaysWhyAndLeavesNoFile) {
          "zuv-render: cannot write '" + missing + "': folder not writable: No such file or directory\n"},
         {Out("v.mp4"), 2000, 1, "zuv-render: cannot write '" + Out("v.mp4") + "': File too large\n"},
         {Out("v.webm"), RLIM_INFINITY, 2, "zuv-render: bad -o '" + Out("v.webm") + "': --lossless needs .mp4 or .mkv\n"},
+        {Out("v.mkv"), RLIM_INFINITY, 2,
+         "zuv-render: bad -o '" + Out("v.mkv") + "': 16384x16384 is larger than FFmpeg's encoders take: (width + 128) x "
+                                                 "(height + 128) must stay below 268435456, e.g. 16255x16255\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(Out("v.mp4")) << "old";
-        std::vector<std::string> args = {"frames", "--size", "64x64", "--count", "20", "-o", c.name};
+        // The largest size is refused before a frame is rendered (or 768 MiB taken for it).
+        const char* size = c.name == Out("v.mkv") ? "16384x16384" : "64x64";
+        const char* count = c.name == Out("v.mkv") ? "1" : "20";
+        std::vector<std::string> args = {"frames", "--size", size, "--count", count, "-o", c.name};
         if (c.name == Out("v.webm")) args.push_back("--lossless");
         ToolLaunch launch = Launch(args);
         launch.fileSizeLimit = c.fileSizeLimit;
@@ -246,6 +328,7 @@ TEST_F(ExportTest, AFailedVideoSaysWhyAndLeavesNoFile) {
         EXPECT_EQ(ReadFileText(Out("v.mp4")), "old");
         EXPECT_FALSE(fs::exists(Out("v.avi")));
         EXPECT_FALSE(fs::exists(Out("v.webm")));
+        EXPECT_FALSE(fs::exists(Out("v.mkv")));
         EXPECT_EQ(Temporaries(dir_ / "out"), std::vector<std::string>{});
     }
 }
@@ -279,6 +362,145 @@ TEST_F(ExportTest, AMissingEncoderIsNamedAndTheOldFileStays) {
         EXPECT_EQ(run.status, 1);  // a failure at run time, not a bad command line
         EXPECT_EQ(run.err, "zuv-render: cannot write '" + Out(c.name) + "': this FFmpeg has no " + c.encoder + " encoder\n");
         EXPECT_EQ(ReadFileText(Out(c.name)), "old");
+        EXPECT_EQ(Temporaries(dir_ / "out"), std::vector<std::string>{});
+    }
+}
+
+// What a shell command prints on its standard output; fails the test when it fails.
+std::string CommandOutput(const std::string& command) {
+    std::string text;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "cannot run " << command;
+        return text;
+    }
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+    EXPECT_EQ(::pclose(pipe), 0) << command;
+    return text;
+}
+
+// Players show the engine's colours only when the file says how its numbers are meant.
+TEST_F(ExportTest, AVideoDescribesItsColoursToFfprobe) {
+    struct Case {
+        const char* name;
+        bool lossless;
+        std::string description;  // ffprobe's color_range, color_space, color_transfer, color_primaries
+    };
+    const Case cases[] = {
+        {"v.mp4", false, "tv,bt709,bt709,bt709"},
+        {"v.mkv", false, "tv,bt709,bt709,bt709"},
+        {"v.webm", false, "tv,bt709,bt709,bt709"},
+        {"v.mp4", true, "pc,gbr,iec61966-2-1,bt709"},
+        {"v.mkv", true, "pc,gbr,iec61966-2-1,bt709"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.lossless ? " lossless" : ""));
+        std::vector<std::string> args = {"frames", "--size", "16x16", "--count", "2", "-o", Out(c.name)};
+        if (c.lossless) args.push_back("--lossless");
+        const ToolRun run = Run(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(CommandOutput("ffprobe -v error -select_streams v:0 -show_entries "
+                                "stream=color_range,color_space,color_transfer,color_primaries -of csv=p=0 '" +
+                                Out(c.name) + "'"),
+                  c.description + "\n");
+    }
+}
+
+// Y'CbCr 4:2:0 frames as one raw file, the planes of each frame one after another.
+struct PlaneErrors {
+    double psnr[3];
+};
+
+PlaneErrors ComparePlanes(const std::string& decoded, const std::string& reference, std::int32_t width,
+                          std::int32_t height) {
+    const std::size_t luma = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const std::size_t sizes[] = {luma, luma / 4, luma / 4};
+    const std::size_t frame = luma * 3 / 2;
+    PlaneErrors errors{};
+    EXPECT_EQ(decoded.size(), reference.size());
+    if (decoded.size() != reference.size() || decoded.empty()) return errors;
+    std::size_t offset = 0;
+    for (int plane = 0; plane < 3; ++plane) {
+        double squares = 0;
+        for (std::size_t at = 0; at < decoded.size(); at += frame) {
+            for (std::size_t i = at + offset; i < at + offset + sizes[plane]; ++i) {
+                const double d = static_cast<unsigned char>(decoded[i]) - static_cast<unsigned char>(reference[i]);
+                squares += d * d;
+            }
+        }
+        const double mean = squares / static_cast<double>(sizes[plane] * (decoded.size() / frame));
+        errors.psnr[plane] = 10 * std::log10(255.0 * 255.0 / mean);
+        offset += sizes[plane];
+    }
+    return errors;
+}
+
+// The same frames through ffmpeg's own conversion (libswscale, BT.709 limited) and x264 at the
+// same CRF: the video made in-process loses no more on any plane. The old conversion lost
+// 5 dB on V.
+TEST_F(ExportTest, ALossyVideoIsAsCloseToTheFramesAsFfmpegsOwnConversion) {
+    const std::string frames = "frames --size 320x240 --count 30 --variant 3 --kr 300 --zel -10 --gol 77.9";
+    const std::string tool = std::string("'") + ZUV_RENDER_PATH + "' " + frames;
+    const std::string toYuv = "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p";
+    CommandOutput(tool + " --lossless -o '" + Out("lossless.mkv") + "'");
+    CommandOutput(tool + " --crf 23 -o '" + Out("in-process.mp4") + "'");
+    CommandOutput(tool + " -o - | ffmpeg -v error -f image2pipe -framerate 100 -c:v ppm -i - -vf " + toYuv +
+                  " -c:v libx264 -crf 23 '" + Out("ffmpeg.mp4") + "'");
+    const auto raw = [](const std::string& path, const std::string& filter) {
+        return CommandOutput("ffmpeg -v error -i '" + path + "' " + filter + " -f rawvideo -pix_fmt yuv420p -");
+    };
+    const std::string reference = raw(Out("lossless.mkv"), "-vf " + toYuv);
+    const PlaneErrors inProcess = ComparePlanes(raw(Out("in-process.mp4"), ""), reference, 320, 240);
+    const PlaneErrors ffmpeg = ComparePlanes(raw(Out("ffmpeg.mp4"), ""), reference, 320, 240);
+    for (int plane = 0; plane < 3; ++plane) {
+        SCOPED_TRACE("plane " + std::to_string(plane));
+        EXPECT_GT(inProcess.psnr[plane], ffmpeg.psnr[plane] - 0.2);
+    }
+}
+
+// The y4m stream's samples are ffmpeg's own accurate BT.601 conversion of the PPM stream's
+// frames, at a width that is no multiple of any vector width.
+TEST_F(ExportTest, AY4mStreamHoldsFfmpegsConversionOfThePpmStream) {
+    const std::string frames = std::string("'") + ZUV_RENDER_PATH + "' frames --size 333x77 --count 3 --variant 3 "
+                               "--kr 300 --zel -10 --gol 77.9 -o -";
+    const std::string ours = CommandOutput(frames + " --format y4m | ffmpeg -v error -f yuv4mpegpipe -i - "
+                                           "-f rawvideo -");
+    const std::string ffmpegs = CommandOutput(frames + " | ffmpeg -v error -f image2pipe -c:v ppm -i - -vf "
+                                              "scale=out_color_matrix=bt601:out_range=tv:flags=accurate_rnd,"
+                                              "format=yuv444p -f rawvideo -");
+    ASSERT_EQ(ours.size(), 3u * 333 * 77 * 3);
+    EXPECT_TRUE(ours == ffmpegs);
+}
+
+// An encoder that runs out of memory: x264 says only "Generic error in an external library"
+// through FFmpeg, libvpx "Invalid argument". The user is told that memory ran out.
+TEST_F(ExportTest, AnEncoderOutOfMemorySaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory takes no bound on the address space";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory takes no bound on the address space";
+#endif
+#endif
+    // Enough for the tool's two 4K frames, not for the encoder (the middle of the bounds where
+    // its start fails here: 250 to 450 MiB for x264, 250 to 650 for libvpx). Where exactly memory
+    // runs out moves a little from run to run; the message says so wherever it is.
+    const std::pair<const char*, rlim_t> cases[] = {{"v.mp4", 350}, {"v.webm", 400}};
+    for (const auto& [name, megabytes] : cases) {
+        SCOPED_TRACE(name);
+        ToolLaunch launch = Launch({"frames", "--size", "3840x2160", "--count", "3", "--threads", "2",
+                                    "--encoder-threads", "2", "-o", Out(name)});
+        launch.addressSpaceLimit = megabytes << 20;
+        const ToolRun run = Run(launch);
+        EXPECT_NE(run.status, 0);
+        // x264 prints a line of its own first; the tool's is the last.
+        const std::size_t lastLine = run.err.rfind('\n', run.err.size() >= 2 ? run.err.size() - 2 : 0);
+        const std::string last = run.err.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+        EXPECT_EQ(last.rfind("zuv-render: ", 0), 0u) << run.err;
+        EXPECT_NE(last.find("out of memory"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(Out(name)));
         EXPECT_EQ(Temporaries(dir_ / "out"), std::vector<std::string>{});
     }
 }

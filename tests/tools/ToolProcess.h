@@ -40,6 +40,7 @@ struct ToolLaunch {
     int stdoutFd = -1;                 // used instead of stdoutPath when set
     std::filesystem::path stderrPath;
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    rlim_t addressSpaceLimit = RLIM_INFINITY;  // bytes of memory the child may map
     std::vector<std::pair<std::string, std::string>> environment;  // set in the child only
 };
 
@@ -54,6 +55,8 @@ inline pid_t StartTool(const ToolLaunch& launch, const std::string& program = ZU
     if (pid != 0) return pid;
     const rlimit limit{launch.fileSizeLimit, launch.fileSizeLimit};
     ::setrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit memory{launch.addressSpaceLimit, launch.addressSpaceLimit};
+    ::setrlimit(RLIMIT_AS, &memory);
     for (const auto& [name, value] : launch.environment) ::setenv(name.c_str(), value.c_str(), 1);
     const int out = launch.stdoutFd >= 0 ? launch.stdoutFd
                     : launch.stdoutPath.empty()

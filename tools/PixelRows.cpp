@@ -1,0 +1,113 @@
+// Compiled once per instruction set (Highway's foreach_target includes the file again for each).
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "PixelRows.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "PixelRows.h"
+
+#ifndef ZUV_PIXEL_ROWS_ONCE
+#define ZUV_PIXEL_ROWS_ONCE
+namespace zuv::pixel_rows {
+
+// BT.601 at limited range from full-range RGB, in 16.16: Y' = 16 + 219/255 (0.299 R + 0.587 G
+// + 0.114 B), Cb and Cr = 128 + 224/255 times their rows. Each chroma row sums to 0, so grey
+// stays at 128.
+constexpr int kShift = 16;
+constexpr int kYr = 16829, kYg = 33039, kYb = 6416;
+constexpr int kCbR = -9714, kCbG = -19070, kCbB = 28784;
+constexpr int kCrR = 28784, kCrG = -24103, kCrB = -4681;
+constexpr int kYOffset = (16 << kShift) + (1 << (kShift - 1));
+constexpr int kCOffset = (128 << kShift) + (1 << (kShift - 1));
+
+inline std::uint8_t Sample(int r, int g, int b, int cr, int cg, int cb, int offset) {
+    return static_cast<std::uint8_t>((cr * r + cg * g + cb * b + offset) >> kShift);
+}
+
+}  // namespace zuv::pixel_rows
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace zuv {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+void BgrToRgbRun(const std::uint8_t* from, std::uint8_t* to, std::size_t pixels) {
+    const hn::ScalableTag<std::uint8_t> d;
+    const std::size_t lanes = hn::Lanes(d);
+    std::size_t i = 0;
+    for (; i + lanes <= pixels; i += lanes) {
+        hn::Vec<decltype(d)> b, g, r;
+        hn::LoadInterleaved3(d, from + 3 * i, b, g, r);
+        hn::StoreInterleaved3(r, g, b, d, to + 3 * i);
+    }
+    for (; i < pixels; ++i) {
+        to[3 * i] = from[3 * i + 2];
+        to[3 * i + 1] = from[3 * i + 1];
+        to[3 * i + 2] = from[3 * i];
+    }
+}
+
+template <class D32, class V32>
+HWY_INLINE void StoreSample(D32 d32, V32 r, V32 g, V32 b, int cr, int cg, int cb, int offset, std::uint8_t* to) {
+    const auto sum = hn::Add(hn::Add(hn::Mul(hn::Set(d32, cr), r), hn::Mul(hn::Set(d32, cg), g)),
+                             hn::Add(hn::Mul(hn::Set(d32, cb), b), hn::Set(d32, offset)));
+    const hn::Rebind<std::uint8_t, D32> d8;
+    hn::StoreU(hn::DemoteTo(d8, hn::ShiftRight<pixel_rows::kShift>(sum)), d8, to);
+}
+
+void BgrToYuv444Run(const std::uint8_t* from, std::size_t pixels, std::uint8_t* y, std::uint8_t* cb,
+                    std::uint8_t* cr) {
+    using namespace pixel_rows;
+    const hn::ScalableTag<std::uint8_t> d8;
+    const hn::Repartition<std::int32_t, decltype(d8)> d32;
+    const std::size_t lanes = hn::Lanes(d8);
+    const std::size_t quarterLanes = hn::Lanes(d32);
+    std::size_t i = 0;
+    const hn::Rebind<std::uint8_t, decltype(d32)> quarter8;
+    // The channels apart, then taken a quarter at a time in 32-bit lanes.
+    std::uint8_t channels[3][HWY_MAX_BYTES];
+    for (; i + lanes <= pixels; i += lanes) {
+        hn::Vec<decltype(d8)> b8, g8, r8;
+        hn::LoadInterleaved3(d8, from + 3 * i, b8, g8, r8);
+        hn::StoreU(r8, d8, channels[0]);
+        hn::StoreU(g8, d8, channels[1]);
+        hn::StoreU(b8, d8, channels[2]);
+        for (std::size_t q = 0; q < lanes; q += quarterLanes) {
+            const auto r = hn::PromoteTo(d32, hn::LoadU(quarter8, channels[0] + q));
+            const auto g = hn::PromoteTo(d32, hn::LoadU(quarter8, channels[1] + q));
+            const auto b = hn::PromoteTo(d32, hn::LoadU(quarter8, channels[2] + q));
+            StoreSample(d32, r, g, b, kYr, kYg, kYb, kYOffset, y + i + q);
+            StoreSample(d32, r, g, b, kCbR, kCbG, kCbB, kCOffset, cb + i + q);
+            StoreSample(d32, r, g, b, kCrR, kCrG, kCrB, kCOffset, cr + i + q);
+        }
+    }
+    for (; i < pixels; ++i) {
+        const int b = from[3 * i], g = from[3 * i + 1], r = from[3 * i + 2];
+        y[i] = Sample(r, g, b, kYr, kYg, kYb, kYOffset);
+        cb[i] = Sample(r, g, b, kCbR, kCbG, kCbB, kCOffset);
+        cr[i] = Sample(r, g, b, kCrR, kCrG, kCrB, kCOffset);
+    }
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace zuv
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace zuv {
+
+HWY_EXPORT(BgrToRgbRun);
+HWY_EXPORT(BgrToYuv444Run);
+
+void BgrToRgb(const std::uint8_t* from, std::uint8_t* to, std::size_t pixels) {
+    HWY_DYNAMIC_DISPATCH(BgrToRgbRun)(from, to, pixels);
+}
+
+void BgrToYuv444(const std::uint8_t* from, std::size_t pixels, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr) {
+    HWY_DYNAMIC_DISPATCH(BgrToYuv444Run)(from, pixels, y, cb, cr);
+}
+
+}  // namespace zuv
+#endif  // HWY_ONCE

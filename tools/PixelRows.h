@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zuv {
+
+// The renderer's BGR pixels rearranged for a stream, at the processor's best vector width
+// (Highway, chosen once at run time), so that a 4K stream is bound by the engine, not by
+// the bytes' order.
+
+// BGR to RGB, for PPM. from and to may not overlap.
+void BgrToRgb(const std::uint8_t* from, std::uint8_t* to, std::size_t pixels);
+
+// BGR to planar Y'CbCr 4:4:4, BT.601 at limited range (what a YUV4MPEG2 reader assumes), each
+// sample within half a step of the exact matrix (16.16 fixed point).
+void BgrToYuv444(const std::uint8_t* from, std::size_t pixels, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr);
+
+}  // namespace zuv
