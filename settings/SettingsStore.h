@@ -26,10 +26,10 @@ public:
     explicit SettingsStore(StoredControls& controls);
 
     std::string FilePath;   // set by the program before the window is first shown
-    // Read in FilePath's place while that file does not exist yet, so the settings a program
-    // once kept elsewhere carry over: the first save writes them, with the rest of that file's
-    // lines, to FilePath. Never written. Empty for none.
-    std::string EarlierFilePath;
+    // Read in FilePath's place while that file does not exist yet, so settings kept elsewhere
+    // (a file beside an installed program) carry over: the first save writes them, with the rest
+    // of that file's lines, to FilePath. Never written. Empty for none.
+    std::string FallbackFilePath;
     bool Active = true;        // the size handlers switch it off around a re-show
     int Version = 0;           // written as FormVersion; a stored version below it blocks a restore
     std::string Section = "TForm1";
@@ -72,8 +72,8 @@ public:
     const std::string& LastReadError() const { return lastReadError_; }
 
 private:
-    // EarlierFilePath's content; empty when there is none or it cannot be read whole.
-    IniFile LoadEarlierFile() const;
+    // FallbackFilePath's content; empty when there is none or it cannot be read whole.
+    IniFile LoadFallbackFile() const;
     // SaveSettings; false when the guard (no restore yet, Active on) skipped it.
     bool WriteFile();
 
