@@ -22,6 +22,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxBehind = 5;  // frames the schedule may lag before it gives them up
+// How long the last of -frames frames stays once nothing asks for it again. A test reads it in
+// well under a second; bounded, because on a root window nothing else would end the hold.
+constexpr std::chrono::seconds kHoldFor{10};
 
 volatile std::sig_atomic_t stopRequested = 0;
 
@@ -84,10 +87,14 @@ public:
             }
             if (exposed_ && image_.PutLast()) {
                 exposed_ = false;
+                shownAt_ = Clock::now();
                 continue;
             }
-            // A drawn frame waits for its time; otherwise a buffer to come back, or events.
-            Wait(waitMask, ready_ ? &due : nullptr);
+            const Clock::time_point holdEnd = shownAt_ + kHoldFor;
+            if (Holding() && now >= holdEnd) return 0;
+            // A drawn frame waits for its time, a held one for its end; otherwise a buffer to
+            // come back, or events.
+            Wait(waitMask, ready_ ? &due : Holding() ? &holdEnd : nullptr);
         }
         return 0;
     }
@@ -114,6 +121,7 @@ private:
         lastState_ = readyState_;
         ready_ = false;
         shown_ = true;
+        shownAt_ = Clock::now();
     }
 
     Outcome HandleEvents() {
@@ -183,6 +191,7 @@ private:
     PatternState lastState_;
     bool shown_ = false;
     bool exposed_ = false;
+    Clock::time_point shownAt_;  // when a frame was last put
 };
 
 }  // namespace

@@ -146,6 +146,17 @@ TEST_F(SaverX, AnExposedWindowIsPaintedAgainWhileTheFrameIsHeld) {
     EXPECT_EQ(saver.Wait(), 0);
 }
 
+// The hold is bounded: on a window that nobody destroys (the root of a screen, say) the saver
+// still ends, with status 0, once no exposure or resize has asked for the frame for 10 s.
+TEST_F(SaverX, AHeldFrameEndsTheSaverOnceNothingAsksForIt) {
+    const Picture picture;
+    const xcb_window_t window = MakeWindow(kWidth, kHeight);
+    SaverProcess saver(Join({"-window-id", Id(window), "-delay", "0", "-frames", "1"}, picture.Args()));
+    ASSERT_EQ(AwaitFrame(window, EngineFrame(picture, 1, kWidth, kHeight)), 0);
+    EXPECT_EQ(saver.Wait(std::chrono::seconds(30)), 0) << saver.Errors();
+    Destroy(window);
+}
+
 TEST_F(SaverX, AWindowOfItsOwnShowsTheFrameAndClosesOnRequest) {
     const Picture picture;
     SaverProcess saver(Join({"-window", "-delay", "0", "-frames", "4"}, picture.Args()));
