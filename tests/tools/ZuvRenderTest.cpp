@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../settings/TempDir.h"
 #include "EngineFrames.h"
 #include "LoadMultiplier.h"
 #include "Raster.h"
@@ -59,13 +60,6 @@ struct RunResult {
 
 class ZuvRenderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zuv-render-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     // args go to the shell as written, so quote what needs it.
     RunResult Run(const std::string& args) const {
         const std::string command = std::string("'") + ZUV_RENDER_PATH + "' " + args + " >'" +
@@ -78,7 +72,8 @@ protected:
         return result;
     }
 
-    std::filesystem::path dir_;
+    const test::TempDir temp_;
+    const std::filesystem::path dir_{temp_.Path()};
 };
 
 TEST_F(ZuvRenderTest, StillPpmIsTheEnginesPicture) {
