@@ -22,8 +22,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxBehind = 5;  // frames the schedule may lag before it gives them up
-// How long the last of -frames frames stays once nothing asks for it again. A test reads it in
-// well under a second; bounded, because on a root window nothing else would end the hold.
+// How long the last of -frames frames stays. A test reads it in well under a second; bounded,
+// and not stretched by exposures, because on a root window nothing else would end the hold and
+// on a busy screen the exposures never stop.
 constexpr std::chrono::seconds kHoldFor{10};
 
 volatile std::sig_atomic_t stopRequested = 0;
@@ -79,6 +80,7 @@ public:
             if (ready_ && now >= due) {
                 PutReady();
                 ++frames_;
+                if (Holding()) heldSince_ = now;
                 due += delay_;
                 // A frame or two late on a busy machine are made up at once; a longer stall
                 // starts the schedule again from here rather than racing through it.
@@ -87,10 +89,9 @@ public:
             }
             if (exposed_ && image_.PutLast()) {
                 exposed_ = false;
-                shownAt_ = Clock::now();
                 continue;
             }
-            const Clock::time_point holdEnd = shownAt_ + kHoldFor;
+            const Clock::time_point holdEnd = heldSince_ + kHoldFor;
             if (Holding() && now >= holdEnd) return 0;
             // A drawn frame waits for its time, a held one for its end; otherwise a buffer to
             // come back, or events.
@@ -121,7 +122,6 @@ private:
         lastState_ = readyState_;
         ready_ = false;
         shown_ = true;
-        shownAt_ = Clock::now();
     }
 
     Outcome HandleEvents() {
@@ -191,7 +191,7 @@ private:
     PatternState lastState_;
     bool shown_ = false;
     bool exposed_ = false;
-    Clock::time_point shownAt_;  // when a frame was last put
+    Clock::time_point heldSince_;  // when the last of -frames frames was put
 };
 
 }  // namespace

@@ -147,13 +147,20 @@ TEST_F(SaverX, AnExposedWindowIsPaintedAgainWhileTheFrameIsHeld) {
 }
 
 // The hold is bounded: on a window that nobody destroys (the root of a screen, say) the saver
-// still ends, with status 0, once no exposure or resize has asked for the frame for 10 s.
+// still ends, with status 0, 10 s after its last frame, however often the window is exposed.
 TEST_F(SaverX, AHeldFrameEndsTheSaverOnceNothingAsksForIt) {
     const Picture picture;
     const xcb_window_t window = MakeWindow(kWidth, kHeight);
     SaverProcess saver(Join({"-window-id", Id(window), "-delay", "0", "-frames", "1"}, picture.Args()));
     ASSERT_EQ(AwaitFrame(window, EngineFrame(picture, 1, kWidth, kHeight)), 0);
-    EXPECT_EQ(saver.Wait(std::chrono::seconds(30)), 0) << saver.Errors();
+    // Covered and shown again every 100 ms, as by the windows of a busy screen.
+    int status = -1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (status == -1 && std::chrono::steady_clock::now() < end) {
+        Destroy(MakeWindow(kWidth, kHeight));
+        status = saver.Wait(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(status, 0) << saver.Errors();
     Destroy(window);
 }
 
