@@ -1,6 +1,6 @@
 # Run by the check_test_properties test: every test that ctest lists in BUILD_DIR has a TIMEOUT
 # and labels, all of them in KNOWN_LABELS (comma-separated), and at least one that says where it
-# runs. Names each test that falls short.
+# runs. Names each test that falls short. Test executables not built yet are left out.
 #   cmake -DCTEST=ctest -DBUILD_DIR=build -DKNOWN_LABELS=unit,x11,... -P CheckTestProperties.cmake
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" known "${KNOWN_LABELS}")
@@ -18,6 +18,11 @@ set(faults "")
 math(EXPR last "${count} - 1")
 foreach(i RANGE ${last})
   string(JSON name GET "${listing}" tests ${i} name)
+  # gtest_discover_tests' stand-in for an executable not built yet (the quick loop builds only
+  # the unit tests'): its cases get their properties when it is built.
+  if(name MATCHES "_NOT_BUILT$")
+    continue()
+  endif()
   set(timeout "")
   set(labels "")
   string(JSON properties ERROR_VARIABLE none GET "${listing}" tests ${i} properties)
