@@ -153,11 +153,19 @@ TEST_F(SaverX, AHeldFrameEndsTheSaverOnceNothingAsksForIt) {
     const xcb_window_t window = MakeWindow(kWidth, kHeight);
     SaverProcess saver(Join({"-window-id", Id(window), "-delay", "0", "-frames", "1"}, picture.Args()));
     ASSERT_EQ(AwaitFrame(window, EngineFrame(picture, 1, kWidth, kHeight)), 0);
-    // Covered and shown again every 100 ms, as by the windows of a busy screen.
+    // Exposed every 100 ms, as by the windows of a busy screen; sent rather than made with a
+    // covering window, which would cover the windows of the cases running beside this one.
+    char expose[32] = {};
+    auto& event = *reinterpret_cast<xcb_expose_event_t*>(expose);
+    event.response_type = XCB_EXPOSE;
+    event.window = window;
+    event.width = kWidth;
+    event.height = kHeight;
     int status = -1;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (status == -1 && std::chrono::steady_clock::now() < end) {
-        Destroy(MakeWindow(kWidth, kHeight));
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_EXPOSURE, expose);
+        Sync();
         status = saver.Wait(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(status, 0) << saver.Errors();
