@@ -151,6 +151,11 @@ TEST_F(SaverX, AnExposedWindowIsPaintedAgainWhileTheFrameIsHeld) {
 TEST_F(SaverX, AHeldFrameEndsTheSaverOnceNothingAsksForIt) {
     const Picture picture;
     const xcb_window_t window = MakeWindow(kWidth, kHeight);
+    // Out of the corner where the other cases make their windows: this one stays for 10 s.
+    const std::uint32_t place[] = {static_cast<std::uint32_t>(screen_->width_in_pixels - kWidth),
+                                   static_cast<std::uint32_t>(screen_->height_in_pixels - kHeight)};
+    xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    Sync();
     SaverProcess saver(Join({"-window-id", Id(window), "-delay", "0", "-frames", "1"}, picture.Args()));
     ASSERT_EQ(AwaitFrame(window, EngineFrame(picture, 1, kWidth, kHeight)), 0);
     // Exposed every 100 ms, as by the windows of a busy screen; sent rather than made with a
