@@ -88,7 +88,6 @@ void Calculator::Start(long double value) {
     accumulator_ = 0;
     pending_ = QChar();
     error_ = false;
-    accepted_ = false;
     SetResult(std::isnan(value) ? 0 : value);
 }
 
@@ -142,11 +141,6 @@ void Calculator::keyPressEvent(QKeyEvent* event) {
     else QFrame::keyPressEvent(event);
 }
 
-void Calculator::hideEvent(QHideEvent* event) {
-    QFrame::hideEvent(event);
-    if (!accepted_) emit Cancelled();
-    accepted_ = false;
-}
 
 void Calculator::Press(const QString& key) {
     if (key == QStringLiteral("C")) {
@@ -236,7 +230,6 @@ void Calculator::Accept() {
     if (!entry_.isEmpty() || !pending_.isNull()) Equals();
     UpdateDisplay();
     if (error_) return;
-    accepted_ = true;
     const long double value = current_;
     hide();
     emit Accepted(value);

@@ -34,11 +34,9 @@ public:
 
 signals:
     void Accepted(long double value);  // OK with a result: the popup closes
-    void Cancelled();                  // closed without OK
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void Press(const QString& key);
@@ -60,5 +58,4 @@ private:
     long double accumulator_ = 0;    // the left operand of the pending operation
     QChar pending_;                  // '+', '-', '*', '/' or null
     bool error_ = false;
-    bool accepted_ = false;
 };

@@ -231,10 +231,10 @@ void MainWindow::ConnectIntents() {
 void MainWindow::ChooseSettingsFile() {
     const QString& folder = SettingsFolderOverride();
     if (folder.isEmpty()) {
-        // Per user for an installed copy, which carries over a file it once kept beside it.
+        // Per user for an installed copy, which carries over a file found beside it.
         const QString program = QCoreApplication::applicationFilePath();
         store_.FilePath = zuv::ChooseSettingsFile(QFile::encodeName(program).toStdString());
-        store_.EarlierFilePath = zuv::EarlierSettingsFile(QFile::encodeName(program).toStdString());
+        store_.FallbackFilePath = zuv::FileBesideInstalledProgram(QFile::encodeName(program).toStdString());
     } else {
         const QString path = QDir(folder).filePath(QString::fromUtf8(kSettingsFileName));
         store_.FilePath = QFile::encodeName(path).toStdString();

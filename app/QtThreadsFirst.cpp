@@ -19,7 +19,7 @@ constexpr std::size_t kRoomLeft = std::size_t{128} << 20;
 
 }  // namespace
 
-bool StartQtThreadsFirst() {
+void StartQtThreadsFirst() {
     QThreadPool* pool = QThreadPool::globalInstance();
     const auto cores = static_cast<unsigned>(std::max(1, QThread::idealThreadCount()));
     const auto threads = static_cast<int>(ThreadsLeavingRoom(cores, kRoomLeft));
@@ -35,9 +35,8 @@ bool StartQtThreadsFirst() {
             go->acquire();
         });
     }
-    const bool all = started->tryAcquire(threads, kStartWaitMs);
+    started->tryAcquire(threads, kStartWaitMs);
     go->release(threads);
     // The first question about accessibility connects to the session bus on a thread of its own.
     QAccessible::isActive();
-    return all;
 }

@@ -6,5 +6,6 @@
 // before the renderer's threads take their share of the address space, this starts them while
 // there is room: the image pool gets its threads now, as many as the cores while room is left,
 // kept for the program's life, so no later conversion needs a new one; and the accessibility
-// bridge is brought up. Gives false when not all the pool's threads had started in a few seconds.
-bool StartQtThreadsFirst();
+// bridge is brought up. Waits a few seconds at most for the pool's threads: one that has not
+// started by then may start later, or the pool makes do without it.
+void StartQtThreadsFirst();

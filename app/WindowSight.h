@@ -22,7 +22,6 @@ public:
     WindowSight& operator=(const WindowSight&) = delete;
 
     bool Seen() const;
-    bool Covered() const { return covered_; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

@@ -4,8 +4,7 @@
 
 namespace zuv {
 
-// Closes a POSIX file descriptor on every way out of a scope. Release() hands it back, for a
-// close whose error must be checked.
+// Closes a POSIX file descriptor on every way out of a scope.
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -16,11 +15,6 @@ public:
     }
 
     int Get() const { return fd_; }
-    int Release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
 
 private:
     int fd_;

@@ -29,7 +29,6 @@ public:
     FrameImage(const FrameImage&) = delete;
     FrameImage& operator=(const FrameImage&) = delete;
 
-    bool Shared() const { return shm_; }
     // Waits for both buffers and makes them anew for the size, in plain memory from then on
     // when no shared segment of that size can be had. Throws SaverError when no memory can.
     void Resize(std::int32_t width, std::int32_t height);

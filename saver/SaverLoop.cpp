@@ -21,6 +21,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxBehind = 5;  // frames the schedule may lag before it gives them up
+// How long the last of -frames frames stays. A test reads it in well under a second; bounded,
+// and not stretched by exposures, because on a root window nothing else would end the hold and
+// on a busy screen the exposures never stop.
+constexpr std::chrono::seconds kHoldFor{10};
 
 enum class Outcome { kGoOn, kEnd };
 
@@ -66,6 +70,7 @@ public:
             if (ready_ && now >= due) {
                 PutReady();
                 ++frames_;
+                if (Holding()) heldSince_ = now;
                 due += delay_;
                 // A frame or two late on a busy machine are made up at once; a longer stall
                 // starts the schedule again from here rather than racing through it.
@@ -76,8 +81,11 @@ public:
                 exposed_ = false;
                 continue;
             }
-            // A drawn frame waits for its time; otherwise a buffer to come back, or events.
-            Wait(ready_ ? &due : nullptr);
+            const Clock::time_point holdEnd = heldSince_ + kHoldFor;
+            if (Holding() && now >= holdEnd) return 0;
+            // A drawn frame waits for its time, a held one for its end; otherwise a buffer to
+            // come back, or events.
+            Wait(ready_ ? &due : Holding() ? &holdEnd : nullptr);
         }
     }
 
@@ -172,6 +180,7 @@ private:
     PatternState lastState_;
     bool shown_ = false;
     bool exposed_ = false;
+    Clock::time_point heldSince_;  // when the last of -frames frames was put
 };
 
 }  // namespace

@@ -11,7 +11,8 @@ namespace zuv {
 // -delay microseconds on a steady schedule: frames a little late are made up at once, a longer
 // stall is given up and the schedule starts again. Each frame is drawn as soon as a buffer is
 // free and put when its time comes.
-// After -frames frames the last one stays, put again on exposures and drawn anew on a resize.
+// After -frames frames the last one stays for 10 s, put again on exposures and drawn anew on a
+// resize; then the saver ends with status 0.
 int RunSaver(const SaverOptions& options, SaverWindow& window, AnimationSequence& animation);
 
 }  // namespace zuv

@@ -126,7 +126,7 @@ std::string SaverOptions::Usage() {
            "  -delay US          microseconds between frames (default 10000, 0 to 10000000)\n"
            "  -fps               show the frames a second in the lower left corner\n"
            "  -no-shm            no shared memory: plain PutImage, as on a remote display\n"
-           "  -frames N          draw N frames, then keep the last one shown\n"
+           "  -frames N          draw N frames, keep the last one shown 10 s, then end\n"
            "  --help, --version\n";
 }
 

@@ -111,7 +111,7 @@ std::string ChooseSettingsFile(const std::string& executablePath, const std::str
     return user.empty() ? beside : user;
 }
 
-std::string EarlierSettingsFile(const std::string& executablePath) {
+std::string FileBesideInstalledProgram(const std::string& executablePath) {
     if (!IsInstalledProgram(executablePath)) return "";
     const std::string beside = SettingsFilePath(executablePath);
     struct stat info {};

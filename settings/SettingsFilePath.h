@@ -30,10 +30,11 @@ bool IsInstalledProgram(const std::string& executablePath);
 std::string ChooseSettingsFile(const std::string& executablePath, const std::string& xdgConfigHome,
                                const std::string& home);
 
-// For an installed program, the file that earlier versions kept beside it, when a regular file
-// is there (~/.local/bin/mirtolan.ini); empty otherwise. Its values carry over to the per-user
-// file at the first save (SettingsStore::EarlierFilePath); it is never written.
-std::string EarlierSettingsFile(const std::string& executablePath);
+// For an installed program, a "mirtolan.ini" beside it, when a regular file is there
+// (~/.local/bin/mirtolan.ini, kept by a copy that ran from its own folder before it was moved
+// there); empty otherwise. Read while the per-user file does not exist yet, so those settings
+// are not lost: the first save carries them over (SettingsStore::FallbackFilePath). Never written.
+std::string FileBesideInstalledProgram(const std::string& executablePath);
 
 // The same, with XDG_CONFIG_HOME and HOME from the environment (the password database's home
 // when HOME is unset or relative).

@@ -105,7 +105,7 @@ void SettingsStore::RestoreSettings() {
             // overwrite what it could not read.
             lastReadError_ = error.what();
         }
-        if (!file.Existed() && lastReadError_.empty()) file = LoadEarlierFile();
+        if (!file.Existed() && lastReadError_.empty()) file = LoadFallbackFile();
     }
 
     const auto storedVersion = file.Read(Section, kVersionKey);
@@ -130,10 +130,10 @@ void SettingsStore::RestoreSettings() {
     restoreDone_ = true;
 }
 
-IniFile SettingsStore::LoadEarlierFile() const {
-    if (EarlierFilePath.empty()) return IniFile();
+IniFile SettingsStore::LoadFallbackFile() const {
+    if (FallbackFilePath.empty()) return IniFile();
     try {
-        return IniFile::Load(EarlierFilePath);
+        return IniFile::Load(FallbackFilePath);
     } catch (const SettingsReadError&) {
         return IniFile();  // nothing carries over; the file of our own starts afresh
     }
@@ -160,7 +160,7 @@ bool SettingsStore::WriteFile() {
         // A rewrite would keep only what we write and lose the rest of a file we could not read.
         throw SettingsWriteError::Declined(FilePath, error.Reason());
     }
-    if (!file.Existed()) file = LoadEarlierFile();
+    if (!file.Existed()) file = LoadFallbackFile();
 
     try {
         file.Write(Section, kVersionKey, std::to_string(Version));

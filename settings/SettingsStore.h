@@ -26,10 +26,10 @@ public:
     explicit SettingsStore(StoredControls& controls);
 
     std::string FilePath;   // set by the program before the window is first shown
-    // Read in FilePath's place while that file does not exist yet, so the settings a program
-    // once kept elsewhere carry over: the first save writes them, with the rest of that file's
-    // lines, to FilePath. Never written. Empty for none.
-    std::string EarlierFilePath;
+    // Read in FilePath's place while that file does not exist yet, so settings kept elsewhere
+    // (a file beside an installed program) carry over: the first save writes them, with the rest
+    // of that file's lines, to FilePath. Never written. Empty for none.
+    std::string FallbackFilePath;
     // Where a save keeps FilePath's old content while it rewrites the file in place, when the
     // file's folder refuses a new file (see AtomicFileWriter::Save); read instead of FilePath
     // while it is there. Empty: no rewrite in place, such a save fails.
@@ -81,8 +81,8 @@ public:
     const std::string& LastReadError() const { return lastReadError_; }
 
 private:
-    // EarlierFilePath's content; empty when there is none or it cannot be read whole.
-    IniFile LoadEarlierFile() const;
+    // FallbackFilePath's content; empty when there is none or it cannot be read whole.
+    IniFile LoadFallbackFile() const;
     // SaveSettings; false when the guard (no restore yet, Active on) skipped it.
     bool WriteFile();
 

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
-#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -472,11 +471,9 @@ TEST_F(CalculatorTest, CancelChangesNothing) {
     edit->SetValue(250);
     texts.clear();
     Calculator* calculator = Open();
-    QSignalSpy cancelled(calculator, &Calculator::Cancelled);
     QTest::keyClicks(calculator, QStringLiteral("99"));
     QTest::keyClick(calculator, Qt::Key_Escape);
     EXPECT_FALSE(calculator->isVisible());
-    EXPECT_EQ(cancelled.count(), 1);
     EXPECT_EQ(edit->Value(), 250);
     EXPECT_TRUE(texts.empty());
 }

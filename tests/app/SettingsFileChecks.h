@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "../settings/ChildProcess.h"
+#include "AsciiText.h"
 #include "StoredControlTable.h"
 
 // What the robustness and soak tests check a settings file and the process against.
@@ -60,27 +61,14 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-inline bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-inline bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-// The stored key a line sets, as a reader would find it (blanks around it dropped, any case);
-// empty for a line that sets none of them.
+// The stored key a line sets, as the file's reader finds it (blanks and controls around it
+// dropped, any ASCII case); empty for a line that sets none of them.
 inline std::string StoredKeyOf(std::string_view line) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return {};
-    std::string_view key = line.substr(0, equals);
-    while (!key.empty() && IsBlankOrControl(key.front())) key.remove_prefix(1);
-    while (!key.empty() && IsBlankOrControl(key.back())) key.remove_suffix(1);
+    const std::string_view key = zuv::TrimView(line.substr(0, equals));
     for (const std::string& stored : kStoredKeys)
-        if (EqualsNoCase(key, stored)) return stored;
+        if (zuv::EqualsNoCase(key, stored)) return stored;
     return {};
 }
 

@@ -31,14 +31,23 @@ std::vector<double> Phases(const std::vector<Tick>& ticks) {
 }
 
 TEST(AnimationClock, PhaseThrowsBackPastFifty) {
-    // Under "1" and any unmatched text: 0..50, then 50, 49, 50, 7, 8, 9 from Random(50) = 0, 1, 43.
-    for (const std::string variant : {"1", "5", "", " 1", "01", "1.0", "3", "4"}) {
-        const auto phases = Phases(Ticks(variant, 57));
+    // Phases 0..50, then thrown back by Random(50). Under "1" and any unmatched text the draws
+    // are the throw-backs' own: 0, 1, 43, giving 50, 49, 50, 7, 8, 9. "3" and "4" draw once a
+    // tick as well (the latter even below a zero share sum), so the first throw-back is the 52nd
+    // draw, 10: 40, and no other comes in the next five ticks.
+    struct Case {
+        const char* variant;
+        std::vector<double> after50;
+    };
+    const std::vector<double> plain = {50, 49, 50, 7, 8, 9};
+    const std::vector<double> drawing = {40, 41, 42, 43, 44, 45};
+    const Case cases[] = {{"1", plain},  {"5", plain}, {"", plain},    {" 1", plain},
+                          {"01", plain}, {"1.0", plain}, {"3", drawing}, {"4", drawing}};
+    for (const Case& c : cases) {
         std::vector<double> expected;
         for (int p = 0; p <= 50; ++p) expected.push_back(p);
-        if (variant == "3" || variant == "4") continue;  // their own draws shift the sequence
-        expected.insert(expected.end(), {50, 49, 50, 7, 8, 9});
-        EXPECT_EQ(phases, expected) << "variant '" << variant << "'";
+        expected.insert(expected.end(), c.after50.begin(), c.after50.end());
+        EXPECT_EQ(Phases(Ticks(c.variant, 57)), expected) << "variant '" << c.variant << "'";
     }
 }
 

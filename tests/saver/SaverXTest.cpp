@@ -146,6 +146,37 @@ TEST_F(SaverX, AnExposedWindowIsPaintedAgainWhileTheFrameIsHeld) {
     EXPECT_EQ(saver.Wait(), 0);
 }
 
+// The hold is bounded: on a window that nobody destroys (the root of a screen, say) the saver
+// still ends, with status 0, 10 s after its last frame, however often the window is exposed.
+TEST_F(SaverX, AHeldFrameEndsTheSaverOnceNothingAsksForIt) {
+    const Picture picture;
+    const xcb_window_t window = MakeWindow(kWidth, kHeight);
+    // Out of the corner where the other cases make their windows: this one stays for 10 s.
+    const std::uint32_t place[] = {static_cast<std::uint32_t>(screen_->width_in_pixels - kWidth),
+                                   static_cast<std::uint32_t>(screen_->height_in_pixels - kHeight)};
+    xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    Sync();
+    SaverProcess saver(Join({"-window-id", Id(window), "-delay", "0", "-frames", "1"}, picture.Args()));
+    ASSERT_EQ(AwaitFrame(window, EngineFrame(picture, 1, kWidth, kHeight)), 0);
+    // Exposed every 100 ms, as by the windows of a busy screen; sent rather than made with a
+    // covering window, which would cover the windows of the cases running beside this one.
+    char expose[32] = {};
+    auto& event = *reinterpret_cast<xcb_expose_event_t*>(expose);
+    event.response_type = XCB_EXPOSE;
+    event.window = window;
+    event.width = kWidth;
+    event.height = kHeight;
+    int status = -1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (status == -1 && std::chrono::steady_clock::now() < end) {
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_EXPOSURE, expose);
+        Sync();
+        status = saver.Wait(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(status, 0) << saver.Errors();
+    Destroy(window);
+}
+
 TEST_F(SaverX, AWindowOfItsOwnShowsTheFrameAndClosesOnRequest) {
     const Picture picture;
     SaverProcess saver(Join({"-window", "-delay", "0", "-frames", "4"}, picture.Args()));

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -136,6 +135,9 @@ protected:
                 const bool match = title && std::string(static_cast<const char*>(xcb_get_property_value(title)),
                                                         static_cast<std::size_t>(xcb_get_property_value_length(title))) == name;
                 std::free(title);
+                // The window tests open zuv's own windows, also titled "Zuv", on the same screen.
+                if (match && StringProperty(children[i], XCB_ATOM_WM_CLASS).rfind(std::string("zuv\0", 4), 0) == 0)
+                    continue;
                 if (match) {
                     const xcb_window_t found = children[i];
                     std::free(tree);

@@ -7,11 +7,17 @@ set -euo pipefail
 saver=$1
 counter=$2
 source "$(dirname "$0")/../../scripts/start-xvfb.sh"
+# Each case runs on a server of its own or not at all: with the test command's display still in
+# DISPLAY, a server that failed to start would leave the saver drawing on that one. set -e is
+# off inside a subshell tested with ||, hence the explicit exits; and no saver run may outlast
+# its case.
+unset DISPLAY XSCREENSAVER_WINDOW
+bounded() { timeout -k 5 30 "$@"; }
 status=0
 for depth in 16 30; do
-  ( start_xvfb 320x240x$depth
+  ( start_xvfb 320x240x$depth || exit 1
     set +e
-    errors=$("$saver" -root -frames 1 2>&1 >/dev/null)
+    errors=$(bounded "$saver" -root -frames 1 2>&1 >/dev/null)
     code=$?
     set -e
     want="zuv-saver: the window's visual has depth $depth; zuv-saver needs a 24-bit TrueColor visual"
@@ -20,7 +26,8 @@ for depth in 16 30; do
       exit 1
     fi ) || status=1
 done
-( start_xvfb "320x240x24 -extension MIT-SHM"
+( start_xvfb 320x240x24 -extension MIT-SHM || exit 1
+  if xdpyinfo | grep -q MIT-SHM; then echo "without MIT-SHM: the server has it all the same" >&2; exit 1; fi
   "$saver" -root &
   pid=$!
   read -r frames seconds < <("$counter" root 10 20 || true)

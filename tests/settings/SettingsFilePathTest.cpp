@@ -179,7 +179,7 @@ TEST_F(ChooseSettingsFileTest, AnInstalledProgramKeepsItsSettingsInTheUserFolder
     }
 }
 
-TEST(EarlierSettingsFile, IsTheFileLeftBesideAnInstalledCopy) {
+TEST(FileBesideInstalledProgram, IsARegularFileBesideAnInstalledCopy) {
     test::TempDir dir;
     for (const char* folder : {"home/.local/bin", "empty/.local/bin", "own"})
         std::filesystem::create_directories(dir.File(folder));
@@ -188,13 +188,13 @@ TEST(EarlierSettingsFile, IsTheFileLeftBesideAnInstalledCopy) {
     std::filesystem::create_directory(dir.File("empty/.local/bin/mirtolan.ini"));  // no file
     const struct {
         std::string executable;
-        std::string earlier;
+        std::string beside;
     } cases[] = {
         {dir.File("home/.local/bin/zuv"), dir.File("home/.local/bin/mirtolan.ini")},
         {dir.File("empty/.local/bin/zuv"), ""},
         {dir.File("own/zuv"), ""},  // not installed: that file is simply its file
     };
-    for (const auto& c : cases) EXPECT_EQ(EarlierSettingsFile(c.executable), c.earlier) << c.executable;
+    for (const auto& c : cases) EXPECT_EQ(FileBesideInstalledProgram(c.executable), c.beside) << c.executable;
 }
 
 // The first save into the per-user file makes its folder; a save anywhere else makes nothing.

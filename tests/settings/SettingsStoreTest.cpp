@@ -392,13 +392,13 @@ TEST_F(SettingsStoreTest, AFileTooLargeToReadGivesDefaultsAndIsNotOverwritten) {
     EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(kHugeSize));
 }
 
-// Settings once kept elsewhere are read while the file is not there yet, and the first save
-// writes them, with that file's other lines, to the file; the earlier file is left as it was.
-TEST_F(SettingsStoreTest, AnEarlierFileCarriesOverUntilTheFileExists) {
-    const std::string earlier = dir.File("earlier.ini");
-    const std::string earlierText = "; mine\n[TForm1]\nkr_Value=5\nEh_Text=650\n";
-    test::WriteFile(earlier, earlierText);
-    storage.EarlierFilePath = earlier;
+// Settings kept elsewhere are read while the file is not there yet, and the first save writes
+// them, with that file's other lines, to the file; the fallback file is left as it was.
+TEST_F(SettingsStoreTest, AFallbackFileCarriesOverUntilTheFileExists) {
+    const std::string fallback = dir.File("fallback.ini");
+    const std::string fallbackText = "; mine\n[TForm1]\nkr_Value=5\nEh_Text=650\n";
+    test::WriteFile(fallback, fallbackText);
+    storage.FallbackFilePath = fallback;
     storage.RestoreSettings();
     EXPECT_EQ(controls.numbers["kr"], 5);
     EXPECT_EQ(controls.texts["Eh"], "650");
@@ -406,14 +406,14 @@ TEST_F(SettingsStoreTest, AnEarlierFileCarriesOverUntilTheFileExists) {
     storage.SaveSettings();
     const std::string saved = test::ReadFile(path);
     EXPECT_TRUE(saved.starts_with("; mine\n[TForm1]\nkr_Value=6\nEh_Text=650\n")) << saved;
-    EXPECT_EQ(test::ReadFile(earlier), earlierText);
+    EXPECT_EQ(test::ReadFile(fallback), fallbackText);
 
     test::FakeControls fresh;
     SettingsStore next(fresh);
     next.FilePath = path;
-    next.EarlierFilePath = earlier;
+    next.FallbackFilePath = fallback;
     next.RestoreSettings();
-    EXPECT_EQ(fresh.numbers["kr"], 6);  // the file of its own now, not the earlier one
+    EXPECT_EQ(fresh.numbers["kr"], 6);  // the file of its own now, not the fallback
 }
 
 // As a Qt edit shows bytes: UTF-8 decoded, each byte of a broken sequence a U+FFFD.

@@ -10,12 +10,13 @@
 
 namespace zuv::test {
 
-// A fresh folder under /tmp, removed with everything in it at the end of the test. Mode 0755, so
-// a child process that has dropped to an unprivileged user can still reach what is inside.
+// The tests' one scratch folder: a fresh folder under /tmp, removed with everything in it at the
+// end of the test, even where a test took its write permission away. Mode 0755, so a child
+// process that has dropped to an unprivileged user can still reach what is inside.
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = "/tmp/zuv-settings-XXXXXX";
+        std::string pattern = "/tmp/zuv-test-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
         ::chmod(path_.c_str(), 0755);

@@ -19,7 +19,6 @@
 #include "DecodedVideo.h"
 #include "EngineFrames.h"
 #include "ToolProcess.h"
-#include "AnimationTick.h"
 
 namespace zuv {
 namespace {
@@ -27,22 +26,28 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-// Multipliers that differ in every byte, so a swapped channel shows.
-const FrameRun kRun = {"3", 300, -10, 77.9L, 10, 6, 5};
-
-std::vector<std::string> RunArgs(const FrameRun& run) {
-    return {"frames", "--variant", run.variant, "--kr", "300", "--zel", "-10", "--gol", "77.9", "--size",
-            std::to_string(run.width) + "x" + std::to_string(run.height), "--count", std::to_string(run.count)};
+// Five frames of variant "3" at 10 x 6, with multipliers that differ in every byte, so a swapped
+// channel shows.
+const std::vector<std::string> kRunArgs = {"frames", "--variant", "3", "--kr", "300", "--zel", "-10", "--gol", "77.9",
+                                           "--size", "10x6", "--count", "5"};
+// Their states, by hand: the shares are the multipliers cut to whole numbers (kr 300 blue, gol
+// 77.9 green 77, zel -10 red); Mult is the root of the phase times the generator's next draw
+// below 1000, which from a fresh start gives 0, 31, 861, 202, 272 (the root of 2 times 861 is
+// 1217.637877203235, of 3 times 202 349.8742631289132).
+std::vector<PatternState> RunStates() {
+    const ColourShares shares{.blue = 300, .green = 77, .red = -10};
+    return {FrameState(0, 0, shares), FrameState(1, 31, shares), FrameState(2, 1217.637877203235, shares),
+            FrameState(3, 349.8742631289132, shares), FrameState(4, 544, shares)};
 }
 
 class ExportTest : public ToolTest {};
 
 TEST_F(ExportTest, ALosslessVideoDecodesToTheEnginesFrames) {
     const std::pair<const char*, const char*> cases[] = {{"v.mp4", "h264"}, {"v.mkv", "ffv1"}};
-    const auto expected = EngineFrames(kRun);
+    const auto expected = EngineFrames(10, 6, RunStates());
     for (const auto& [name, codec] : cases) {
         SCOPED_TRACE(name);
-        std::vector<std::string> args = RunArgs(kRun);
+        std::vector<std::string> args = kRunArgs;
         args.insert(args.end(), {"--lossless", "-o", Out(name)});
         const ToolRun run = Run(args);
         ASSERT_EQ(run.status, 0) << run.err;
@@ -62,18 +67,19 @@ TEST_F(ExportTest, ALosslessVideoIsExactAtTheSmallestAndOddSizes) {
     for (const auto& [width, height] : sizes) {
         for (const char* name : {"v.mkv", "v.mp4"}) {
             SCOPED_TRACE(std::string(name) + " " + std::to_string(width) + "x" + std::to_string(height));
-            FrameRun frames = kRun;
-            frames.width = width;
-            frames.height = height;
-            frames.count = 3;
-            std::vector<std::string> args = RunArgs(frames);
+            std::vector<std::string> args = kRunArgs;
+            const auto size = std::find(args.begin(), args.end(), "--size") + 1;
+            *size = std::to_string(width) + "x" + std::to_string(height);
+            *(std::find(args.begin(), args.end(), "--count") + 1) = "3";
             args.insert(args.end(), {"--lossless", "-o", Out(name)});
             const ToolRun run = Run(args);
             ASSERT_EQ(run.status, 0) << run.err;
             const DecodedVideo video = DecodedVideo::Read(Out(name));
             EXPECT_EQ(video.width, width);
             EXPECT_EQ(video.height, height);
-            EXPECT_EQ(video.frames, EngineFrames(frames));
+            std::vector<PatternState> states = RunStates();
+            states.resize(3);
+            EXPECT_EQ(video.frames, EngineFrames(width, height, states));
         }
     }
 }
@@ -92,9 +98,9 @@ TEST_F(ExportTest, AnOddSizedLossyVideoKeepsTheWholePicture) {
         const char* name;
         std::int32_t width, height;
     };
-    const FrameRun smooth = {"1", 0, 1, 2, 449, 449, 2};
     const Case cases[] = {{"v.mp4", 450, 450}, {"v.mkv", 450, 450}, {"v.webm", 449, 449}};
-    const Bytes expected = EngineFrames(smooth).back();
+    // Variant "1"'s second frame: phase 1, Mult its square; kr 0 blue, gol 2 green, zel 1 red.
+    const Bytes expected = EngineFrame(449, 449, FrameState(1, 1, {.blue = 0, .green = 2, .red = 1}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ToolRun run = Run({"frames", "--size", "449x449", "--kr", "0", "--zel", "1", "--gol", "2", "--count",
@@ -144,45 +150,54 @@ TEST_F(ExportTest, ALossyVideoHasTheFrameCountSizeRateAndDuration) {
 }
 
 TEST_F(ExportTest, APpmStreamIsTheEnginesFrames) {
-    std::vector<std::string> args = RunArgs(kRun);
+    std::vector<std::string> args = kRunArgs;
     args.insert(args.end(), {"-o", "-"});
     const ToolRun run = Run(args);
     ASSERT_EQ(run.status, 0) << run.err;
     std::string expected;
-    for (const Bytes& frame : EngineFrames(kRun)) {
+    for (const Bytes& frame : EngineFrames(10, 6, RunStates())) {
         expected += "P6\n10 6\n255\n";
         for (std::size_t i = 0; i < frame.size(); i += 3) expected += {char(frame[i + 2]), char(frame[i + 1]), char(frame[i])};
     }
     EXPECT_EQ(run.out, expected);
 }
 
-// The window's two timers from "Старт !": one drift step before frames 100, 200, ...; built here
-// from the drift and tick rules themselves.
+// The window's two timers from "Старт !": one drift step before frames 100, 200, ... Variant "1"
+// draws only to throw the phase back, and the drift steps draw from the same generator, so by
+// hand: phases 0 to 50, then back to 50, 49, 50, 7, ... (draws 0, 1, 43); frame 99 is at phase 41;
+// the step before frame 100 draws green 10 below 40 and the one before frame 200 0 below 10.
 TEST_F(ExportTest, TheDriftStepsEveryHundredFramesAsInTheWindow) {
     const long long count = 230;
     const ToolRun run = Run({"frames", "--size", "6x4", "--count", std::to_string(count), "--kr", "0", "--gol", "40",
                              "--drift", "gol", "-o", "-"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const PanelMultipliers panel{0, 1, 40};
-    PatternState state;
-    state.shares = LoadShares(panel);
-    Random random;
-    Raster raster(6, 4);
-    std::string expected;
-    for (long long i = 0; i < count; ++i) {
-        if (i > 0 && i % 100 == 0) DriftShares(DriftColour::kGol, panel, state, random);
-        RunTick("1", state, random, [&](const PatternState& shown) { ReferenceRenderer::RenderFrame(raster, shown); });
-        expected += "P6\n6 4\n255\n";
-        for (std::int32_t y = 0; y < 4; ++y) {
-            for (int x = 0; x < 6; ++x) {
-                const std::uint8_t* p = raster.Row(y) + 3 * x;
-                expected += {char(p[2]), char(p[1]), char(p[0])};
-            }
-        }
+    const std::string header = "P6\n6 4\n255\n";
+    const std::size_t frameSize = header.size() + 3 * 6 * 4;
+    ASSERT_EQ(run.out.size(), count * frameSize);
+
+    const ColourShares start{.blue = 0, .green = 40, .red = 1};
+    const ColourShares firstStep{.blue = 0, .green = 10, .red = 1};
+    const ColourShares secondStep{.blue = 0, .green = 0, .red = 1};
+    const struct {
+        long long frame;
+        PatternState state;
+    } cases[] = {
+        {0, FrameState(0, 0, start)},           {50, FrameState(50, 2500, start)},
+        {51, FrameState(50, 2500, start)},      {99, FrameState(41, 1681, start)},
+        {100, FrameState(42, 1764, firstStep)}, {101, FrameState(43, 1849, firstStep)},
+        {199, FrameState(41, 1681, firstStep)}, {200, FrameState(42, 1764, secondStep)},
+        {229, FrameState(47, 2209, secondStep)},
+    };
+    // The fixture is small enough to be blind: each step must change the picture it is checked by.
+    ASSERT_NE(EngineFrame(6, 4, FrameState(42, 1764, start)), EngineFrame(6, 4, cases[4].state));
+    ASSERT_NE(EngineFrame(6, 4, FrameState(42, 1764, firstStep)), EngineFrame(6, 4, cases[7].state));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        std::string expected = header;
+        const Bytes bgr = EngineFrame(6, 4, c.state);
+        for (std::size_t i = 0; i < bgr.size(); i += 3) expected += {char(bgr[i + 2]), char(bgr[i + 1]), char(bgr[i])};
+        EXPECT_TRUE(run.out.compare(c.frame * frameSize, frameSize, expected) == 0);
     }
-    EXPECT_NE(state.shares.green, 40);  // the drift did change the share
-    ASSERT_EQ(run.out.size(), expected.size());
-    EXPECT_TRUE(run.out == expected);
 }
 
 TEST_F(ExportTest, SettingsWithoutAFileTakeTheProgramsOwnFile) {

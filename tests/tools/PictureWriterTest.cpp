@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "../settings/TempDir.h"
 #include "Raster.h"
 
 namespace zuv {
@@ -44,14 +44,8 @@ std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
 
 class PictureWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zuv-writer-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::filesystem::path dir_;
+    const zuv::test::TempDir temp_;
+    const std::filesystem::path dir_{temp_.Path()};
 };
 
 TEST_F(PictureWriterTest, PpmIsHeaderThenRgbRowsTopDown) {

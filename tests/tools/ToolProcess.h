@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "../settings/TempDir.h"
+
 namespace zuv {
 
 inline std::string ReadFileText(const std::filesystem::path& path) {
@@ -98,13 +100,7 @@ inline std::vector<std::string> Temporaries(const std::filesystem::path& folder)
 // A scratch folder with "out" in it, and the tool run with its streams in files there.
 class ToolTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zuv-tool-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        std::filesystem::create_directory(dir_ / "out");
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void SetUp() override { std::filesystem::create_directory(dir_ / "out"); }
 
     ToolLaunch Launch(std::vector<std::string> args) const {
         ToolLaunch launch;
@@ -123,7 +119,8 @@ protected:
     ToolRun Run(std::vector<std::string> args) const { return Run(Launch(std::move(args))); }
     std::string Out(const std::string& name) const { return (dir_ / "out" / name).string(); }
 
-    std::filesystem::path dir_;
+    const test::TempDir temp_;
+    const std::filesystem::path dir_{temp_.Path()};
 };
 
 }  // namespace zuv

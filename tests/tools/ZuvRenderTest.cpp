@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../settings/TempDir.h"
 #include "EngineFrames.h"
 #include "LoadMultiplier.h"
 #include "Raster.h"
@@ -59,13 +60,6 @@ struct RunResult {
 
 class ZuvRenderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zuv-render-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     // args go to the shell as written, so quote what needs it.
     RunResult Run(const std::string& args) const {
         const std::string command = std::string("'") + ZUV_RENDER_PATH + "' " + args + " >'" +
@@ -78,7 +72,8 @@ protected:
         return result;
     }
 
-    std::filesystem::path dir_;
+    const test::TempDir temp_;
+    const std::filesystem::path dir_{temp_.Path()};
 };
 
 TEST_F(ZuvRenderTest, StillPpmIsTheEnginesPicture) {
@@ -99,12 +94,10 @@ TEST_F(ZuvRenderTest, FramesAreTheTicksFromAFreshStart) {
                               (dir_ / "dir" / "f-%02d.ppm").string() + "'");
     ASSERT_EQ(run.status, 0) << run.err;
 
-    FrameRun frames;
-    frames.variant = "4";
-    frames.width = 5;
-    frames.height = 4;
-    frames.count = 3;
-    const auto expected = EngineFrames(frames);
+    // Variant "4" at the start-up shares (0, 250, 1): Mult is the phase squared plus the
+    // generator's next draw below their sum, 251, which from a fresh start gives 0, 7, 216.
+    const ColourShares shares{.blue = 0, .green = 250, .red = 1};
+    const auto expected = EngineFrames(5, 4, {FrameState(0, 0, shares), FrameState(1, 8, shares), FrameState(2, 220, shares)});
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         Raster raster(5, 4);
