@@ -178,7 +178,7 @@ struct OpenPixel {
 // Works the open pixels out from the double angles, as the reference does, four at a time,
 // and writes their colours over what the float pass laid out.
 template <std::size_t kBytes, bool kStill, class D>
-HWY_NOINLINE void SettleOpen(D d, const Constants& c, const FrameJob& frame, const RowView& row,
+HWY_NOINLINE void SettleOpen(D d, Constants c, const FrameJob& frame, const RowView& row,
                              const OpenPixel* open, std::size_t count) {
     const std::size_t n = hn::Lanes(d);
     const double dy = row.dy;
@@ -210,7 +210,7 @@ HWY_NOINLINE void SettleOpen(D d, const Constants& c, const FrameJob& frame, con
 // fraction over the quadrants (UnitSigns), above 2 B where all their lanes are settled; with
 // kKnown, also the settled lanes of each quadrant in *known.
 template <bool kMirror, bool kKnown, class DF>
-HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> QuadrantSigns(DF df, const FloatConstants& c,
+HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> QuadrantSigns(DF df, FloatConstants c, hn::Vec<DF> iota,
                                                         const float* HWY_RESTRICT thetaFloat, std::ptrdiff_t d0,
                                                         std::uint64_t (&negative)[kQuadrants],
                                                         std::uint64_t (&known)[kQuadrants]) {
@@ -219,7 +219,7 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> QuadrantSigns(DF df, const FloatConst
     const auto settled = hn::Set(di, c.settled);
     const VF factor = hn::Set(df, c.factor);
     const VF radial = hn::Set(df, c.radius);
-    const VF dx = hn::Add(hn::Iota(df, 0.0f), hn::Set(df, static_cast<float>(d0)));
+    const VF dx = hn::Add(iota, hn::Set(df, static_cast<float>(d0)));
     const VF radius = hn::Sqrt(hn::MulAdd(dx, dx, hn::Set(df, c.dy2)));
     const VF angle = hn::LoadU(df, thetaFloat + d0);
     const VF right = hn::MulAdd(radial, radius, hn::Set(df, c.offset[kRight]));
@@ -250,13 +250,13 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> QuadrantSigns(DF df, const FloatConst
 // The pixels of the row among one vector of values of d from d0 on that the pass leaves open,
 // with their double angles fetched ahead; returns how many.
 template <bool kMirror, class DF>
-HWY_NOINLINE std::size_t CollectOpen(DF df, const FloatConstants& c, const FrameJob& frame, const RowView& row,
+HWY_NOINLINE std::size_t CollectOpen(DF df, FloatConstants c, const FrameJob& frame, const RowView& row,
                                      std::ptrdiff_t d0, OpenPixel* open) {
     const std::ptrdiff_t cx = frame.cx;
     const std::ptrdiff_t rightEnd = frame.width - cx;
     std::uint64_t negative[kQuadrants] = {};
     std::uint64_t known[kQuadrants] = {};
-    QuadrantSigns<kMirror, true>(df, c, row.thetaFloat, d0, negative, known);
+    QuadrantSigns<kMirror, true>(df, c, hn::Iota(df, 0.0f), row.thetaFloat, d0, negative, known);
     std::size_t count = 0;
     for (int q = 0; q < kQuadrants; ++q) {
         if (!kMirror && (q == kRightMirror || q == kLeftMirror)) continue;
@@ -296,10 +296,13 @@ HWY_INLINE void PrefetchRuns(const RowView& row, std::ptrdiff_t cx, std::ptrdiff
 // run is laid out as soon as it is worked out, while the stores of the last one drain; the
 // lanes left open are settled in doubles and written over afterwards.
 template <std::size_t kBytes, bool kStill, bool kMirror, class D, class DF>
-void RenderFloatRows(D d, DF df, const FloatConstants& c, const FrameJob& frame, const RowView& row) {
+void RenderFloatRows(D d, DF df, FloatConstants c, const FrameJob& frame, const RowView& row) {
+    // c is a copy of the function's own and passed on by value: the compiler then keeps its
+    // numbers in registers, where through a reference every byte store might change them.
     const hn::RebindToSigned<DF> di;
     const auto lanes = static_cast<std::ptrdiff_t>(hn::Lanes(df));  // a divisor of kGroup
     const auto settled = hn::Set(di, c.settled);
+    const auto iota = hn::Iota(df, 0.0f);
     constexpr std::size_t kOpenCapacity = 512;
     constexpr std::size_t kOpenPerGroup = kQuadrants * kGroup;
     static_assert(kOpenCapacity >= 2 * kOpenPerGroup, "a group's open lanes always fit");
@@ -318,7 +321,7 @@ void RenderFloatRows(D d, DF df, const FloatConstants& c, const FrameJob& frame,
         for (std::ptrdiff_t v = 0; v < kGroup; v += lanes) {
             std::uint64_t negative[kQuadrants] = {};
             std::uint64_t known[kQuadrants];
-            const auto nearest = QuadrantSigns<kMirror, false>(df, c, thetaFloat, d0 + v, negative, known);
+            const auto nearest = QuadrantSigns<kMirror, false>(df, c, iota, thetaFloat, d0 + v, negative, known);
             const auto right = static_cast<unsigned>(v);
             const auto left = static_cast<unsigned>(kGroup - lanes - v);
             bits[kRight] |= negative[kRight] << right;
