@@ -10,9 +10,12 @@ cd "$(dirname "$0")/.."
 # under a Wayland compositor, where Qt would take Wayland by itself.
 # xserver-xephyr: a display of two screens for the window tests.
 # xscreensaver, libxml2-utils and procps: the screensaver hack under the real daemon and its dialog.
+# g++-aarch64-linux-gnu, qemu-user and the :arm64 libraries: the engine's tests built for arm64
+# and run under qemu-user, byte for byte against the same reference (NEON, SVE, SVE2).
 bash scripts/install-deps.sh xvfb xserver-xephyr xauth clang libclang-rt-dev locales-all desktop-file-utils \
   appstream lintian weston xwayland qt6-wayland xdotool x11-utils libxcb1-dev \
-  xscreensaver libxml2-utils procps
+  xscreensaver libxml2-utils procps \
+  g++-aarch64-linux-gnu qemu-user libc6:arm64 libgtest-dev:arm64 libhwy-dev:arm64
 jobs=$(nproc)
 
 # A screen of our own, stopped whatever way the run ends.
@@ -35,6 +38,13 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DZUV_SANITIZE=address,undefined
 cmake --build build-fuzz -j "$jobs"
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
+
+# The engine for arm64 under qemu-user (-cpu max: NEON, SVE and SVE2, each forced in turn by
+# the sweeps): about 45 s to build and 75 s to test on 4 cores.
+cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZUV_WERROR=ON -DZUV_ENGINE_ONLY=ON
+cmake --build build-arm64 -j "$jobs"
+ctest --test-dir build-arm64 --output-on-failure -j "$jobs"
 
 # The ordinary build last, so its summary closes the run; in build/, configured as the run
 # command configures it, so what that command built is not compiled again.
