@@ -7,6 +7,8 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include <cmath>
+
 #include "DoubleSigns-inl.h"
 #include "PolarCache.h"
 #include "RowPasses-inl.h"
@@ -125,10 +127,30 @@ void RowsOfPicture(const FrameJob& frame, const RowView& row) {
     frame.still ? RowsOfPair<kBytes, true>(frame, row) : RowsOfPair<kBytes, false>(frame, row);
 }
 
+// Without double lanes, a pixel at a time, the row and its mirror.
+template <std::size_t kBytes>
+void ScalarRows(const FrameJob& frame, const RowView& row) {
+    const double dy = row.dy;
+    for (std::int32_t x = 0; x < frame.width; ++x) {
+        const double dx = static_cast<double>(x - frame.cx);
+        const double r = row.radius ? row.radius[x < frame.cx ? frame.cx - x : x - frame.cx] : std::sqrt(dx * dx + dy * dy);
+        for (const bool mirror : {false, true}) {
+            std::uint8_t* pixels = mirror ? row.mirror : row.out;
+            if (!pixels) continue;
+            const int sign = SineSign(ScalarArgument(frame, row.theta[x], r, mirror));
+            SetPixel<kBytes>(frame.patterns, sign < 0, sign == 0, pixels, x);
+        }
+    }
+}
+
 }  // namespace
 
 void DoublePassRow(const FrameJob& frame, const RowView& row) {
+#if HWY_HAVE_FLOAT64
     frame.layout == PixelLayout::kBgrx32 ? RowsOfPicture<4>(frame, row) : RowsOfPicture<3>(frame, row);
+#else
+    frame.layout == PixelLayout::kBgrx32 ? ScalarRows<4>(frame, row) : ScalarRows<3>(frame, row);
+#endif
 }
 
 }  // namespace HWY_NAMESPACE

@@ -199,6 +199,15 @@ HWY_INLINE V MirrorArgument(const Constants& c, V theta, V radial) {
     return hn::Sub(radial, hn::Mul(hn::Add(theta, hn::Set(d, c.phase)), hn::Set(d, c.mult)));
 }
 
+// The argument of one pixel in doubles without vectors, for instruction sets where Highway
+// has no double lanes (WebAssembly in Highway 1.0): the reference's own operations.
+HWY_INLINE double ScalarArgument(const FrameJob& frame, double theta, double radius, bool mirror) {
+    const double radial = kRadiusFactor * radius;
+    const double t = mirror ? -theta : theta;
+    if (frame.still) return radial + kStillAngleFactor * t;
+    return (t - frame.phase) * frame.mult + radial;
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace zuv
 HWY_AFTER_NAMESPACE();

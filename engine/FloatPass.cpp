@@ -177,9 +177,23 @@ struct OpenPixel {
 
 // Works the open pixels out from the double angles, as the reference does, four at a time,
 // and writes their colours over what the float pass laid out.
+// The same a pixel at a time, where Highway has no double lanes (WebAssembly in Highway 1.0).
+template <std::size_t kBytes>
+void SettleOpenOneByOne(const FrameJob& frame, const RowView& row, const OpenPixel* open, std::size_t count) {
+    const double dy = row.dy;
+    for (std::size_t i = 0; i < count; ++i) {
+        const OpenPixel& p = open[i];
+        std::uint8_t* pixels = p.mirror ? row.mirror : row.out;
+        if (!pixels) continue;
+        const double dx = static_cast<double>(p.x - frame.cx);
+        const int sign = SineSign(ScalarArgument(frame, row.theta[p.x], std::sqrt(dx * dx + dy * dy), p.mirror));
+        SetPixel<kBytes>(frame.patterns, sign < 0, sign == 0, pixels, p.x);
+    }
+}
+
 template <std::size_t kBytes, bool kStill, class D>
-HWY_NOINLINE void SettleOpen(D d, Constants c, const FrameJob& frame, const RowView& row,
-                             const OpenPixel* open, std::size_t count) {
+void SettleOpenLanes(D d, Constants c, const FrameJob& frame, const RowView& row, const OpenPixel* open,
+                     std::size_t count) {
     const std::size_t n = hn::Lanes(d);
     const double dy = row.dy;
     for (std::size_t first = 0; first < count; first += n) {
@@ -203,6 +217,17 @@ HWY_NOINLINE void SettleOpen(D d, Constants c, const FrameJob& frame, const RowV
             if (!pixels) continue;  // the row below the picture, worked out for its mirror
             SetPixel<kBytes>(frame.patterns, (negative >> i) & 1, (zero >> i) & 1, pixels, p.x);
         }
+    }
+}
+
+template <std::size_t kBytes, bool kStill, class D>
+HWY_NOINLINE void SettleOpen(D d, Constants c, const FrameJob& frame, const RowView& row,
+                             const OpenPixel* open, std::size_t count) {
+    if constexpr (HWY_HAVE_FLOAT64) {
+        SettleOpenLanes<kBytes, kStill>(d, c, frame, row, open, count);
+    } else {
+        (void)d, (void)c;
+        SettleOpenOneByOne<kBytes>(frame, row, open, count);
     }
 }
 
