@@ -154,6 +154,27 @@ HWY_INLINE std::uint64_t MaskBits(D d, hn::Mask<D> mask) {
     return bits;
 }
 
+// The integer nearest y, |y| < 2^31. On x86 the plain conversion: NearestInt's fix-up for
+// overflow would cost four more operations a vector, for values that never overflow here.
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR && HWY_TARGET != HWY_EMU128
+HWY_INLINE __m128i RawNearest(__m128 v) { return _mm_cvtps_epi32(v); }
+#if HWY_TARGET <= HWY_AVX2
+HWY_INLINE __m256i RawNearest(__m256 v) { return _mm256_cvtps_epi32(v); }
+#endif
+#if HWY_TARGET <= HWY_AVX3
+HWY_INLINE __m512i RawNearest(__m512 v) { return _mm512_cvtps_epi32(v); }
+#endif
+template <class DI, class VF>
+HWY_INLINE hn::Vec<DI> NearestUnits(DI, VF y) {
+    return hn::Vec<DI>{RawNearest(y.raw)};
+}
+#else
+template <class DI, class VF>
+HWY_INLINE hn::Vec<DI> NearestUnits(DI, VF y) {
+    return hn::NearestInt(y);
+}
+#endif
+
 // Signs from y in units: bit i of *negative for a negative sine in lane i (kReverse: lane
 // N - 1 - i). Returns the low bits of the integer moved up by B, which are above 2 B where the
 // lane is settled. Zero sines never are.
@@ -161,8 +182,7 @@ template <bool kReverse, class DF>
 HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> UnitSigns(DF, const FloatConstants& c, hn::Vec<DF> y,
                                                     std::uint64_t* negative) {
     const hn::RebindToSigned<DF> di;
-    // |y| < 2^31 here, so the conversion never saturates.
-    const auto units = hn::NearestInt(y);
+    const auto units = NearestUnits(di, y);
     // Bit 15 goes to the sign bit, which a signed comparison tests.
     const auto odd = hn::ShiftLeft<31 - kUnitBits>(units);
     *negative = MaskBits(di, hn::Lt(kReverse ? hn::Reverse(di, odd) : odd, hn::Zero(di)));
