@@ -9,6 +9,9 @@
 // argument in units of pi / 2^15) is off the exact quotient s 2^15 / pi by less than B. Where
 // y mod 2^15 lies in (B, 2^15 - B) no multiple of pi is that near s, and bit 15 of y is the
 // sign of the sine; every other lane is worked out again in doubles as the reference does.
+// The bound is a lane's own: nothing in it depends on how many lanes a vector has, only on the
+// operations each lane takes (IEEE single precision, a correctly rounded root, multiply-adds
+// rounded once or twice), which are the same on every target.
 
 #include <cmath>
 
@@ -195,9 +198,9 @@ struct OpenPixel {
     bool mirror;
 };
 
-// Works the open pixels out from the double angles, as the reference does, four at a time,
-// and writes their colours over what the float pass laid out.
-// The same a pixel at a time, where Highway has no double lanes (WebAssembly in Highway 1.0).
+// SettleOpen works the open pixels out from the double angles, as the reference does, a vector
+// of doubles at a time, and writes their colours over what the float pass laid out; where
+// Highway has no double lanes (WebAssembly in Highway 1.0), a pixel at a time.
 template <std::size_t kBytes>
 void SettleOpenOneByOne(const FrameJob& frame, const RowView& row, const OpenPixel* open, std::size_t count) {
     const double dy = row.dy;
