@@ -42,12 +42,14 @@
 #include "WholeNumber.h"
 #include "WindowSight.h"
 
+namespace zuv {
+
 namespace {
 
 // The window's place and size before its first show, which centres it and applies the saved size.
 constexpr QRect kWindowDesignRect{317, 116, 592, 573};
 constexpr QRect kPictureDesignRect{0, 0, 600, 600};
-const char* const kCaption = QT_TRANSLATE_NOOP("MainWindow", "Зув");
+const char* const kCaption = QT_TRANSLATE_NOOP("zuv::MainWindow", "Зув");
 
 // Sizes the window may take: the size row's bounds, which every front end takes. The smallest
 // is the panel's wider side with a margin of picture on each side, so that a click past the
@@ -68,8 +70,8 @@ constexpr int kFrameIntervalMs = zuv::AnimationSequence::kFrameIntervalMs;
 
 const char* const kSettingsFileName = "mirtolan.ini";
 
-const char* const kSaveTitle = QT_TRANSLATE_NOOP("MainWindow", "Сохранение цветовой гаммы");
-const char* const kSaveQuestion = QT_TRANSLATE_NOOP("MainWindow", "Сохранить палитру ?");
+const char* const kSaveTitle = QT_TRANSLATE_NOOP("zuv::MainWindow", "Сохранение цветовой гаммы");
+const char* const kSaveQuestion = QT_TRANSLATE_NOOP("zuv::MainWindow", "Сохранить палитру ?");
 
 QString& SettingsFolderOverride() {
     static QString folder;
@@ -503,3 +505,5 @@ void MainWindow::NextFrame() {
         }
     });
 }
+
+}  // namespace zuv

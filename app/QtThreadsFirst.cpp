@@ -11,6 +11,8 @@
 
 #include "AddressSpace.h"
 
+namespace zuv {
+
 namespace {
 
 constexpr int kStartWaitMs = 3000;  // a thread that started runs its task at once
@@ -41,3 +43,5 @@ bool StartQtThreadsFirst() {
     QAccessible::isActive();
     return all;
 }
+
+}  // namespace zuv

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zuv {
+
 // Qt starts threads of its own on demand and waits for them without a bound: the pool that
 // converts large images, the D-Bus connection behind accessibility. Under an address-space limit
 // (ulimit -v) a thread that cannot start leaves that wait hanging for ever. Called first thing,
@@ -8,3 +10,5 @@
 // kept for the program's life, so no later conversion needs a new one; and the accessibility
 // bridge is brought up. Gives false when not all the pool's threads had started in a few seconds.
 bool StartQtThreadsFirst();
+
+}  // namespace zuv

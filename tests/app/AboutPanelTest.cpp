@@ -13,6 +13,8 @@
 #include "AboutPanel.h"
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 TEST(AboutPanel, AddressIsTheBuildSetting) {
@@ -134,3 +136,5 @@ TEST(AboutPanel, DropTakesPlainTextAndNothingElse) {
 }
 
 }  // namespace
+
+}  // namespace zuv

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace zuv {
+
 namespace {
 
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
@@ -513,3 +515,5 @@ TEST_F(CalculatorTest, ResultKeepsTheFocusedFormat) {
 }
 
 }  // namespace
+
+}  // namespace zuv

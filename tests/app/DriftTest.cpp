@@ -13,6 +13,8 @@
 #include "CalcEdit.h"
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 using DriftTest = BuiltWindowFixture;
@@ -355,3 +357,5 @@ TEST_F(DriftTest, RealQuestionBoxNoChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace zuv

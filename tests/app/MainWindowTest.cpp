@@ -27,6 +27,8 @@
 #include "WindowFixture.h"
 #include "WholeNumber.h"
 
+namespace zuv {
+
 namespace {
 
 using MainWindowTest = BuiltWindowFixture;
@@ -719,3 +721,5 @@ TEST_F(MainWindowTest, StoredFullScreenSwitchesFullScreenOn) {
 }
 
 }  // namespace
+
+}  // namespace zuv

@@ -17,6 +17,8 @@
 #include "AnimationTick.h"
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 using PictureOnScreenTest = BuiltWindowFixture;
@@ -296,3 +298,5 @@ TEST_F(TwoScreensTest, FullScreenFillsTheScreenTheWindowIsOn) {
 }
 
 }  // namespace
+
+}  // namespace zuv

@@ -35,6 +35,8 @@
 #include "WindowFixture.h"
 #include "SettingsWriteError.h"
 
+namespace zuv {
+
 namespace {
 
 using namespace std::string_literals;
@@ -714,3 +716,5 @@ TEST_F(RobustnessTest, SizeButtonsAtTheBoundsKeepTheWindowWhereTheSizeEditSaysAn
 }
 
 }  // namespace
+
+}  // namespace zuv

@@ -15,6 +15,8 @@
 #include "../settings/ChildProcess.h"
 #include "StoredControlTable.h"
 
+namespace zuv {
+
 // What the robustness and soak tests check a settings file and the process against.
 namespace robust {
 
@@ -181,3 +183,5 @@ inline std::size_t EntriesIn(const std::string& folder) {
 }
 
 }  // namespace robust
+
+}  // namespace zuv

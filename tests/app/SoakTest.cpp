@@ -22,6 +22,8 @@
 #include "SettingsFileChecks.h"
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 constexpr int kDefaultSeconds = 5;
@@ -253,3 +255,5 @@ TEST_F(SoakTest, SizeChangesFullScreenAndStartStopInARow) {
 }
 
 }  // namespace
+
+}  // namespace zuv

@@ -12,6 +12,8 @@
 #include "CalcEdit.h"
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 using WindowSettingsTest = BuiltWindowFixture;
@@ -210,3 +212,5 @@ TEST_F(WindowSettingsTest, ARunThatChangesNothingKeepsTheFileByteForByte) {
 }
 
 }  // namespace
+
+}  // namespace zuv
