@@ -11,6 +11,8 @@
 
 #include "ProjectInfo.h"
 
+namespace zuv {
+
 namespace {
 
 // In pixels inside the settings panel, and inside the about panel.
@@ -93,3 +95,5 @@ bool AboutPanel::eventFilter(QObject* watched, QEvent* event) {
     }
     return QFrame::eventFilter(watched, event);
 }
+
+}  // namespace zuv

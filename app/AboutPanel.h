@@ -5,6 +5,8 @@
 class QPlainTextEdit;
 class QPushButton;
 
+namespace zuv {
+
 // The about panel: who made the program and where to find it, over the settings panel's
 // controls until it is closed. A left click on the text opens the home page, the build's
 // ZUV_HOME_PAGE; a build without one shows no address and the click opens nothing.
@@ -29,3 +31,5 @@ private:
     QPushButton* closeButton_ = nullptr;
     QString homePage_;
 };
+
+}  // namespace zuv

@@ -4,6 +4,8 @@
 #include <pthread.h>
 #include <sys/mman.h>
 
+namespace zuv {
+
 bool AddressSpaceAvailable(std::size_t bytes) {
     if (bytes == 0) return true;
     // No access and no swap reserved: the kernel commits nothing, the limit is still checked.
@@ -27,3 +29,5 @@ unsigned ThreadsLeavingRoom(unsigned wanted, std::size_t room) {
     while (threads < wanted && AddressSpaceAvailable(room + threads * stack)) ++threads;
     return threads;
 }
+
+}  // namespace zuv

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace zuv {
+
 // The address space the program may take (ulimit -v) is what runs out first under a limit.
 
 // Whether this many bytes of address space can still be had: a reservation of that size, given
@@ -19,3 +21,5 @@ void UseOneMallocArena();
 // program: each thread's stack is reserved whole (8 MiB under the usual stack limit). One at
 // least, the calling thread, which costs nothing.
 unsigned ThreadsLeavingRoom(unsigned wanted, std::size_t room);
+
+}  // namespace zuv

@@ -21,6 +21,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace zuv {
+
 namespace {
 
 // Longer ",0.##" texts are unreadable in a 57-pixel edit: they switch to exponent notation.
@@ -252,3 +254,5 @@ void CalcEdit::OnTextChanged(const QString& text) {
 bool CalcEdit::AllowsWithoutTyping(const QString& text) const {
     return settingText_ || text == shownText_ || IsContiguousDeletion(shownText_, text);
 }
+
+}  // namespace zuv

@@ -10,6 +10,9 @@
 class QAbstractButton;
 class QLineEdit;
 class QToolButton;
+
+namespace zuv {
+
 class Calculator;
 
 // A numeric edit with a drop-down calculator, for the three colour multipliers. The button at
@@ -91,3 +94,5 @@ private:
     bool editing_ = false;    // the edit has the focus in the sense of its format
     bool settingText_ = false;
 };
+
+}  // namespace zuv

@@ -17,6 +17,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace zuv {
+
 namespace {
 
 constexpr int kColumns = 5;
@@ -250,3 +252,5 @@ void Calculator::UpdateDisplay() {
     else if (!entry_.isEmpty()) display_->setText(QString(entry_).replace(u'.', QLocale().decimalPoint()));
     else display_->setText(FormatResult(current_));
 }
+
+}  // namespace zuv

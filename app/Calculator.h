@@ -8,6 +8,8 @@
 class QAbstractButton;
 class QLabel;
 
+namespace zuv {
+
 // The small calculator that drops down from a CalcEdit: digits, decimal point, + - * /, =, C,
 // the sign key, Backspace and OK. It computes in long double from left to right, as a pocket
 // calculator does (1 + 2 * 3 = 9).
@@ -59,3 +61,5 @@ private:
     QChar pending_;                  // '+', '-', '*', '/' or null
     bool error_ = false;
 };
+
+}  // namespace zuv

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace zuv {
+
 namespace {
 constexpr int kSaveDelayMs = 500;  // a number typed is one save, not one a keystroke
 }  // namespace
@@ -57,3 +59,5 @@ void ChangeKeeper::Save() {
         // Not reported here: a save that fails now fails at the close too, which says so.
     }
 }
+
+}  // namespace zuv

@@ -7,6 +7,8 @@
 class QTimer;
 class QWidget;
 
+namespace zuv {
+
 // Saves soon after the user changes a control on the panel, not only at the close, so a crash
 // (a fault of ours or of a library, SIGKILL, a power cut) loses at most that moment.
 //
@@ -39,3 +41,5 @@ private:
     QTimer* timer_ = nullptr;
     bool userInput_ = false;
 };
+
+}  // namespace zuv

@@ -11,6 +11,8 @@
 #include "SettingsPanel.h"
 #include "SignByte.h"
 
+namespace zuv {
+
 namespace {
 
 // The colour of the byte the multiplier drives, the other two bytes 0.
@@ -76,3 +78,5 @@ QString ColourHints::Hint(Multiplier multiplier, long double value, bool rich) {
     if (rich) return QStringLiteral("<p style=\"white-space:pre\">%1<br>%2</p>").arg(drives, bytes);
     return drives + QStringLiteral(" ") + bytes;
 }
+
+}  // namespace zuv

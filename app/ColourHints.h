@@ -11,11 +11,13 @@
 #include <QCoreApplication>
 #include <QString>
 
+namespace zuv {
+
 class CalcEdit;
 class SettingsPanel;
 
 class ColourHints {
-    Q_DECLARE_TR_FUNCTIONS(ColourHints)
+    Q_DECLARE_TR_FUNCTIONS(zuv::ColourHints)
 
 public:
     enum class Multiplier { kKr, kZel, kGol };
@@ -30,3 +32,5 @@ public:
 private:
     static QString Hint(Multiplier multiplier, long double value, bool rich);
 };
+
+}  // namespace zuv

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+namespace zuv {
+
 namespace {
 
 const QString kUnknownError = QStringLiteral("Unknown error");
@@ -100,3 +102,5 @@ void ErrorBox::SetToStandardError(bool on) {
 }
 
 bool ErrorBox::IsShowing() { return showing; }
+
+}  // namespace zuv

@@ -5,6 +5,8 @@
 #include <exception>
 #include <functional>
 
+namespace zuv {
+
 // The program's standard error box: what an error that leaves an event handler turns into.
 // Caption the application's title, the critical icon, one OK button, the error's text.
 class ErrorBox {
@@ -33,3 +35,5 @@ public:
     // True while a box is open (used to keep a repeating failure from piling up boxes).
     static bool IsShowing();
 };
+
+}  // namespace zuv

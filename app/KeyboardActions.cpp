@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace zuv {
+
 namespace {
 
 bool PressesButton(const QKeyEvent& key) {
@@ -50,3 +52,5 @@ bool KeyboardActions::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
 }
+
+}  // namespace zuv

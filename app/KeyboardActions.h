@@ -10,6 +10,8 @@ class QKeyEvent;
 class QShortcut;
 class QWidget;
 
+namespace zuv {
+
 // The window's keys beyond what each widget does by itself:
 // - Escape while the panel is hidden (the animation runs) asks for the stop a click on the
 //   picture gives; with the panel shown it is left to the controls and their popups.
@@ -35,3 +37,5 @@ private:
     QShortcut* stop_;
     std::vector<QAbstractButton*> buttons_;
 };
+
+}  // namespace zuv

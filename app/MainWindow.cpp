@@ -42,12 +42,14 @@
 #include "WholeNumber.h"
 #include "WindowSight.h"
 
+namespace zuv {
+
 namespace {
 
 // The window's place and size before its first show, which centres it and applies the saved size.
 constexpr QRect kWindowDesignRect{317, 116, 592, 573};
 constexpr QRect kPictureDesignRect{0, 0, 600, 600};
-const char* const kCaption = QT_TRANSLATE_NOOP("MainWindow", "Зув");
+const char* const kCaption = QT_TRANSLATE_NOOP("zuv::MainWindow", "Зув");
 
 // Sizes the window may take: the size row's bounds, which every front end takes. The smallest
 // is the panel's wider side with a margin of picture on each side, so that a click past the
@@ -68,8 +70,8 @@ constexpr int kFrameIntervalMs = zuv::AnimationSequence::kFrameIntervalMs;
 
 const char* const kSettingsFileName = "mirtolan.ini";
 
-const char* const kSaveTitle = QT_TRANSLATE_NOOP("MainWindow", "Сохранение цветовой гаммы");
-const char* const kSaveQuestion = QT_TRANSLATE_NOOP("MainWindow", "Сохранить палитру ?");
+const char* const kSaveTitle = QT_TRANSLATE_NOOP("zuv::MainWindow", "Сохранение цветовой гаммы");
+const char* const kSaveQuestion = QT_TRANSLATE_NOOP("zuv::MainWindow", "Сохранить палитру ?");
 
 QString& SettingsFolderOverride() {
     static QString folder;
@@ -89,8 +91,8 @@ void Enable(QTimer* timer) {
 // user's settings are still saved when the program closes.
 class StoreOffDuring {
 public:
-    explicit StoreOffDuring(zuv::SettingsStore& store) : store_(store) { store_.Active = false; }
-    ~StoreOffDuring() { store_.Active = true; }
+    explicit StoreOffDuring(zuv::SettingsStore& store) : store_(store) { store_.active = false; }
+    ~StoreOffDuring() { store_.active = true; }
     StoreOffDuring(const StoreOffDuring&) = delete;
     StoreOffDuring& operator=(const StoreOffDuring&) = delete;
 
@@ -149,7 +151,7 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint) {
     // After the restore, whose values are the file's already. The store off (a question open,
     // the drift undone) saves nothing yet.
     changeKeeper_ = new ChangeKeeper(panel_, [this] {
-        if (!store_.Active) return false;
+        if (!store_.active) return false;
         store_.SaveSettings();
         return true;
     });
@@ -158,7 +160,7 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint) {
 MainWindow::~MainWindow() {
     // A change not saved yet by its timer is saved here even after a save at close.
     ErrorBox::Guard([this] {
-        if (changeKeeper_ != nullptr && changeKeeper_->Pending() && store_.Active)
+        if (changeKeeper_ != nullptr && changeKeeper_->Pending() && store_.active)
             store_.SaveSettings();
         else
             store_.SaveOnDestroy();
@@ -233,13 +235,13 @@ void MainWindow::ChooseSettingsFile() {
     if (folder.isEmpty()) {
         // Per user for an installed copy, which carries over a file found beside it.
         const QString program = QCoreApplication::applicationFilePath();
-        store_.FilePath = zuv::ChooseSettingsFile(QFile::encodeName(program).toStdString());
-        store_.FallbackFilePath = zuv::FileBesideInstalledProgram(QFile::encodeName(program).toStdString());
+        store_.filePath = zuv::ChooseSettingsFile(QFile::encodeName(program).toStdString());
+        store_.fallbackFilePath = zuv::FileBesideInstalledProgram(QFile::encodeName(program).toStdString());
     } else {
         const QString path = QDir(folder).filePath(QString::fromUtf8(kSettingsFileName));
-        store_.FilePath = QFile::encodeName(path).toStdString();
+        store_.filePath = QFile::encodeName(path).toStdString();
     }
-    store_.KeptCopyPath = zuv::KeptCopyFile(store_.FilePath);
+    store_.keptCopyPath = zuv::KeptCopyFile(store_.filePath);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -310,7 +312,7 @@ void MainWindow::RunShowSequence() {
 }
 
 void MainWindow::PrepareShow() {
-    state_.Phase = 0;
+    state_.phase = 0;
     LoadShares();
     DrawStill();
     if (sizeLocked_) return;
@@ -503,3 +505,5 @@ void MainWindow::NextFrame() {
         }
     });
 }
+
+}  // namespace zuv

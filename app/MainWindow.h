@@ -14,6 +14,9 @@
 
 class QAbstractButton;
 class QTimer;
+
+namespace zuv {
+
 class CalcEdit;
 class ChangeKeeper;
 class PictureBox;
@@ -135,3 +138,5 @@ private:
     int settingFromCode_ = 0;
     std::exception_ptr pending_;
 };
+
+}  // namespace zuv

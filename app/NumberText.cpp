@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+namespace zuv {
+
 QString ShownNumberText(const QString& toCharsText) {
     QString text = toCharsText;
     const qsizetype e = text.indexOf(u'e');
@@ -14,3 +16,5 @@ QString ShownNumberText(const QString& toCharsText) {
     }
     return text.replace(u'.', QLocale().decimalPoint());
 }
+
+}  // namespace zuv

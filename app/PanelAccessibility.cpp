@@ -12,6 +12,8 @@
 #include "PictureBox.h"
 #include "SettingsPanel.h"
 
+namespace zuv {
+
 void PanelAccessibility::Describe(SettingsPanel& panel, PictureBox& picture) {
     panel.setAccessibleName(tr("Настройки"));
     // On Linux Qt names a combo box by its text and leaves the rest to the label's relation;
@@ -40,3 +42,5 @@ void PanelAccessibility::DescribeMultiplier(CalcEdit* edit, QRadioButton* drift,
     edit->CalculatorButton()->setAccessibleName(tr("Калькулятор для множителя «%1»").arg(caption));
     drift->setAccessibleName(tr("Изменять «%1» в процессе").arg(caption));
 }
+
+}  // namespace zuv

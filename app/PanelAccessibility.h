@@ -13,13 +13,16 @@
 
 #include <QCoreApplication>
 
+class QRadioButton;
+
+namespace zuv {
+
 class CalcEdit;
 class PictureBox;
-class QRadioButton;
 class SettingsPanel;
 
 class PanelAccessibility {
-    Q_DECLARE_TR_FUNCTIONS(PanelAccessibility)
+    Q_DECLARE_TR_FUNCTIONS(zuv::PanelAccessibility)
 
 public:
     static void Describe(SettingsPanel& panel, PictureBox& picture);
@@ -27,3 +30,5 @@ public:
 private:
     static void DescribeMultiplier(CalcEdit* edit, QRadioButton* drift, const QString& caption);
 };
+
+}  // namespace zuv

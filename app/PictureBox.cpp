@@ -13,6 +13,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+namespace zuv {
+
 PictureBox::PictureBox(zuv::Renderer& renderer, QWidget* parent) : QWidget(parent), renderer_(renderer) {
     // The picture covers the whole widget after every size change; skip the erase.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -184,3 +186,5 @@ void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
     releaseEndsDoubleClick_ = true;
     emit DoubleClicked();
 }
+
+}  // namespace zuv

@@ -15,6 +15,8 @@
 class QImage;
 class QRegion;
 
+namespace zuv {
+
 // The picture: shows the still spiral or a frame of the animation at the top-left corner, and
 // reports clicks the way the program expects them: a click at the first release of the left
 // button, a double click at the second press, and the release that ends a double click is no
@@ -91,3 +93,5 @@ private:
     bool releaseEndsDoubleClick_ = false;
     bool lastPressHere_ = false;  // whether the window's last press landed on the picture
 };
+
+}  // namespace zuv

@@ -11,6 +11,8 @@
 
 #include "AddressSpace.h"
 
+namespace zuv {
+
 namespace {
 
 constexpr int kStartWaitMs = 3000;  // a thread that started runs its task at once
@@ -40,3 +42,5 @@ void StartQtThreadsFirst() {
     // The first question about accessibility connects to the session bus on a thread of its own.
     QAccessible::isActive();
 }
+
+}  // namespace zuv

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zuv {
+
 // Qt starts threads of its own on demand and waits for them without a bound: the pool that
 // converts large images, the D-Bus connection behind accessibility. Under an address-space limit
 // (ulimit -v) a thread that cannot start leaves that wait hanging for ever. Called first thing,
@@ -9,3 +11,5 @@
 // bridge is brought up. Waits a few seconds at most for the pool's threads: one that has not
 // started by then may start later, or the pool makes do without it.
 void StartQtThreadsFirst();
+
+}  // namespace zuv

@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+namespace zuv {
+
 namespace {
 QuestionBox::Presenter& CurrentPresenter() {
     static QuestionBox::Presenter presenter;
@@ -19,3 +21,5 @@ bool QuestionBox::AskYesNo(QWidget* parent, const QString& title, const QString&
 }
 
 void QuestionBox::SetPresenter(Presenter presenter) { CurrentPresenter() = std::move(presenter); }
+
+}  // namespace zuv

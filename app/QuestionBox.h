@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace zuv {
+
 // The program's yes/no question: a modal box with the question icon, Yes the default button.
 class QuestionBox {
 public:
@@ -16,3 +18,5 @@ public:
     static bool AskYesNo(QWidget* parent, const QString& title, const QString& text);
     static void SetPresenter(Presenter presenter);
 };
+
+}  // namespace zuv

@@ -12,6 +12,8 @@
 
 #include "ErrorBox.h"
 
+namespace zuv {
+
 namespace {
 
 constexpr int kSignals[] = {SIGHUP, SIGINT, SIGTERM};
@@ -91,3 +93,5 @@ void QuitOnSignal::CloseAll() {
         if (widget->isVisible() && widget->isModal()) widget->close();
     }
 }
+
+}  // namespace zuv

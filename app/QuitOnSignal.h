@@ -5,6 +5,8 @@
 class QSocketNotifier;
 class QWidget;
 
+namespace zuv {
+
 // While one of these lives, SIGHUP, SIGINT and SIGTERM (a logout, a kill, Ctrl+C in the terminal)
 // close the window from the event loop, as its quit button does, so the close saves the settings,
 // and close any box left open over it, so that the program ends.
@@ -44,3 +46,5 @@ private:
     bool ending_ = false;
     QSocketNotifier* notifier_ = nullptr;
 };
+
+}  // namespace zuv

@@ -14,6 +14,8 @@
 #include "PanelFont.h"
 #include "StoredControlTable.h"
 
+namespace zuv {
+
 namespace {
 
 // In pixels: the panel inside the window at its design size, its controls inside the panel.
@@ -182,3 +184,5 @@ void SettingsPanel::SetTabOrder() {
                               about_->Text(),      about_->CloseButton()};
     for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
+
+}  // namespace zuv

@@ -10,6 +10,9 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace zuv {
+
 class AboutPanel;
 class CalcEdit;
 
@@ -77,3 +80,5 @@ private:
     QPushButton* aboutButton_ = nullptr;
     AboutPanel* about_ = nullptr;
 };
+
+}  // namespace zuv

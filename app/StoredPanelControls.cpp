@@ -12,6 +12,8 @@
 #include "SettingsPanel.h"
 #include "StoredControlTable.h"
 
+namespace zuv {
+
 namespace {
 
 struct Binding {
@@ -93,3 +95,5 @@ bool StoredPanelControls::GetTruth(const std::string& control) {
 void StoredPanelControls::SetTruth(const std::string& control, bool checked) {
     window_.SetChecked(static_cast<QAbstractButton*>(Find(control, Kind::kTruth)), checked);
 }
+
+}  // namespace zuv

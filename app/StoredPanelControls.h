@@ -6,6 +6,9 @@
 #include "StoredControls.h"
 
 class QWidget;
+
+namespace zuv {
+
 class MainWindow;
 class SettingsPanel;
 
@@ -35,3 +38,5 @@ private:
 
     MainWindow& window_;
 };
+
+}  // namespace zuv

@@ -12,6 +12,8 @@
 
 #include <xcb/xcb.h>
 
+namespace zuv {
+
 namespace {
 
 xcb_connection_t* XConnection() {
@@ -93,3 +95,5 @@ bool WindowSight::nativeEventFilter(const QByteArray& eventType, void* message, 
     Update();
     return false;
 }
+
+}  // namespace zuv

@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace zuv {
+
 // Whether anyone can see a top-level widget: shown, not minimised, exposed, and not wholly
 // covered by other windows. Qt does not tell the last: a covered X11 window stays "exposed" to
 // it. The X server does, with VisibilityNotify, which this asks for on the widget's window
@@ -37,3 +39,5 @@ private:
     bool covered_ = false;
     bool seen_ = false;
 };
+
+}  // namespace zuv

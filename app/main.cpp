@@ -37,19 +37,19 @@ int main(int argc, char** argv) {
         if (x) zuv::ChoosePlatform(argc, argv);
     }
 
-    UseOneMallocArena();  // before any thread
+    zuv::UseOneMallocArena();  // before any thread
     QApplication app(argc, argv);
-    StartQtThreadsFirst();  // while the address space still has room for them
+    zuv::StartQtThreadsFirst();  // while the address space still has room for them
     QTranslator translator;
     zuv::InstallTranslation(translator, QLocale::system(), zuv::TranslationFolders(QCoreApplication::applicationDirPath()));
     // No title of its own: the executable's name, as the error boxes show it.
-    QApplication::setApplicationName(ErrorBox::ApplicationTitle(QCoreApplication::applicationFilePath()));
+    QApplication::setApplicationName(zuv::ErrorBox::ApplicationTitle(QCoreApplication::applicationFilePath()));
     // Building the window shows it; closing it, the last window, ends the loop. The settings
     // store's last save runs when the window goes out of scope.
-    QuitOnSignal closeOnSignal;  // before the window, whose first show may open a box
+    zuv::QuitOnSignal closeOnSignal;  // before the window, whose first show may open a box
     int status = 0;
     {
-        MainWindow window;
+        zuv::MainWindow window;
         closeOnSignal.Close(&window);
         status = QApplication::exec();
     }

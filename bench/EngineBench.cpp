@@ -30,8 +30,8 @@ constexpr zuv::ColourShares kStillShares{.blue = 0, .green = 250, .red = 1};
 // Variant "1" at the top of its climb: phase 50, Mult 2500, the panel's start-up colours.
 zuv::PatternState BusyFrame() {
     zuv::PatternState st;
-    st.Phase = 50;
-    st.Mult = 2500;
+    st.phase = 50;
+    st.mult = 2500;
     st.shares = {.blue = 0, .green = 250, .red = 1};
     return st;
 }
@@ -77,8 +77,8 @@ void BM_ReferenceFrame(benchmark::State& state) {
                     std::uint8_t* row = raster.Row(y);
                     for (std::int32_t x = 0; x < raster.Width(); ++x) {
                         const zuv::PolarPoint p = field.At(x, y);
-                        const double a = p.theta - st.Phase;
-                        const double s = a * st.Mult + zuv::kRadiusFactor * p.r;
+                        const double a = p.theta - st.phase;
+                        const double s = a * st.mult + zuv::kRadiusFactor * p.r;
                         std::uint8_t* pixel = row + 3 * static_cast<std::size_t>(x);
                         pixel[0] = zuv::SignByte(s, st.shares.blue);
                         pixel[1] = zuv::SignByte(s, st.shares.green);

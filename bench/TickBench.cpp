@@ -14,7 +14,7 @@
 
 namespace {
 
-MainWindow* window = nullptr;  // built in main, before the benchmarks run
+zuv::MainWindow* window = nullptr;  // built in main, before the benchmarks run
 
 void BM_Tick(benchmark::State& state) {
     // The window at the size asked, the panel hidden as Start leaves it while the animation runs.
@@ -28,7 +28,7 @@ void BM_Tick(benchmark::State& state) {
     };
     tick();  // the first frame at a new size builds the renderer's caches
     for (auto _ : state) tick();
-    const PictureBox& picture = *window->Picture();
+    const zuv::PictureBox& picture = *window->Picture();
     state.SetItemsProcessed(state.iterations() * picture.BitmapWidth() * picture.BitmapHeight());
     state.counters["w"] = picture.BitmapWidth();
     state.counters["h"] = picture.BitmapHeight();
@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir settings;  // a fresh settings file, so the window starts from its layout
-    MainWindow::SetSettingsFolder(settings.path());
-    MainWindow built;  // builds and shows itself
+    zuv::MainWindow::SetSettingsFolder(settings.path());
+    zuv::MainWindow built;  // builds and shows itself
     window = &built;
     // Until the platform has exposed it, a window is not painted and its frames are skipped.
     while (!built.PictureSeen()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);

@@ -14,11 +14,11 @@ constexpr std::int32_t kThrowBackBound = 50;
 
 void ChooseMult(std::string_view variant, PatternState& state, Random& random) {
     // Four separate tests; at most one matches, and only "3" and "4" draw.
-    if (variant == "1") state.Mult = state.Phase * state.Phase;
-    if (variant == "2") state.Mult = state.Phase;
+    if (variant == "1") state.mult = state.phase * state.phase;
+    if (variant == "2") state.mult = state.phase;
     if (variant == "3") {
         const std::int32_t n = random(kVariant3Bound);
-        state.Mult = std::sqrt(state.Phase) * n;
+        state.mult = std::sqrt(state.phase) * n;
     }
     if (variant == "4") {
         // The sum wraps in 32 bits: shares near the 32-bit limits still give a bound.
@@ -26,14 +26,14 @@ void ChooseMult(std::string_view variant, PatternState& state, Random& random) {
                                                    static_cast<std::uint32_t>(state.shares.green) +
                                                    static_cast<std::uint32_t>(state.shares.red));
         const std::int32_t n = random(sum);
-        state.Mult = state.Phase * state.Phase + n;
+        state.mult = state.phase * state.phase + n;
     }
 }
 
 void AdvancePhase(std::string_view variant, PatternState& state, Random& random) {
-    state.Phase = state.Phase + kPhaseStep;
-    if (state.Phase > kPhaseLimit && variant != "2") {
-        state.Phase = kPhaseLimit - random(kThrowBackBound);
+    state.phase = state.phase + kPhaseStep;
+    if (state.phase > kPhaseLimit && variant != "2") {
+        state.phase = kPhaseLimit - random(kThrowBackBound);
     }
 }
 

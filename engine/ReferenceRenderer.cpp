@@ -39,8 +39,8 @@ void ReferenceRenderer::RenderStill(const PixelView& view, const ColourShares& s
 }
 
 void ReferenceRenderer::RenderFrame(const PixelView& view, const PatternState& state) {
-    const double phase = state.Phase;
-    const double mult = state.Mult;
+    const double phase = state.phase;
+    const double mult = state.mult;
     Fill(view, state.shares, [phase, mult](double r, double theta) {
         const double a = theta - phase;
         const double turned = a * mult;

@@ -73,8 +73,8 @@ void Renderer::RenderStill(const PixelView& view, const ColourShares& shares) {
 void Renderer::RenderFrame(const PixelView& view, const PatternState& state) {
     CheckView(view);
     FrameJob frame;
-    frame.phase = state.Phase;
-    frame.mult = state.Mult;
+    frame.phase = state.phase;
+    frame.mult = state.mult;
     std::uint8_t colour[2][3];
     Colours(colour, state.shares);
     PatternTable::Build(colour, view.layout, patterns_.data());

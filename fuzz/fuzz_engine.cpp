@@ -152,8 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t width = input.ConsumeIntegralInRange<std::int32_t>(1, kMaxSide);
     const std::int32_t height = input.ConsumeIntegralInRange<std::int32_t>(1, kMaxSide);
     zuv::PatternState state;
-    state.Phase = InterestingDouble(input, true);
-    state.Mult = InterestingDouble(input, true);
+    state.phase = InterestingDouble(input, true);
+    state.mult = InterestingDouble(input, true);
     state.shares.blue = input.ConsumeIntegral<std::int32_t>();
     state.shares.green = input.ConsumeIntegral<std::int32_t>();
     state.shares.red = input.ConsumeIntegral<std::int32_t>();

@@ -46,8 +46,8 @@ bool Loads(long double value) {
 void CheckOptions(const zuv::RenderOptions& options) {
     using zuv::RenderCommand;
     using zuv::RenderOptions;
-    if (options.command == RenderCommand::Help || options.command == RenderCommand::Version) return;
-    Require(options.command == RenderCommand::Still || options.command == RenderCommand::Frames,
+    if (options.command == RenderCommand::kHelp || options.command == RenderCommand::kVersion) return;
+    Require(options.command == RenderCommand::kStill || options.command == RenderCommand::kFrames,
             "an unknown command came through");
     Require(options.width >= 1 && options.width <= RenderOptions::kMaxSide, "width out of bounds");
     Require(options.height >= 1 && options.height <= RenderOptions::kMaxSide, "height out of bounds");
@@ -55,7 +55,7 @@ void CheckOptions(const zuv::RenderOptions& options) {
     Require(options.threads <= RenderOptions::kMaxThreads, "thread count out of bounds");
     Require(Loads(options.kr) && Loads(options.zel) && Loads(options.gol),
             "a multiplier that cannot be loaded came through");
-    if (options.command == RenderCommand::Still) {
+    if (options.command == RenderCommand::kStill) {
         Require(options.count == 1 && options.variant == "1", "a frames-only option came through for still");
     }
     Require(options.fps >= 1 && options.fps <= RenderOptions::kMaxFps, "frame rate out of bounds");
@@ -64,17 +64,17 @@ void CheckOptions(const zuv::RenderOptions& options) {
             "encoder threads out of bounds");
     Require(!(options.lossless && options.crf), "lossless and a crf came through together");
     using zuv::OutputKind;
-    Require((options.outputKind == OutputKind::None) == options.output.empty(), "an output kind without a name");
-    Require((options.outputKind == OutputKind::Stream) == (options.output == "-"), "a stream kind for a file");
-    Require(options.outputKind == OutputKind::Video || (!options.lossless && !options.crf),
+    Require((options.outputKind == OutputKind::kNone) == options.output.empty(), "an output kind without a name");
+    Require((options.outputKind == OutputKind::kStream) == (options.output == "-"), "a stream kind for a file");
+    Require(options.outputKind == OutputKind::kVideo || (!options.lossless && !options.crf),
             "a video option came through for no video");
-    if (options.outputKind == OutputKind::Video) {
-        Require(options.command == RenderCommand::Frames, "a video came through for still");
+    if (options.outputKind == OutputKind::kVideo) {
+        Require(options.command == RenderCommand::kFrames, "a video came through for still");
         Require(zuv::VideoFormatFor(options.output).has_value(), "a video name of no known format came through");
     }
-    if (options.outputKind == OutputKind::Pictures) {
+    if (options.outputKind == OutputKind::kPictures) {
         std::string first = options.output;
-        if (options.command == RenderCommand::Frames) {
+        if (options.command == RenderCommand::kFrames) {
             try {
                 first = zuv::FramePattern::Parse(options.output).Format(0);
             } catch (const std::invalid_argument&) {

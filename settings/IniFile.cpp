@@ -72,8 +72,8 @@ IniFile IniFile::FromOwnedText(std::string text) {
             start = all.size();
         } else {
             line.length = static_cast<std::uint32_t>(stop - start);
-            LineEnd end = all[stop] == '\n' ? LineEnd::Lf : LineEnd::Cr;
-            if (end == LineEnd::Cr && stop + 1 < all.size() && all[stop + 1] == '\n') end = LineEnd::CrLf;
+            LineEnd end = all[stop] == '\n' ? LineEnd::kLf : LineEnd::kCr;
+            if (end == LineEnd::kCr && stop + 1 < all.size() && all[stop + 1] == '\n') end = LineEnd::kCrLf;
             line.end = static_cast<std::uint32_t>(end);
             start = stop + EndText(end).size();
         }
@@ -88,13 +88,13 @@ std::string_view IniFile::Content(const Line& line) const {
 
 std::string_view IniFile::EndText(LineEnd end) {
     switch (end) {
-        case LineEnd::None:
+        case LineEnd::kNone:
             return "";
-        case LineEnd::Lf:
+        case LineEnd::kLf:
             return "\n";
-        case LineEnd::CrLf:
+        case LineEnd::kCrLf:
             return "\r\n";
-        case LineEnd::Cr:
+        case LineEnd::kCr:
             return "\r";
     }
     return "";
@@ -213,8 +213,8 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
 
 IniFile::LineEnd IniFile::NewLineEnd() const {
     for (const Line& line : lines_)
-        if (EndOf(line) != LineEnd::None) return EndOf(line);
-    return LineEnd::Lf;
+        if (EndOf(line) != LineEnd::kNone) return EndOf(line);
+    return LineEnd::kLf;
 }
 
 void IniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
@@ -224,7 +224,7 @@ void IniFile::Write(std::string_view section, std::string_view key, std::string_
     const LineEnd newEnd = NewLineEnd();
     const auto header = FindSection(section);
     if (!header) {
-        if (!lines_.empty() && EndOf(lines_.back()) == LineEnd::None)
+        if (!lines_.empty() && EndOf(lines_.back()) == LineEnd::kNone)
             lines_.back().end = static_cast<std::uint32_t>(newEnd);
         std::string headerText(1, '[');
         headerText.append(section);
@@ -245,12 +245,12 @@ void IniFile::Write(std::string_view section, std::string_view key, std::string_
     for (std::size_t i = *header + 1; i < end; ++i)
         if (KeyName(Content(lines_[i]))) after = i;
     // A last line without a line end gets one, or the new key would run on into it.
-    if (EndOf(lines_[after]) == LineEnd::None) lines_[after].end = static_cast<std::uint32_t>(newEnd);
+    if (EndOf(lines_[after]) == LineEnd::kNone) lines_[after].end = static_cast<std::uint32_t>(newEnd);
     // A lone CR in front of an empty LF line would read back as one CRLF, the empty line gone.
     LineEnd lineEnd = newEnd;
-    if (lineEnd == LineEnd::Cr && after + 1 < lines_.size() && lines_[after + 1].length == 0 &&
-        EndOf(lines_[after + 1]) == LineEnd::Lf)
-        lineEnd = LineEnd::CrLf;
+    if (lineEnd == LineEnd::kCr && after + 1 < lines_.size() && lines_[after + 1].length == 0 &&
+        EndOf(lines_[after + 1]) == LineEnd::kLf)
+        lineEnd = LineEnd::kCrLf;
     // The line goes into the remembered section, after its header, so the header stays where it is.
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1), AddContent(content, lineEnd));
 }

@@ -58,7 +58,7 @@ public:
     std::string Text() const;
 
 private:
-    enum class LineEnd : std::uint8_t { None, Lf, CrLf, Cr };
+    enum class LineEnd : std::uint8_t { kNone, kLf, kCrLf, kCr };
     // A line's content lies in text_ (as read) or in added_ (as written), packed into 8 bytes.
     // Measured (-O2, a load, ten writes, ten reads, the text out): a 16 MiB file of ordinary
     // sections 0.12 s and 55 MB at the peak; the worst case, 32 MiB of nothing but newlines,

@@ -33,7 +33,7 @@ std::string ChooseSettingsFile(const std::string& executablePath, const std::str
 // For an installed program, a "mirtolan.ini" beside it, when a regular file is there
 // (~/.local/bin/mirtolan.ini, kept by a copy that ran from its own folder before it was moved
 // there); empty otherwise. Read while the per-user file does not exist yet, so those settings
-// are not lost: the first save carries them over (SettingsStore::FallbackFilePath). Never written.
+// are not lost: the first save carries them over (SettingsStore::fallbackFilePath). Never written.
 std::string FileBesideInstalledProgram(const std::string& executablePath);
 
 // The same, with XDG_CONFIG_HOME and HOME from the environment (the password database's home

@@ -15,7 +15,7 @@ namespace zuv {
 
 namespace {
 
-enum class ValueForm { Text, Number, Truth };
+enum class ValueForm { kText, kNumber, kTruth };
 
 struct StoredEntry {
     std::string control;
@@ -30,7 +30,7 @@ std::optional<StoredEntry> ParseEntry(const std::string& entry) {
         ValueForm form;
     };
     static constexpr Property kProperties[] = {
-        {"Text", ValueForm::Text}, {"Value", ValueForm::Number}, {"Checked", ValueForm::Truth}};
+        {"Text", ValueForm::kText}, {"Value", ValueForm::kNumber}, {"Checked", ValueForm::kTruth}};
     const std::size_t dot = entry.find('.');
     if (dot == std::string::npos) return std::nullopt;
     const std::string control = Trim(std::string_view(entry).substr(0, dot));
@@ -44,11 +44,11 @@ std::optional<StoredEntry> ParseEntry(const std::string& entry) {
 // The control's value as the file holds it, before the quotation rule.
 std::string CurrentValueText(StoredControls& controls, const StoredEntry& entry) {
     switch (entry.form) {
-        case ValueForm::Text:
+        case ValueForm::kText:
             return Trim(controls.GetText(entry.control));
-        case ValueForm::Number:
+        case ValueForm::kNumber:
             return ValueText::FormatNumber(controls.GetNumber(entry.control));
-        case ValueForm::Truth:
+        case ValueForm::kTruth:
             return ValueText::FormatTruth(controls.GetTruth(entry.control));
     }
     return {};
@@ -58,10 +58,10 @@ std::string CurrentValueText(StoredControls& controls, const StoredEntry& entry)
 bool Assign(StoredControls& controls, const StoredEntry& entry, const std::string& text,
             const std::string& decimalSeparator) {
     switch (entry.form) {
-        case ValueForm::Text:
+        case ValueForm::kText:
             controls.SetText(entry.control, text);
             return true;
-        case ValueForm::Number: {
+        case ValueForm::kNumber: {
             const auto number = decimalSeparator.empty() ? ValueText::ParseNumber(text)
                                                          : ValueText::ParseNumber(text, decimalSeparator);
             if (number) {
@@ -70,7 +70,7 @@ bool Assign(StoredControls& controls, const StoredEntry& entry, const std::strin
             }
             return false;
         }
-        case ValueForm::Truth:
+        case ValueForm::kTruth:
             if (const auto truth = ValueText::ParseTruth(text)) {
                 controls.SetTruth(entry.control, *truth);
                 return true;
@@ -89,7 +89,7 @@ constexpr const char* kVersionKey = "FormVersion";
 }  // namespace
 
 SettingsStore::SettingsStore(StoredControls& controls) : controls_(controls) {
-    for (const StoredControl& row : kStoredControls) StoredProperties.push_back(row.Entry());
+    for (const StoredControl& row : kStoredControls) storedProperties.push_back(row.Entry());
 }
 
 void SettingsStore::RestoreSettings() {
@@ -97,9 +97,9 @@ void SettingsStore::RestoreSettings() {
     lastReadError_.clear();
     restored_.clear();
     IniFile file;
-    if (!FilePath.empty()) {
+    if (!filePath.empty()) {
         try {
-            file = IniFile::Load(AtomicFileWriter::ReadablePath(FilePath, KeptCopyPath));
+            file = IniFile::Load(AtomicFileWriter::ReadablePath(filePath, keptCopyPath));
         } catch (const SettingsReadError& error) {
             // Read as if absent: every control keeps its value, and the save will refuse to
             // overwrite what it could not read.
@@ -108,20 +108,20 @@ void SettingsStore::RestoreSettings() {
         if (!file.Existed() && lastReadError_.empty()) file = LoadFallbackFile();
     }
 
-    const auto storedVersion = file.Read(Section, kVersionKey);
-    const int version = storedVersion ? ValueText::ParseInteger(*storedVersion).value_or(0) : 0;
-    if (version >= Version) {
+    const auto storedVersion = file.Read(section, kVersionKey);
+    const int fileVersion = storedVersion ? ValueText::ParseInteger(*storedVersion).value_or(0) : 0;
+    if (fileVersion >= version) {
         restoreDone_ = true;
-        for (const std::string& prop : StoredProperties) {
+        for (const std::string& prop : storedProperties) {
             const auto entry = ParseEntry(prop);
             if (!entry) continue;
             // Whatever fails for one control (an unknown name, a handler's exception out of the
             // setter) is that entry's end and nobody else's; nothing is shown.
             try {
                 const std::string fallback = CurrentValueText(controls_, *entry);
-                const std::string text = Trim(file.ReadString(Section, entry->key, fallback));
-                const auto raw = file.ReadRaw(Section, entry->key);
-                if (Assign(controls_, *entry, text, DecimalSeparator) && raw && entry->form == ValueForm::Text)
+                const std::string text = Trim(file.ReadString(section, entry->key, fallback));
+                const auto raw = file.ReadRaw(section, entry->key);
+                if (Assign(controls_, *entry, text, decimalSeparator) && raw && entry->form == ValueForm::kText)
                     restored_[entry->key] = RestoredValue{*raw, CurrentValueText(controls_, *entry)};
             } catch (...) {
             }
@@ -131,9 +131,9 @@ void SettingsStore::RestoreSettings() {
 }
 
 IniFile SettingsStore::LoadFallbackFile() const {
-    if (FallbackFilePath.empty()) return IniFile();
+    if (fallbackFilePath.empty()) return IniFile();
     try {
-        return IniFile::Load(FallbackFilePath);
+        return IniFile::Load(fallbackFilePath);
     } catch (const SettingsReadError&) {
         return IniFile();  // nothing carries over; the file of our own starts afresh
     }
@@ -142,29 +142,29 @@ IniFile SettingsStore::LoadFallbackFile() const {
 void SettingsStore::SaveSettings() { WriteFile(); }
 
 bool SettingsStore::WriteFile() {
-    if (!restoreDone_ && Active) return false;
-    if (FilePath.empty()) throw SettingsWriteError(FilePath, "no settings file name set");
+    if (!restoreDone_ && active) return false;
+    if (filePath.empty()) throw SettingsWriteError(filePath, "no settings file name set");
 
     // An installed copy keeps its file under ~/.config, whose folder the first save makes.
-    MakeUserSettingsFolder(FilePath);
-    if (!KeptCopyPath.empty()) MakeUserSettingsFolder(KeptCopyPath);
+    MakeUserSettingsFolder(filePath);
+    if (!keptCopyPath.empty()) MakeUserSettingsFolder(keptCopyPath);
     try {
-        AtomicFileWriter::CheckSavable(FilePath, KeptCopyPath);
+        AtomicFileWriter::CheckSavable(filePath, keptCopyPath);
     } catch (const FileWriteError& error) {
         throw SettingsWriteError::From(error);
     }
     IniFile file;
     try {
-        file = IniFile::Load(AtomicFileWriter::ReadablePath(FilePath, KeptCopyPath));
+        file = IniFile::Load(AtomicFileWriter::ReadablePath(filePath, keptCopyPath));
     } catch (const SettingsReadError& error) {
         // A rewrite would keep only what we write and lose the rest of a file we could not read.
-        throw SettingsWriteError::Declined(FilePath, error.Reason());
+        throw SettingsWriteError::Declined(filePath, error.Reason());
     }
     if (!file.Existed()) file = LoadFallbackFile();
 
     try {
-        file.Write(Section, kVersionKey, std::to_string(Version));
-        for (const std::string& prop : StoredProperties) {
+        file.Write(section, kVersionKey, std::to_string(version));
+        for (const std::string& prop : storedProperties) {
             const auto entry = ParseEntry(prop);
             if (!entry) continue;
             std::string text;
@@ -179,21 +179,21 @@ bool SettingsStore::WriteFile() {
             // reads back under every locale.
             const auto restored = restored_.find(entry->key);
             if (restored != restored_.end() && restored->second.valueText == text) {
-                if (file.ReadRaw(Section, entry->key) != restored->second.raw)
-                    file.Write(Section, entry->key, restored->second.raw);
+                if (file.ReadRaw(section, entry->key) != restored->second.raw)
+                    file.Write(section, entry->key, restored->second.raw);
                 continue;
             }
-            if (entry->form == ValueForm::Text) text = ValueText::QuoteForWriting(text);
-            file.Write(Section, entry->key, text);
+            if (entry->form == ValueForm::kText) text = ValueText::QuoteForWriting(text);
+            file.Write(section, entry->key, text);
         }
     } catch (const std::length_error&) {
-        throw SettingsWriteError::Declined(FilePath, GrowthReason());
+        throw SettingsWriteError::Declined(filePath, GrowthReason());
     }
     const std::string text = file.Text();
     // A file the next start refuses to read would lose every value: refuse it here instead.
-    if (text.size() > IniFile::kMaxFileBytes) throw SettingsWriteError::Declined(FilePath, GrowthReason());
+    if (text.size() > IniFile::kMaxFileBytes) throw SettingsWriteError::Declined(filePath, GrowthReason());
     try {
-        AtomicFileWriter::Save(FilePath, text, KeptCopyPath);
+        AtomicFileWriter::Save(filePath, text, keptCopyPath);
     } catch (const FileWriteError& error) {
         throw SettingsWriteError::From(error);
     }
@@ -202,18 +202,18 @@ bool SettingsStore::WriteFile() {
 }
 
 bool SettingsStore::RestoreOnShow() {
-    if (!Active) return false;
+    if (!active) return false;
     RestoreSettings();
     return true;
 }
 
 bool SettingsStore::SaveOnClose() {
-    if (!Active) return false;
+    if (!active) return false;
     return WriteFile();
 }
 
 bool SettingsStore::SaveOnDestroy() {
-    if (!Active || saveDone_) return false;
+    if (!active || saveDone_) return false;
     return WriteFile();
 }
 

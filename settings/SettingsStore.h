@@ -25,26 +25,26 @@ class SettingsStore {
 public:
     explicit SettingsStore(StoredControls& controls);
 
-    std::string FilePath;   // set by the program before the window is first shown
-    // Read in FilePath's place while that file does not exist yet, so settings kept elsewhere
+    std::string filePath;   // set by the program before the window is first shown
+    // Read in filePath's place while that file does not exist yet, so settings kept elsewhere
     // (a file beside an installed program) carry over: the first save writes them, with the rest
-    // of that file's lines, to FilePath. Never written. Empty for none.
-    std::string FallbackFilePath;
-    // Where a save keeps FilePath's old content while it rewrites the file in place, when the
-    // file's folder refuses a new file (see AtomicFileWriter::Save); read instead of FilePath
+    // of that file's lines, to filePath. Never written. Empty for none.
+    std::string fallbackFilePath;
+    // Where a save keeps filePath's old content while it rewrites the file in place, when the
+    // file's folder refuses a new file (see AtomicFileWriter::Save); read instead of filePath
     // while it is there. Empty: no rewrite in place, such a save fails.
-    std::string KeptCopyPath;
-    bool Active = true;        // the size handlers switch it off around a re-show
-    int Version = 0;           // written as FormVersion; a stored version below it blocks a restore
-    std::string Section = "TForm1";
+    std::string keptCopyPath;
+    bool active = true;        // the size handlers switch it off around a re-show
+    int version = 0;           // written as FormVersion; a stored version below it blocks a restore
+    std::string section = "TForm1";
     // "control.Property"; the property (Text, Value or Checked, any letter case) picks the value
     // form: text, number or truth value. An entry with another property is skipped. The rows of
     // kStoredControls, in their order, to begin with.
-    std::vector<std::string> StoredProperties;
+    std::vector<std::string> storedProperties;
 
     // The decimal separator numbers are read with besides "."; empty for the C library's current
     // LC_NUMERIC, the user's locale in the window (Qt sets it from the environment).
-    std::string DecimalSeparator;
+    std::string decimalSeparator;
 
     bool RestoreDone() const { return restoreDone_; }
     bool SaveDone() const { return saveDone_; }
@@ -57,7 +57,7 @@ public:
     // Writes FormVersion and every stored value in one go: the file is replaced whole or not at
     // all, and every line the store does not own stays as it was. A text the last restore took
     // from the file and that the program has not changed since goes back as the bytes it was read
-    // from. Does nothing while RestoreDone is off and Active on. Throws SettingsWriteError
+    // from. Does nothing while RestoreDone is off and active on. Throws SettingsWriteError
     // ("Unable to write to <path>") when the file or its folder may not be written or the write
     // fails (a full disk, the file size limit); with ": <reason>" added when the existing file
     // could not be read whole, which a rewrite would destroy, or the file would grow past what a
@@ -67,12 +67,12 @@ public:
     // The window's three events, one call each in the program's wiring. Each returns whether it
     // restored, or wrote the file; errors propagate for the program's standard error box.
     //
-    // Show: restores when Active is on. The program runs its own show handler afterwards
+    // Show: restores when active is on. The program runs its own show handler afterwards
     // whatever happened here, and shows an exception from this call in the error box first.
     bool RestoreOnShow();
-    // A close that goes ahead: saves when Active is on. Show the error; the close goes on.
+    // A close that goes ahead: saves when active is on. Show the error; the close goes on.
     bool SaveOnClose();
-    // Destroy: saves when Active is on and no save has completed since the last restore, so a
+    // Destroy: saves when active is on and no save has completed since the last restore, so a
     // close that failed to save is tried once more here.
     bool SaveOnDestroy();
 
@@ -81,9 +81,9 @@ public:
     const std::string& LastReadError() const { return lastReadError_; }
 
 private:
-    // FallbackFilePath's content; empty when there is none or it cannot be read whole.
+    // fallbackFilePath's content; empty when there is none or it cannot be read whole.
     IniFile LoadFallbackFile() const;
-    // SaveSettings; false when the guard (no restore yet, Active on) skipped it.
+    // SaveSettings; false when the guard (no restore yet, active on) skipped it.
     bool WriteFile();
 
     // The texts the last restore took from the file, by key: the bytes after "=" and the

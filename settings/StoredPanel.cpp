@@ -111,9 +111,9 @@ StoredPanel ReadStoredPanel(const std::string& path) {
     if (path.empty()) return panel;
     PanelControls controls;
     SettingsStore storage(controls);
-    storage.FilePath = path;
+    storage.filePath = path;
     // The numbers as the window reads them: the tools run in the "C" locale, the window in the user's.
-    storage.DecimalSeparator = ValueText::UserDecimalSeparator();
+    storage.decimalSeparator = ValueText::UserDecimalSeparator();
     storage.RestoreSettings();
     panel.readError = storage.LastReadError();
     if (!panel.readError.empty()) return panel;  // the store left every value as it was
@@ -121,7 +121,7 @@ StoredPanel ReadStoredPanel(const std::string& path) {
     panel.found = ini.Existed();
 
     for (const StoredControl& row : kStoredControls) {
-        const auto text = ini.Read(storage.Section, row.Key());
+        const auto text = ini.Read(storage.section, row.Key());
         if (text && row.picture && !controls.WasSet(row.name)) {
             panel.warnings.push_back(path + ": " + row.Key() + " '" + *text + "' ignored: not a value the window takes");
         }

@@ -64,13 +64,13 @@ private:
 
 std::unique_ptr<FrameSink> FrameSink::For(const RenderOptions& options) {
     switch (options.outputKind) {
-        case OutputKind::None:
+        case OutputKind::kNone:
             return nullptr;
-        case OutputKind::Pictures:
+        case OutputKind::kPictures:
             return std::make_unique<PictureSeries>(options.output, options.count);
-        case OutputKind::Stream:
+        case OutputKind::kStream:
             return std::make_unique<Stream>(options);
-        case OutputKind::Video:
+        case OutputKind::kVideo:
             break;
     }
     VideoSettings settings;

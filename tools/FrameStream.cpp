@@ -34,7 +34,7 @@ void WidenPipe(std::FILE* out) {
 FrameStream::FrameStream(StreamFormat format, std::int32_t width, std::int32_t height, int fps, std::FILE* out)
     : format_(format), out_(out) {
     WidenPipe(out_);
-    if (format_ != StreamFormat::Y4m) return;
+    if (format_ != StreamFormat::kY4m) return;
     const std::string header = "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) + " F" +
                                std::to_string(fps) + ":1 Ip A1:1 C444\n";
     errno = 0;
@@ -64,7 +64,7 @@ void FrameStream::Y4mBytes(const Raster& frame) {
 bool FrameStream::Add(const Raster& frame) {
     if (out_ == nullptr) return false;
     // The whole frame in one write: a write a row made the 4K stream cost more than its frames.
-    if (format_ == StreamFormat::Ppm) {
+    if (format_ == StreamFormat::kPpm) {
         PictureWriter::PpmBytes(frame, bytes_);
     } else {
         Y4mBytes(frame);

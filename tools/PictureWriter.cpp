@@ -56,8 +56,8 @@ bool WritePngRows(png_structp png, png_infop info, const Raster& raster, std::FI
 }  // namespace
 
 std::optional<PictureFormat> PictureWriter::FormatFor(std::string_view path) {
-    if (HasExtension(path, ".png")) return PictureFormat::Png;
-    if (HasExtension(path, ".ppm")) return PictureFormat::Ppm;
+    if (HasExtension(path, ".png")) return PictureFormat::kPng;
+    if (HasExtension(path, ".ppm")) return PictureFormat::kPpm;
     return std::nullopt;
 }
 
@@ -122,7 +122,7 @@ void PictureWriter::Write(const Raster& raster, const std::string& path, Picture
     }
     std::string reason;
     errno = 0;
-    bool ok = format == PictureFormat::Ppm ? WritePpm(raster, file) : WritePng(raster, file, reason);
+    bool ok = format == PictureFormat::kPpm ? WritePpm(raster, file) : WritePng(raster, file, reason);
     // A failed write of the stream says more (disk full, ...) than libpng's "Write Error".
     if (!ok && (reason.empty() || std::ferror(file) != 0)) {
         reason = std::strerror(errno != 0 ? errno : EIO);

@@ -11,7 +11,7 @@
 
 namespace zuv {
 
-enum class PictureFormat { Png, Ppm };
+enum class PictureFormat { kPng, kPpm };
 
 // Writes a raster as a picture file: rows top to bottom, RGB in the file (the raster holds
 // BGR), no row padding. Errors throw std::runtime_error naming the file and the reason.

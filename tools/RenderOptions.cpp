@@ -106,9 +106,9 @@ const OptionRule<ParseState> kOptions[] = {
      }},
     {"--format", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
          if (v == "ppm") {
-             s.options.streamFormat = StreamFormat::Ppm;
+             s.options.streamFormat = StreamFormat::kPpm;
          } else if (v == "y4m") {
-             s.options.streamFormat = StreamFormat::Y4m;
+             s.options.streamFormat = StreamFormat::kY4m;
          } else {
              throw UsageError(Bad(n, v, "expected ppm or y4m"));
          }
@@ -145,39 +145,39 @@ bool IsCommand(std::string_view arg) { return arg == "still" || arg == "frames";
 void CheckOutput(ParseState& state) {
     RenderOptions& o = state.options;
     if (o.output.empty()) {
-        o.outputKind = OutputKind::None;
+        o.outputKind = OutputKind::kNone;
     } else if (o.output == "-") {
-        o.outputKind = OutputKind::Stream;
+        o.outputKind = OutputKind::kStream;
     } else {
         if (VideoFormatFor(o.output)) {
-            if (o.command == RenderCommand::Still) {
+            if (o.command == RenderCommand::kStill) {
                 throw UsageError(Bad("-o", o.output, "a video is made of frames: use frames"));
             }
-            o.outputKind = OutputKind::Video;
+            o.outputKind = OutputKind::kVideo;
         } else {
             // The extension first: a name that is no picture is no pattern's business.
             if (!PictureWriter::FormatFor(o.output)) {
                 throw UsageError(
                     Bad("-o", o.output, "expected a name ending in .png, .ppm, .mp4, .mkv or .webm, or -"));
             }
-            if (o.command == RenderCommand::Frames) {
+            if (o.command == RenderCommand::kFrames) {
                 try {
                     static_cast<void>(FramePattern::Parse(o.output));
                 } catch (const std::invalid_argument& error) {
                     throw UsageError(Bad("-o", o.output, error.what()));
                 }
             }
-            o.outputKind = OutputKind::Pictures;
+            o.outputKind = OutputKind::kPictures;
         }
     }
-    if (state.formatGiven && o.outputKind != OutputKind::Stream) {
+    if (state.formatGiven && o.outputKind != OutputKind::kStream) {
         throw UsageError("option '--format' is for a stream on standard output (-o -) only");
     }
-    if (o.outputKind != OutputKind::Video && (o.lossless || o.crf)) {
+    if (o.outputKind != OutputKind::kVideo && (o.lossless || o.crf)) {
         throw UsageError(std::string("option '") + (o.lossless ? "--lossless" : "--crf") + "' is for video files only");
     }
     if (o.lossless && o.crf) throw UsageError("options '--lossless' and '--crf' exclude each other");
-    if (o.outputKind == OutputKind::Video) {
+    if (o.outputKind == OutputKind::kVideo) {
         const std::string reason = VideoFormatProblem(*VideoFormatFor(o.output), o);
         if (!reason.empty()) throw UsageError(Bad("-o", o.output, reason));
     }
@@ -196,9 +196,9 @@ RenderOptions RenderOptions::Parse(const std::vector<std::string>& args) {
         if (arg.empty() || arg.front() != '-') {
             if (haveCommand) throw UsageError("unexpected argument '" + arg + "'");
             if (arg == "still") {
-                options.command = RenderCommand::Still;
+                options.command = RenderCommand::kStill;
             } else if (arg == "frames") {
-                options.command = RenderCommand::Frames;
+                options.command = RenderCommand::kFrames;
             } else {
                 throw UsageError("unknown command '" + arg + "': expected still or frames");
             }
@@ -211,7 +211,7 @@ RenderOptions RenderOptions::Parse(const std::vector<std::string>& args) {
         const std::string& name = named.name;
         if (name == "--help" || name == "--version") {
             if (named.inlineValue) throw UsageError("option '" + name + "' takes no value");
-            options.command = name == "--help" ? RenderCommand::Help : RenderCommand::Version;
+            options.command = name == "--help" ? RenderCommand::kHelp : RenderCommand::kVersion;
             return options;
         }
         const OptionRule<ParseState>* rule = FindOption(kOptions, name);
@@ -225,7 +225,7 @@ RenderOptions RenderOptions::Parse(const std::vector<std::string>& args) {
     }
 
     if (!haveCommand) throw UsageError("missing command: expected still or frames (see --help)");
-    if (options.command == RenderCommand::Still && !state.framesOnly.empty()) {
+    if (options.command == RenderCommand::kStill && !state.framesOnly.empty()) {
         throw UsageError("option '" + state.framesOnly + "' is for frames only");
     }
 

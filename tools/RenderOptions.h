@@ -14,12 +14,12 @@
 
 namespace zuv {
 
-enum class RenderCommand { Still, Frames, Help, Version };
+enum class RenderCommand { kStill, kFrames, kHelp, kVersion };
 
 // What -o names: picture files (.png, .ppm), one video file (.mp4, .mkv, .webm), or "-", the
 // frames as a stream on standard output.
-enum class OutputKind { None, Pictures, Video, Stream };
-enum class StreamFormat { Ppm, Y4m };
+enum class OutputKind { kNone, kPictures, kVideo, kStream };
+enum class StreamFormat { kPpm, kY4m };
 
 
 // What one run of zuv-render is asked to do, read from its arguments.
@@ -35,7 +35,7 @@ struct RenderOptions {
     static constexpr int kMaxCrf = 63;  // VP9's top; H.264 takes up to 51
     static constexpr int kMaxEncoderThreads = 64;
 
-    RenderCommand command = RenderCommand::Help;
+    RenderCommand command = RenderCommand::kHelp;
     std::int32_t width = kDefaultSide;
     std::int32_t height = kDefaultSide;
     // The edits' values as written, the drifting one raised from 0 to 10 as the panel's radio
@@ -47,8 +47,8 @@ struct RenderOptions {
     DriftColour drift = DriftColour::kNone;
     long long count = 1;
     std::string output;  // a file, for pictures of frames a pattern, "-" a stream; empty: discard
-    OutputKind outputKind = OutputKind::None;
-    StreamFormat streamFormat = StreamFormat::Ppm;
+    OutputKind outputKind = OutputKind::kNone;
+    StreamFormat streamFormat = StreamFormat::kPpm;
     int fps = kDefaultFps;
     std::optional<int> crf;  // nothing: the encoder's own default
     bool lossless = false;

@@ -35,14 +35,14 @@ struct EncoderChoice {
 };
 
 EncoderChoice ChooseEncoder(const VideoSettings& settings) {
-    const bool mp4 = settings.container == VideoContainer::Mp4;
-    const char* muxer = mp4 ? "mp4" : settings.container == VideoContainer::Mkv ? "matroska" : "webm";
+    const bool mp4 = settings.container == VideoContainer::kMp4;
+    const char* muxer = mp4 ? "mp4" : settings.container == VideoContainer::kMkv ? "matroska" : "webm";
     if (settings.lossless) {
         // Both keep RGB as it is: no YUV step whose rounding would change a byte.
         return mp4 ? EncoderChoice{muxer, "libx264rgb", AV_PIX_FMT_BGR24}
                    : EncoderChoice{muxer, "ffv1", AV_PIX_FMT_BGR0};
     }
-    if (settings.container == VideoContainer::Webm) return {muxer, "libvpx-vp9", AV_PIX_FMT_YUV420P};
+    if (settings.container == VideoContainer::kWebm) return {muxer, "libvpx-vp9", AV_PIX_FMT_YUV420P};
     return {muxer, "libx264", AV_PIX_FMT_YUV420P};
 }
 
@@ -115,7 +115,7 @@ void VideoEncoder::Describe(const VideoSettings& settings, PictureSize picture, 
         codec_->level = sliced ? kFfv1SlicedLevel : kFfv1WholeLevel;
     } else {
         if (settings.crf) av_opt_set_int(codec_->priv_data, "crf", *settings.crf, 0);
-        if (settings.container == VideoContainer::Webm) {
+        if (settings.container == VideoContainer::kWebm) {
             codec_->bit_rate = 0;  // constant quality
             av_opt_set_int(codec_->priv_data, "row-mt", 1, 0);
             // libvpx's own default (cpu-used 1) makes a minute of frames take many minutes.

@@ -24,7 +24,7 @@ class FrameConverter;
 class OutputFile;
 
 struct VideoSettings {
-    VideoContainer container = VideoContainer::Mp4;
+    VideoContainer container = VideoContainer::kMp4;
     std::int32_t width = 0;
     std::int32_t height = 0;
     int fps = 0;

@@ -22,20 +22,20 @@ constexpr std::int32_t kLargestSquare = 16255;
 }  // namespace
 
 std::optional<VideoContainer> VideoFormatFor(std::string_view path) {
-    if (HasExtension(path, ".mp4")) return VideoContainer::Mp4;
-    if (HasExtension(path, ".mkv")) return VideoContainer::Mkv;
-    if (HasExtension(path, ".webm")) return VideoContainer::Webm;
+    if (HasExtension(path, ".mp4")) return VideoContainer::kMp4;
+    if (HasExtension(path, ".mkv")) return VideoContainer::kMkv;
+    if (HasExtension(path, ".webm")) return VideoContainer::kWebm;
     return std::nullopt;
 }
 
 PictureSize EncodedSize(VideoContainer container, bool lossless, std::int32_t width, std::int32_t height) {
-    if (lossless || container == VideoContainer::Webm) return {width, height};
+    if (lossless || container == VideoContainer::kWebm) return {width, height};
     return {width + width % 2, height + height % 2};
 }
 
 std::string VideoFormatProblem(VideoContainer container, const RenderOptions& options) {
-    if (container == VideoContainer::Webm && options.lossless) return "--lossless needs .mp4 or .mkv";
-    if (container != VideoContainer::Webm && options.crf && *options.crf > kMaxH264Crf) {
+    if (container == VideoContainer::kWebm && options.lossless) return "--lossless needs .mp4 or .mkv";
+    if (container != VideoContainer::kWebm && options.crf && *options.crf > kMaxH264Crf) {
         return "--crf for H.264 is at most " + std::to_string(kMaxH264Crf);
     }
     const PictureSize picture = EncodedSize(container, options.lossless, options.width, options.height);

@@ -12,7 +12,7 @@ struct RenderOptions;
 // The video files zuv-render writes, chosen by the file name's extension: H.264 in .mp4 and
 // .mkv, VP9 in .webm. Lossless: H.264 on RGB at QP 0 in .mp4, FFV1 on RGB in .mkv, each of
 // which decodes to the rendered bytes exactly.
-enum class VideoContainer { Mp4, Mkv, Webm };
+enum class VideoContainer { kMp4, kMkv, kWebm };
 
 std::optional<VideoContainer> VideoFormatFor(std::string_view path);
 

@@ -49,7 +49,7 @@ void PrintStats(const zuv::RenderOptions& options, long long pictures, Clock::du
                 unsigned threads) {
     const double totalMs = std::chrono::duration<double, std::milli>(total).count();
     // Beside a stream of frames on standard output, the figures go to standard error.
-    std::FILE* out = options.outputKind == zuv::OutputKind::Stream ? stderr : stdout;
+    std::FILE* out = options.outputKind == zuv::OutputKind::kStream ? stderr : stdout;
     std::fprintf(out, "%lld picture%s of %dx%d, %u thread%s: mean %.3f ms per picture (rendering only)\n",
                 pictures, pictures == 1 ? "" : "s", options.width, options.height, threads,
                 threads == 1 ? "" : "s", totalMs / static_cast<double>(pictures));
@@ -62,7 +62,7 @@ bool RunStill(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::R
     const Clock::time_point start = Clock::now();
     renderer.RenderStill(raster, shares);
     const Clock::duration spent = Clock::now() - start;
-    if (options.outputKind == zuv::OutputKind::Stream) {
+    if (options.outputKind == zuv::OutputKind::kStream) {
         zuv::FrameStream stream(options.streamFormat, options.width, options.height, options.fps);
         if (!stream.Add(raster) || !stream.Finish()) return false;
     } else if (!options.output.empty()) {
@@ -78,7 +78,7 @@ bool RunFrames(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::
     const std::unique_ptr<zuv::FrameSink> sink = zuv::FrameSink::For(options);
     zuv::Raster second(options.width, options.height);
     zuv::Raster* rasters[] = {&first, &second};
-    zuv::ProgressLine progress(options.count, !options.quiet && options.outputKind != zuv::OutputKind::None);
+    zuv::ProgressLine progress(options.count, !options.quiet && options.outputKind != zuv::OutputKind::kNone);
 
     // The window's animation from "Старт !": frame i is its tick i, drift steps between them.
     zuv::AnimationSequence sequence(options.variant, {options.kr, options.zel, options.gol}, options.drift);
@@ -136,7 +136,7 @@ void TakeSettingsFile(zuv::RenderOptions& options) {
             throw std::runtime_error(error.what());  // the file's fault, not the command line's
         }
     }
-    if (options.outputKind == zuv::OutputKind::Video) {
+    if (options.outputKind == zuv::OutputKind::kVideo) {
         const std::string problem = zuv::VideoFormatProblem(*zuv::VideoFormatFor(options.output), options);
         if (!problem.empty()) throw zuv::UsageError("bad -o '" + options.output + "': " + problem);
     }
@@ -161,21 +161,21 @@ int main(int argc, char** argv) {
     try {
         const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
         zuv::RenderOptions options = zuv::RenderOptions::Parse(args);
-        if (options.command == zuv::RenderCommand::Help) {
+        if (options.command == zuv::RenderCommand::kHelp) {
             std::cout << zuv::RenderOptions::Usage();
             return FinishStandardOutput();
         }
-        if (options.command == zuv::RenderCommand::Version) {
+        if (options.command == zuv::RenderCommand::kVersion) {
             std::cout << "zuv-render " ZUV_VERSION "\n";
             return FinishStandardOutput();
         }
         TakeSettingsFile(options);
-        if (options.outputKind == zuv::OutputKind::Stream && ::isatty(STDOUT_FILENO) == 1) {
+        if (options.outputKind == zuv::OutputKind::kStream && ::isatty(STDOUT_FILENO) == 1) {
             throw zuv::UsageError("standard output is a terminal: send the stream (-o -) into a program, e.g. | mpv -");
         }
         zuv::Raster raster(options.width, options.height);
         zuv::Renderer renderer(options.threads);
-        const bool stdoutOpen = options.command == zuv::RenderCommand::Still ? RunStill(options, renderer, raster)
+        const bool stdoutOpen = options.command == zuv::RenderCommand::kStill ? RunStill(options, renderer, raster)
                                                                               : RunFrames(options, renderer, raster);
         if (!stdoutOpen) return 0;
         return FinishStandardOutput();

@@ -81,7 +81,7 @@ EMSCRIPTEN_KEEPALIVE const char* zuv_state() {
     char text[256];
     std::snprintf(text, sizeof text,
                   "{\"ticks\":%lld,\"phase\":%.17g,\"mult\":%.17g,\"blue\":%d,\"green\":%d,\"red\":%d}",
-                  static_cast<long long>(Model().Ticks()), s.Phase, s.Mult, s.shares.blue, s.shares.green,
+                  static_cast<long long>(Model().Ticks()), s.phase, s.mult, s.shares.blue, s.shares.green,
                   s.shares.red);
     return Out(text);
 }

@@ -53,7 +53,7 @@ std::string ShownText(long double value) {
 
 PageModel::PageModel() {
     mkdir("/zuv", 0700);
-    store_.FilePath = kSettingsPath;
+    store_.filePath = kSettingsPath;
     SetPictureSize(StoredPanel::kStartSide, StoredPanel::kStartSide);
 }
 
@@ -82,7 +82,7 @@ void PageModel::Restore(const std::optional<std::string>& fileText) {
     } catch (...) {
         // A failure in a setter ends that entry alone, inside the store; nothing else is thrown.
     }
-    state_.Phase = 0;
+    state_.phase = 0;
     const std::int32_t side = Side();
     if (!fullScreen_ && !SetPictureSize(side, side)) sizeText_ = std::to_string(Height());
     DrawStill();

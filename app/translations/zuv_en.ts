@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
 <context>
-    <name>AboutPanel</name>
+    <name>zuv::AboutPanel</name>
     <message>
         <source>Кликните чтобы перейти</source>
         <translation>Click here to go</translation>
@@ -17,7 +17,7 @@
     </message>
 </context>
 <context>
-    <name>ColourHints</name>
+    <name>zuv::ColourHints</name>
     <message>
         <source>«%1» задаёт синий байт пикселя.</source>
         <translation>“%1” drives the blue byte of each pixel.</translation>
@@ -40,7 +40,7 @@
     </message>
 </context>
 <context>
-    <name>MainWindow</name>
+    <name>zuv::MainWindow</name>
     <message>
         <source>Зув</source>
         <translation>Zuv</translation>
@@ -55,7 +55,7 @@
     </message>
 </context>
 <context>
-    <name>PanelAccessibility</name>
+    <name>zuv::PanelAccessibility</name>
     <message>
         <source>Настройки</source>
         <translation>Settings</translation>
@@ -106,7 +106,7 @@
     </message>
 </context>
 <context>
-    <name>SettingsPanel</name>
+    <name>zuv::SettingsPanel</name>
     <message>
         <source>Вариант</source>
         <translation>Variant</translation>

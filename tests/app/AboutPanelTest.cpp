@@ -13,6 +13,8 @@
 #include "AboutPanel.h"
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 TEST(AboutPanel, AddressIsTheBuildSetting) {
@@ -50,21 +52,21 @@ TEST(AboutPanel, ClickOpensTheAddressOrNothing) {
 // Debian's Qt 6.4.2 dies inside its own paste when nobody owns the X clipboard; the text must
 // take a paste of anything, or of nothing, and keep only plain text.
 TEST(AboutPanel, PasteTakesPlainTextAndNothingElse) {
-    enum class Paste { ControlV, ShiftInsert, MiddleButton };
+    enum class Paste { kControlV, kShiftInsert, kMiddleButton };
     const struct {
         Paste paste;
         const char* clipboard;  // nullptr: nobody owns the clipboard
     } cases[] = {
-        {Paste::ControlV, nullptr},     {Paste::ShiftInsert, nullptr}, {Paste::MiddleButton, nullptr},
-        {Paste::ControlV, "pasted"},    {Paste::ShiftInsert, "pasted"}, {Paste::MiddleButton, "pasted"},
+        {Paste::kControlV, nullptr},     {Paste::kShiftInsert, nullptr}, {Paste::kMiddleButton, nullptr},
+        {Paste::kControlV, "pasted"},    {Paste::kShiftInsert, "pasted"}, {Paste::kMiddleButton, "pasted"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.paste));
         SCOPED_TRACE(c.clipboard ? c.clipboard : "(no owner)");
         QClipboard* clipboard = QGuiApplication::clipboard();
         const QClipboard::Mode mode =
-            c.paste == Paste::MiddleButton ? QClipboard::Selection : QClipboard::Clipboard;
-        if (c.paste == Paste::MiddleButton && !clipboard->supportsSelection()) GTEST_SKIP() << "no selection";
+            c.paste == Paste::kMiddleButton ? QClipboard::Selection : QClipboard::Clipboard;
+        if (c.paste == Paste::kMiddleButton && !clipboard->supportsSelection()) GTEST_SKIP() << "no selection";
         clipboard->clear(QClipboard::Clipboard);
         clipboard->clear(QClipboard::Selection);
         if (c.clipboard) clipboard->setText(QString::fromUtf8(c.clipboard), mode);
@@ -79,9 +81,9 @@ TEST(AboutPanel, PasteTakesPlainTextAndNothingElse) {
         text->setFocus();
         text->moveCursor(QTextCursor::Start);
         switch (c.paste) {
-            case Paste::ControlV: QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier); break;
-            case Paste::ShiftInsert: QTest::keyClick(text, Qt::Key_Insert, Qt::ShiftModifier); break;
-            case Paste::MiddleButton: QTest::mouseClick(text->viewport(), Qt::MiddleButton, {}, QPoint(2, 2)); break;
+            case Paste::kControlV: QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier); break;
+            case Paste::kShiftInsert: QTest::keyClick(text, Qt::Key_Insert, Qt::ShiftModifier); break;
+            case Paste::kMiddleButton: QTest::mouseClick(text->viewport(), Qt::MiddleButton, {}, QPoint(2, 2)); break;
         }
         if (c.clipboard) {
             EXPECT_TRUE(text->toPlainText().contains(QString::fromUtf8(c.clipboard)));
@@ -134,3 +136,5 @@ TEST(AboutPanel, DropTakesPlainTextAndNothingElse) {
 }
 
 }  // namespace
+
+}  // namespace zuv

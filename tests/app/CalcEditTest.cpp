@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace zuv {
+
 namespace {
 
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
@@ -510,3 +512,5 @@ TEST_F(CalculatorTest, ResultKeepsTheFocusedFormat) {
 }
 
 }  // namespace
+
+}  // namespace zuv

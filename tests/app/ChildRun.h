@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace zuv {
+
 // Programs the tests start as child processes: started, watched for readiness, and waited
 // for with a deadline, so that a hang fails the test instead of stopping it.
 namespace childrun {
@@ -80,3 +82,5 @@ struct KillAtExit {
 };
 
 }  // namespace childrun
+
+}  // namespace zuv

@@ -9,6 +9,8 @@
 #include "CalcEdit.h"
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 using ClickAndKeyTest = BuiltWindowFixture;
@@ -108,3 +110,5 @@ TEST_F(ClickAndKeyTest, SpaceAfterTabIntoTheGroupLeavesAZeroMultiplierAlone) {
 }
 
 }  // namespace
+
+}  // namespace zuv

@@ -10,6 +10,8 @@
 #include "Translation.h"
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 using ColourHintsTest = BuiltWindowFixture;
@@ -84,3 +86,5 @@ TEST_F(ColourHintsTest, HintsAreInTheWindowsLanguage) {
 }
 
 }  // namespace
+
+}  // namespace zuv

@@ -9,6 +9,8 @@
 #include "DisplayCheck.h"
 #include "RealProgram.h"
 
+namespace zuv {
+
 namespace {
 
 struct Case {
@@ -110,3 +112,5 @@ TEST(CommandLine, ChosenPlatformNeedsNoDisplay) {
 }
 
 }  // namespace
+
+}  // namespace zuv

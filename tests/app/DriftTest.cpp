@@ -13,6 +13,8 @@
 #include "CalcEdit.h"
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 using DriftTest = BuiltWindowFixture;
@@ -224,7 +226,7 @@ TEST_F(DriftTest, DriftAndAnimationDrawFromTheOneGenerator) {
             window->DriftShares();
         }
         mirror(0);  // one draw a step
-        EXPECT_EQ(window->State().Mult, step.mult);
+        EXPECT_EQ(window->State().mult, step.mult);
         EXPECT_EQ(window->State().shares.green, step.gol);
         EXPECT_EQ(window->Generator().Seed(), mirror.Seed());
     }
@@ -355,3 +357,5 @@ TEST_F(DriftTest, RealQuestionBoxNoChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace zuv

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace zuv {
+
 namespace {
 
 TEST(ErrorBoxTitle, FileNameWithoutFolderAndExtensionInTitleCase) {
@@ -170,3 +172,5 @@ TEST(ErrorBoxModal, RealBoxShowsMarkupInAPathAsTyped) {
 }
 
 }  // namespace
+
+}  // namespace zuv

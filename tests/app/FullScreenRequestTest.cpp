@@ -15,6 +15,8 @@
 #include "ManagerView.h"
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 using Request = ManagerView::Request;
@@ -84,3 +86,5 @@ TEST_F(FullScreenRequestTest, OffAfterAStoredFullScreenAsksOneRemoval) {
 }
 
 }  // namespace
+
+}  // namespace zuv

@@ -11,6 +11,8 @@
 #include "Calculator.h"
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 class KeyboardTest : public BuiltWindowFixture {
@@ -168,3 +170,5 @@ TEST_F(KeyboardTest, OtherKeysLeaveTheCalculatorClosed) {
 }
 
 }  // namespace
+
+}  // namespace zuv

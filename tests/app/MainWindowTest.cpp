@@ -27,6 +27,8 @@
 #include "WindowFixture.h"
 #include "WholeNumber.h"
 
+namespace zuv {
+
 namespace {
 
 using MainWindowTest = BuiltWindowFixture;
@@ -60,16 +62,16 @@ TEST_F(MainWindowTest, FirstWindowIsCentredWithTheStillPictureBehindThePanel) {
     EXPECT_EQ(window->DriftTimer()->interval(), 1000);
     EXPECT_EQ(window->FrameTimer()->interval(), 10);
     EXPECT_EQ(window->FrameTimer()->timerType(), Qt::PreciseTimer);
-    EXPECT_EQ(window->State().Phase, 0);
+    EXPECT_EQ(window->State().phase, 0);
     EXPECT_EQ(window->State().shares.blue, 0);
     EXPECT_EQ(window->State().shares.red, 1);
     EXPECT_EQ(window->State().shares.green, 250);
     EXPECT_FALSE(window->SizeLocked());
-    EXPECT_TRUE(window->Store().Active);
+    EXPECT_TRUE(window->Store().active);
     EXPECT_EQ(stillDrawsAtConstruction, 1);
     EXPECT_TRUE(ShowsStill(0, 1, 250));
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(QString::fromStdString(window->Store().FilePath), QString::fromStdString(Path()));
+    EXPECT_EQ(QString::fromStdString(window->Store().filePath), QString::fromStdString(Path()));
 }
 
 // The controls a user sees on a panel: its own widgets, not the parts they are made of.
@@ -224,11 +226,11 @@ TEST_F(MainWindowTest, SizeButtonsResizeCentreAndRedraw) {
         while (window->height() > 600) Click(window->Panel()->ShrinkButton());
         while (window->height() < 600) Click(window->Panel()->GrowButton());
         for (int i = 0; i < c.plusPresses; ++i) {
-            window->State().Phase = 17;
+            window->State().phase = 17;
             const int runs = window->StillDraws();
             Click(window->Panel()->GrowButton());
             EXPECT_EQ(window->StillDraws(), runs + 1);
-            EXPECT_EQ(window->State().Phase, 0);
+            EXPECT_EQ(window->State().phase, 0);
         }
         for (int i = 0; i < c.minusPresses; ++i) Click(window->Panel()->ShrinkButton());
         EXPECT_EQ(Geometry(window), c.window);
@@ -236,7 +238,7 @@ TEST_F(MainWindowTest, SizeButtonsResizeCentreAndRedraw) {
         EXPECT_EQ(window->Panel()->pos(), c.panel);
         EXPECT_EQ(window->Panel()->SizeEdit()->text(), QString::number(c.window.height()));
         EXPECT_TRUE(window->SizeLocked());
-        EXPECT_TRUE(window->Store().Active);
+        EXPECT_TRUE(window->Store().active);
         EXPECT_FALSE(window->CentresWhenShown());
         EXPECT_TRUE(ShowsStill(0, 1, 250));
     }
@@ -313,7 +315,7 @@ TEST_F(MainWindowTest, FullScreenOnPlusAndOff) {
     EXPECT_EQ(window->Panel()->pos(), QPoint(311, 291));
     EXPECT_EQ(window->Panel()->SizeEdit()->text(), "600");
     EXPECT_TRUE(window->SizeLocked());
-    EXPECT_TRUE(window->Store().Active);
+    EXPECT_TRUE(window->Store().active);
     EXPECT_EQ(window->StillDraws(), runs + 1);
     EXPECT_TRUE(ShowsStill(0, 1, 250));
 
@@ -323,7 +325,7 @@ TEST_F(MainWindowTest, FullScreenOnPlusAndOff) {
     EXPECT_EQ(window->Panel()->SizeEdit()->text(), "818");
 
     const int before = window->StillDraws();
-    window->State().Phase = 12;
+    window->State().phase = 12;
     Click(window->Panel()->FullScreenBox());
     ASSERT_FALSE(window->Panel()->FullScreenBox()->isChecked());
     EXPECT_EQ(Geometry(window), QRect(103, 0, 818, 818));
@@ -331,9 +333,9 @@ TEST_F(MainWindowTest, FullScreenOnPlusAndOff) {
     EXPECT_EQ(window->Panel()->pos(), QPoint(208, 291));
     // Once at the old size inside the show, once more at the new size.
     EXPECT_EQ(window->StillDraws(), before + 2);
-    EXPECT_EQ(window->State().Phase, 0);
+    EXPECT_EQ(window->State().phase, 0);
     EXPECT_FALSE(window->SizeLocked());
-    EXPECT_TRUE(window->Store().Active);
+    EXPECT_TRUE(window->Store().active);
     EXPECT_TRUE(ShowsStill(0, 1, 250));
     EXPECT_TRUE(errors.empty());
 }
@@ -408,7 +410,7 @@ TEST_F(MainWindowTest, BitmapThatCannotBeHadKeepsThePictureAndTheStoreOn) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].title, ErrorBox::ApplicationTitle(QCoreApplication::applicationFilePath()));
     EXPECT_EQ(errors[0].text, "Picture too large: 600 x 650 pixels.");
-    EXPECT_TRUE(window->Store().Active);  // switched on again though the handler failed
+    EXPECT_TRUE(window->Store().active);  // switched on again though the handler failed
     EXPECT_TRUE(SamePixels(window->Picture()->Bitmap(), before));
     EXPECT_EQ(window->size(), QSize(650, 650));
     EXPECT_EQ(window->Panel()->SizeEdit()->text(), "650");  // the window's real height all the same
@@ -428,7 +430,7 @@ TEST_F(MainWindowTest, FullScreenThatCannotBeHadKeepsTheStoreOn) {
     Click(window->Panel()->FullScreenBox());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, "Picture too large: 600 x 768 pixels.");
-    EXPECT_TRUE(window->Store().Active);
+    EXPECT_TRUE(window->Store().active);
     EXPECT_EQ(window->Picture()->Bitmap().Width(), 600);
     EXPECT_EQ(window->Picture()->Bitmap().Height(), 600);
 }
@@ -483,7 +485,7 @@ TEST_F(MainWindowTest, StartAndStopCarryThePhaseOn) {
     EXPECT_FALSE(window->Panel()->isVisible());
     EXPECT_TRUE(window->FrameTimer()->isActive());
     EXPECT_FALSE(window->DriftTimer()->isActive());  // no drift chosen
-    EXPECT_EQ(window->State().Phase, 0);         // Start draws nothing and keeps the phase
+    EXPECT_EQ(window->State().phase, 0);         // Start draws nothing and keeps the phase
 
     // Frames as the engine's oracle draws them, from a mirror of the one generator.
     zuv::Random mirror = window->Generator();
@@ -494,10 +496,10 @@ TEST_F(MainWindowTest, StartAndStopCarryThePhaseOn) {
                      [&frame](const zuv::PatternState& drawn) { zuv::ReferenceRenderer::RenderFrame(frame, drawn); });
         window->NextFrame();
         EXPECT_TRUE(SamePixels(window->Picture()->Bitmap(), frame));
-        EXPECT_EQ(window->State().Phase, expected.Phase);
-        EXPECT_EQ(window->State().Mult, expected.Mult);
+        EXPECT_EQ(window->State().phase, expected.phase);
+        EXPECT_EQ(window->State().mult, expected.mult);
     }
-    ASSERT_EQ(window->State().Phase, 5);
+    ASSERT_EQ(window->State().phase, 5);
 
     Click(window->Picture());
     EXPECT_FALSE(window->FrameTimer()->isActive());
@@ -505,14 +507,14 @@ TEST_F(MainWindowTest, StartAndStopCarryThePhaseOn) {
     EXPECT_TRUE(questions.empty());
 
     Click(window->Panel()->StartButton());
-    EXPECT_EQ(window->State().Phase, 5);
+    EXPECT_EQ(window->State().phase, 5);
     // The real timer goes on from there.
     QTest::qWait(200);
-    EXPECT_GT(window->State().Phase, 5);
+    EXPECT_GT(window->State().phase, 5);
     Click(window->Picture());
-    const double stopped = window->State().Phase;
+    const double stopped = window->State().phase;
     QTest::qWait(50);
-    EXPECT_EQ(window->State().Phase, stopped);
+    EXPECT_EQ(window->State().phase, stopped);
 }
 
 TEST_F(MainWindowTest, StartWithAMultiplierTooLargeToLoad) {
@@ -719,3 +721,5 @@ TEST_F(MainWindowTest, StoredFullScreenSwitchesFullScreenOn) {
 }
 
 }  // namespace
+
+}  // namespace zuv

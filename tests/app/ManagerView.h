@@ -18,6 +18,8 @@
 
 #include <xcb/xcb.h>
 
+namespace zuv {
+
 class ManagerView {
 public:
     enum class Request { kAdd, kRemove, kToggle };
@@ -143,3 +145,5 @@ private:
     xcb_atom_t fullScreen_ = XCB_ATOM_NONE;
     std::vector<Seen> seen_;
 };
+
+}  // namespace zuv

@@ -20,6 +20,8 @@
 #include "Renderer.h"
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -142,3 +144,5 @@ TEST(MemoryLimit, RendererWhoseThreadsCannotAllStartDrawsWithFewer) {
 }
 
 }  // namespace
+
+}  // namespace zuv

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+namespace zuv {
+
 namespace {
 
 TEST(ShownNumberText, RewritesTheExponentAndThePoint) {
@@ -25,3 +27,5 @@ TEST(ShownNumberText, RewritesTheExponentAndThePoint) {
 }
 
 }  // namespace
+
+}  // namespace zuv

@@ -17,6 +17,8 @@
 #include "AnimationTick.h"
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 using PictureOnScreenTest = BuiltWindowFixture;
@@ -165,8 +167,8 @@ TEST_F(AnimationOnScreenTest, CoveredWindowRendersNothingAndShowsTheSequencesFra
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(window->Picture()->DirectPaints() + window->Picture()->BitmapPaints(), paints);
-    EXPECT_EQ(window->State().Phase, expected.Phase);
-    EXPECT_EQ(window->State().Mult, expected.Mult);
+    EXPECT_EQ(window->State().phase, expected.phase);
+    EXPECT_EQ(window->State().mult, expected.mult);
 
     cover.Remove();
     ASSERT_TRUE(WaitFor([&] { return window->PictureSeen(); }));
@@ -187,7 +189,7 @@ TEST_F(AnimationOnScreenTest, MinimisedWindowRendersNothing) {
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(window->Picture()->DirectPaints() + window->Picture()->BitmapPaints(), paints);
-    EXPECT_EQ(window->State().Phase, expected.Phase);
+    EXPECT_EQ(window->State().phase, expected.phase);
     window->showNormal();
     ASSERT_TRUE(WaitFor([&] { return window->PictureSeen(); }));
     const zuv::Raster next = NextExpectedFrame();
@@ -214,9 +216,9 @@ TEST_F(PictureOnScreenTest, LateTicksDoNotPileUp) {
 
     QTest::mouseClick(window->Picture(), Qt::LeftButton);
     EXPECT_FALSE(window->FrameTimer()->isActive());
-    const double stopped = window->State().Phase;
+    const double stopped = window->State().phase;
     QTest::qWait(30);
-    EXPECT_EQ(window->State().Phase, stopped);
+    EXPECT_EQ(window->State().phase, stopped);
 }
 
 // The X server held by another client for 300 ms, as a slow or busy server would be: the
@@ -296,3 +298,5 @@ TEST_F(TwoScreensTest, FullScreenFillsTheScreenTheWindowIsOn) {
 }
 
 }  // namespace
+
+}  // namespace zuv

@@ -4,6 +4,8 @@
 
 #include "PlatformChoice.h"
 
+namespace zuv {
+
 namespace {
 
 struct Case {
@@ -43,3 +45,5 @@ TEST(PlatformChoice, XWaylandOnlyInAWaylandSessionWithAnXDisplayAndNoChoice) {
 }
 
 }  // namespace
+
+}  // namespace zuv

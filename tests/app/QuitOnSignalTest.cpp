@@ -18,6 +18,8 @@
 #include "SettingsFileChecks.h"
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -238,3 +240,5 @@ TEST(QuitOnSignal, PutsThePreviousActionsBack) {
 }
 
 }  // namespace
+
+}  // namespace zuv

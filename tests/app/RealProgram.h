@@ -17,6 +17,8 @@
 
 #include "../settings/TempDir.h"
 
+namespace zuv {
+
 struct ProgramResult {
     int status = -1;
     std::string out;
@@ -85,3 +87,5 @@ private:
     QProcessEnvironment environment_;
     QProcess process_;
 };
+
+}  // namespace zuv

@@ -35,6 +35,8 @@
 #include "WindowFixture.h"
 #include "SettingsWriteError.h"
 
+namespace zuv {
+
 namespace {
 
 using namespace std::string_literals;
@@ -46,12 +48,12 @@ void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
 using robust::EntriesIn;
 
-constexpr QRect kFullScreen{0, 0, 1024, 768};
+constexpr QRect kScreenGeometry{0, 0, 1024, 768};
 
 // ---------------------------------------------------------------------------------------
 // Damaged files: the program starts, shows sane values and keeps the user's lines
 
-enum class Opens { Square, Design, FullScreen };
+enum class Opens { kSquare, kDesign, kFullScreen };
 
 struct DamagedFile {
     const char* name;
@@ -69,50 +71,50 @@ std::vector<DamagedFile> DamagedFiles() {
     const std::string longX(kLongLine, 'x');
     const std::string longDigits(kLongLine, '1');
     return {
-        {"NUL in lines", "[TForm1]\nCvar_Text=2\0x\nnote=a\0b\ngol_Value=7\0\nkr_Value=5\n"s, Opens::Square, 600, "600", 5},
-        {"NUL in the size", "[TForm1]\nEh_Text=65\0" "0\n"s, Opens::Design, 0, nullptr, 0},
-        {"100 kB foreign line", "[TForm1]\nnote=" + longX + "\nkr_Value=3\n", Opens::Square, 600, "600", 3},
-        {"100 kB variant text", "[TForm1]\nCvar_Text=" + longX + "\nkr_Value=3\n", Opens::Square, 600, "600", 3},
-        {"100 kB size", "[TForm1]\nEh_Text=" + longDigits + "\n", Opens::Design, 0, nullptr, 0},
+        {"NUL in lines", "[TForm1]\nCvar_Text=2\0x\nnote=a\0b\ngol_Value=7\0\nkr_Value=5\n"s, Opens::kSquare, 600, "600", 5},
+        {"NUL in the size", "[TForm1]\nEh_Text=65\0" "0\n"s, Opens::kDesign, 0, nullptr, 0},
+        {"100 kB foreign line", "[TForm1]\nnote=" + longX + "\nkr_Value=3\n", Opens::kSquare, 600, "600", 3},
+        {"100 kB variant text", "[TForm1]\nCvar_Text=" + longX + "\nkr_Value=3\n", Opens::kSquare, 600, "600", 3},
+        {"100 kB size", "[TForm1]\nEh_Text=" + longDigits + "\n", Opens::kDesign, 0, nullptr, 0},
         // 2047 digits of ones: far too large a multiplier; the redraw and the show fail silently.
-        {"100 kB multiplier", "[TForm1]\nkr_Value=" + longDigits + "\n", Opens::Design, 0, "600", kAny},
-        {"100 kB line before the section", longX + "\n[TForm1]\nkr_Value=4\n", Opens::Square, 600, "600", 4},
-        {"broken section header", "[MainWindow\nkr_Value=5\nEh_Text=650\n", Opens::Square, 600, "600", 0},
-        {"section header only half", "TForm1]\nkr_Value=5\n", Opens::Square, 600, "600", 0},
-        {"missing section header", "kr_Value=5\nEh_Text=650\n", Opens::Square, 600, "600", 0},
-        {"header in blanks and any case", "  [ tform1 ]  \nKR_VALUE=5\n  eh_text = 650 \n", Opens::Square, 650, "650", 5},
-        {"byte order mark", "\xEF\xBB\xBF[TForm1]\nkr_Value=5\n", Opens::Square, 600, "600", kAny},
-        {"keys without =", "[TForm1]\nkr_Value 5\nEh_Text\n=7\n=\n", Opens::Square, 600, "600", 0},
+        {"100 kB multiplier", "[TForm1]\nkr_Value=" + longDigits + "\n", Opens::kDesign, 0, "600", kAny},
+        {"100 kB line before the section", longX + "\n[TForm1]\nkr_Value=4\n", Opens::kSquare, 600, "600", 4},
+        {"broken section header", "[MainWindow\nkr_Value=5\nEh_Text=650\n", Opens::kSquare, 600, "600", 0},
+        {"section header only half", "TForm1]\nkr_Value=5\n", Opens::kSquare, 600, "600", 0},
+        {"missing section header", "kr_Value=5\nEh_Text=650\n", Opens::kSquare, 600, "600", 0},
+        {"header in blanks and any case", "  [ tform1 ]  \nKR_VALUE=5\n  eh_text = 650 \n", Opens::kSquare, 650, "650", 5},
+        {"byte order mark", "\xEF\xBB\xBF[TForm1]\nkr_Value=5\n", Opens::kSquare, 600, "600", kAny},
+        {"keys without =", "[TForm1]\nkr_Value 5\nEh_Text\n=7\n=\n", Opens::kSquare, 600, "600", 0},
         {"repeated keys and sections", "[TForm1]\nkr_Value=5\nkr_Value=6\n[TForm1]\nkr_Value=7\nEh_Text=650\n",
-         Opens::Square, 600, "600", 5},
-        {"CRLF, no last line end", "[TForm1]\r\nkr_Value=5\r\nnote=kept", Opens::Square, 600, "600", 5},
-        {"CR alone", "[TForm1]\rkr_Value=5\r", Opens::Square, 600, "600", 5},
-        {"empty file", "", Opens::Square, 600, "600", 0},
-        {"only line ends", "\n\n\r\n\n", Opens::Square, 600, "600", 0},
-        {"huge exponent", "[TForm1]\nkr_Value=1e99999\ngol_Value=-1e99999\n", Opens::Square, 600, "600", 0},
-        {"tiny number", "[TForm1]\nkr_Value=-1e-320\nzel_Value=1e-4950\n", Opens::Square, 600, "600", 0},
-        {"nan and inf", "[TForm1]\nkr_Value=nan\nzel_Value=inf\ngol_Value=-NaN\n", Opens::Square, 600, "600", 0},
-        {"hexadecimal multiplier", "[TForm1]\nkr_Value=0x7fffffff\n", Opens::Square, 600, "600", 0},
-        {"largest 64-bit multiplier", "[TForm1]\nkr_Value=9223372036854775807\n", Opens::Square, 600, "600",
+         Opens::kSquare, 600, "600", 5},
+        {"CRLF, no last line end", "[TForm1]\r\nkr_Value=5\r\nnote=kept", Opens::kSquare, 600, "600", 5},
+        {"CR alone", "[TForm1]\rkr_Value=5\r", Opens::kSquare, 600, "600", 5},
+        {"empty file", "", Opens::kSquare, 600, "600", 0},
+        {"only line ends", "\n\n\r\n\n", Opens::kSquare, 600, "600", 0},
+        {"huge exponent", "[TForm1]\nkr_Value=1e99999\ngol_Value=-1e99999\n", Opens::kSquare, 600, "600", 0},
+        {"tiny number", "[TForm1]\nkr_Value=-1e-320\nzel_Value=1e-4950\n", Opens::kSquare, 600, "600", 0},
+        {"nan and inf", "[TForm1]\nkr_Value=nan\nzel_Value=inf\ngol_Value=-NaN\n", Opens::kSquare, 600, "600", 0},
+        {"hexadecimal multiplier", "[TForm1]\nkr_Value=0x7fffffff\n", Opens::kSquare, 600, "600", 0},
+        {"largest 64-bit multiplier", "[TForm1]\nkr_Value=9223372036854775807\n", Opens::kSquare, 600, "600",
          9223372036854775807.0L},
-        {"multiplier past 64 bits", "[TForm1]\nkr_Value=9.3e18\nEh_Text=650\n", Opens::Design, 0, "650", 9.3e18L},
-        {"hexadecimal version", "[TForm1]\nFormVersion=0x7fffffff\nkr_Value=5\n", Opens::Square, 600, "600", 5},
-        {"version too large", "[TForm1]\nFormVersion=1e99999\nkr_Value=5\n", Opens::Square, 600, "600", 5},
-        {"version below zero", "[TForm1]\nFormVersion=-1\nkr_Value=5\n", Opens::Square, 600, "600", 0},
-        {"size -40", "[TForm1]\nEh_Text=-40\n", Opens::Square, 449, "449", 0},
-        {"size 0", "[TForm1]\nEh_Text=0\n", Opens::Square, 449, "449", 0},
-        {"size 1", "[TForm1]\nEh_Text=1\n", Opens::Square, 449, "449", 0},
-        {"size 100000", "[TForm1]\nEh_Text=100000\n", Opens::Square, 8192, "8192", 0},
-        {"size abc", "[TForm1]\nEh_Text=abc\n", Opens::Design, 0, "abc", 0},
-        {"size 0x7fffffff", "[TForm1]\nEh_Text=0x7fffffff\n", Opens::Square, 8192, "8192", 0},
-        {"size 0x80000000", "[TForm1]\nEh_Text=0x80000000\n", Opens::Square, 449, "449", 0},
-        {"size 1e99999", "[TForm1]\nEh_Text=1e99999\n", Opens::Design, 0, "1e99999", 0},
-        {"size past 32 bits", "[TForm1]\nEh_Text=2147483648\n", Opens::Design, 0, "2147483648", 0},
-        {"full screen, size -40", "[TForm1]\nEh_Text=-40\nCves_Checked=True\n", Opens::FullScreen, 0, "-40", 0},
-        {"full screen, size 0", "[TForm1]\nEh_Text=0\nCves_Checked=True\n", Opens::FullScreen, 0, "0", 0},
-        {"full screen, size 1", "[TForm1]\nEh_Text=1\nCves_Checked=True\n", Opens::FullScreen, 0, "1", 0},
-        {"full screen, size 100000", "[TForm1]\nEh_Text=100000\nCves_Checked=True\n", Opens::FullScreen, 0, "100000", 0},
-        {"full screen, size abc", "[TForm1]\nEh_Text=abc\nCves_Checked=TRUE\n", Opens::FullScreen, 0, "abc", 0},
+        {"multiplier past 64 bits", "[TForm1]\nkr_Value=9.3e18\nEh_Text=650\n", Opens::kDesign, 0, "650", 9.3e18L},
+        {"hexadecimal version", "[TForm1]\nFormVersion=0x7fffffff\nkr_Value=5\n", Opens::kSquare, 600, "600", 5},
+        {"version too large", "[TForm1]\nFormVersion=1e99999\nkr_Value=5\n", Opens::kSquare, 600, "600", 5},
+        {"version below zero", "[TForm1]\nFormVersion=-1\nkr_Value=5\n", Opens::kSquare, 600, "600", 0},
+        {"size -40", "[TForm1]\nEh_Text=-40\n", Opens::kSquare, 449, "449", 0},
+        {"size 0", "[TForm1]\nEh_Text=0\n", Opens::kSquare, 449, "449", 0},
+        {"size 1", "[TForm1]\nEh_Text=1\n", Opens::kSquare, 449, "449", 0},
+        {"size 100000", "[TForm1]\nEh_Text=100000\n", Opens::kSquare, 8192, "8192", 0},
+        {"size abc", "[TForm1]\nEh_Text=abc\n", Opens::kDesign, 0, "abc", 0},
+        {"size 0x7fffffff", "[TForm1]\nEh_Text=0x7fffffff\n", Opens::kSquare, 8192, "8192", 0},
+        {"size 0x80000000", "[TForm1]\nEh_Text=0x80000000\n", Opens::kSquare, 449, "449", 0},
+        {"size 1e99999", "[TForm1]\nEh_Text=1e99999\n", Opens::kDesign, 0, "1e99999", 0},
+        {"size past 32 bits", "[TForm1]\nEh_Text=2147483648\n", Opens::kDesign, 0, "2147483648", 0},
+        {"full screen, size -40", "[TForm1]\nEh_Text=-40\nCves_Checked=True\n", Opens::kFullScreen, 0, "-40", 0},
+        {"full screen, size 0", "[TForm1]\nEh_Text=0\nCves_Checked=True\n", Opens::kFullScreen, 0, "0", 0},
+        {"full screen, size 1", "[TForm1]\nEh_Text=1\nCves_Checked=True\n", Opens::kFullScreen, 0, "1", 0},
+        {"full screen, size 100000", "[TForm1]\nEh_Text=100000\nCves_Checked=True\n", Opens::kFullScreen, 0, "100000", 0},
+        {"full screen, size abc", "[TForm1]\nEh_Text=abc\nCves_Checked=TRUE\n", Opens::kFullScreen, 0, "abc", 0},
     };
 }
 
@@ -125,14 +127,14 @@ TEST_F(RobustnessTest, DamagedSettingsFilesOpenSanelyAndKeepTheUsersLines) {
         ASSERT_TRUE(window->isVisible());
         EXPECT_TRUE(SaneWindow());
         switch (c.opens) {
-            case Opens::Square:
+            case Opens::kSquare:
                 EXPECT_EQ(window->size(), QSize(c.side, c.side));
                 break;
-            case Opens::Design:
+            case Opens::kDesign:
                 EXPECT_EQ(window->size(), kDesignSize);
                 break;
-            case Opens::FullScreen:
-                EXPECT_EQ(window->geometry(), kFullScreen);
+            case Opens::kFullScreen:
+                EXPECT_EQ(window->geometry(), kScreenGeometry);
                 break;
         }
         if (c.sizeTextAfter != nullptr) {
@@ -145,7 +147,7 @@ TEST_F(RobustnessTest, DamagedSettingsFilesOpenSanelyAndKeepTheUsersLines) {
         for (CalcEdit* edit : {window->Panel()->KrEdit(), window->Panel()->ZelEdit(), window->Panel()->GolEdit()}) EXPECT_FALSE(std::isnan(edit->Value()));
         EXPECT_TRUE(errors.empty()) << errors.front().text.toStdString();
 
-        if (c.opens == Opens::FullScreen) {
+        if (c.opens == Opens::kFullScreen) {
             // Leaving full screen applies the kept size, within bounds; the window then is what the size edit says.
             Click(window->Panel()->FullScreenBox());
             EXPECT_TRUE(SaneWindow());
@@ -391,7 +393,7 @@ TEST_F(RobustnessTest, RealErrorBoxesAtCloseAndDestroyAndTheProgramEnds) {
     emit window->Picture()->Clicked();  // stops; the save question is answered No
     ASSERT_FALSE(window->FrameTimer()->isActive());
     const std::string path = Folder() + "/missing/mirtolan.ini";
-    window->Store().FilePath = path;
+    window->Store().filePath = path;
     int driftTicks = 0;
     QObject::connect(window->DriftTimer(), &QTimer::timeout, [&] { ++driftTicks; });
 
@@ -469,7 +471,7 @@ std::string SavedWith(const std::string& original, const std::string& variant) {
     zuv::test::WriteFile(path, original);
     zuv::test::FakeControls controls;
     zuv::SettingsStore store(controls);
-    store.FilePath = path;
+    store.filePath = path;
     store.RestoreSettings();
     controls.texts["Cvar"] = variant;
     store.SaveSettings();
@@ -501,7 +503,7 @@ TEST(RobustSave, KilledInTheMiddleOfASaveLeavesTheOldFileOrTheNewWhole) {
             ::close(ready[0]);
             zuv::test::FakeControls controls;
             zuv::SettingsStore store(controls);
-            store.FilePath = path;
+            store.filePath = path;
             store.RestoreSettings();
             ::close(ready[1]);  // the saves begin now
             try {
@@ -570,7 +572,7 @@ TEST(RobustSave, TwoCopiesClosingAtOnceLeaveOneWholeFile) {
                 ::close(go[1]);
                 zuv::test::FakeControls controls;
                 zuv::SettingsStore store(controls);
-                store.FilePath = path;
+                store.filePath = path;
                 store.RestoreSettings();  // both read the old file when their windows open
                 controls.texts["Cvar"] = variants[copy];
                 char byte = 0;
@@ -707,10 +709,12 @@ TEST_F(RobustnessTest, SizeButtonsAtTheBoundsKeepTheWindowWhereTheSizeEditSaysAn
         }
         EXPECT_EQ(window->size(), QSize(c.side, c.side));
         EXPECT_TRUE(errors.empty());
-        EXPECT_TRUE(window->Store().Active);
+        EXPECT_TRUE(window->Store().active);
         CloseAndDestroy();
         EXPECT_NE(ReadSettings().find("Eh_Text=" + std::to_string(c.side) + "\n"), std::string::npos);
     }
 }
 
 }  // namespace
+
+}  // namespace zuv

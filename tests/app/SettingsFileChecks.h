@@ -16,6 +16,8 @@
 #include "AsciiText.h"
 #include "StoredControlTable.h"
 
+namespace zuv {
+
 // What the robustness and soak tests check a settings file and the process against.
 namespace robust {
 
@@ -169,3 +171,5 @@ inline std::size_t EntriesIn(const std::string& folder) {
 }
 
 }  // namespace robust
+
+}  // namespace zuv

@@ -22,6 +22,8 @@
 #include "SettingsFileChecks.h"
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 constexpr int kDefaultSeconds = 5;
@@ -121,12 +123,12 @@ TEST_F(SoakTest, FullScreenAnimationWithADriftRunsFlat) {
     ASSERT_EQ(window->geometry(), QRect(0, 0, 1024, 768));
 
     TickWatch watch(window->FrameTimer());
-    double lastPhase = window->State().Phase;
+    double lastPhase = window->State().phase;
     int badSteps = 0;
     watch.onEnd = [&] {
         // One tick is one step of the phase: up by one, or thrown back into 1..50 past 50.
         constexpr double kLimit = 50;
-        const double now = window->State().Phase;
+        const double now = window->State().phase;
         const bool step = lastPhase + 1 <= kLimit ? now == lastPhase + 1 : (now >= 1 && now <= kLimit);
         badSteps += !step;
         lastPhase = now;
@@ -187,7 +189,7 @@ TEST_F(SoakTest, SizeChangesFullScreenAndStartStopInARow) {
             const QSize expected = full ? QSize(1024, 768) : QSize(side, side);
             return window->size() == expected && window->Picture()->size() == window->size() &&
                    window->Picture()->BitmapWidth() == window->width() &&
-                   window->Picture()->BitmapHeight() == window->height() && window->Store().Active;
+                   window->Picture()->BitmapHeight() == window->height() && window->Store().active;
         };
         // A step's resizes each have a ConfigureNotify on its way; on a busy machine one may
         // come late and put its passing size back on the window until the next arrives. The
@@ -253,3 +255,5 @@ TEST_F(SoakTest, SizeChangesFullScreenAndStartStopInARow) {
 }
 
 }  // namespace
+
+}  // namespace zuv

@@ -8,6 +8,8 @@
 #include "StoredPanelControls.h"
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 using StoredPanelMatchTest = WindowFixture;
@@ -84,3 +86,5 @@ TEST_F(StoredPanelMatchTest, EveryStoredControlHasAWidgetThatStartsAtItsRowsValu
 }
 
 }  // namespace
+
+}  // namespace zuv

@@ -17,6 +17,8 @@
 #include "Translation.h"
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 const QString kBuildFolder = QStringLiteral(ZUV_TEST_TRANSLATIONS_DIR);
@@ -178,3 +180,5 @@ TEST(Translation, RealProgramFollowsTheLocale) {
 }
 
 }  // namespace
+
+}  // namespace zuv

@@ -7,6 +7,8 @@
 
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 using namespace std::string_literals;
@@ -91,3 +93,5 @@ TEST_F(WindowBoundsTest, PanelOfAWindowPastTheScreenIsInTheMiddleOfTheScreen) {
 }
 
 }  // namespace
+
+}  // namespace zuv

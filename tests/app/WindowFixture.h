@@ -30,6 +30,8 @@
 #include "SettingsPanel.h"
 #include "WholeNumber.h"
 
+namespace zuv {
+
 // Catches the addresses the program asks the desktop to open.
 class UrlCatcher : public QObject {
     Q_OBJECT
@@ -220,3 +222,5 @@ protected:
         Build();
     }
 };
+
+}  // namespace zuv

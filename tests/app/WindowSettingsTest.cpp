@@ -12,6 +12,8 @@
 #include "CalcEdit.h"
 #include "WindowFixture.h"
 
+namespace zuv {
+
 namespace {
 
 using WindowSettingsTest = BuiltWindowFixture;
@@ -31,9 +33,9 @@ TEST_F(WindowSettingsTest, WithoutAFolderGivenTheFileLiesBesideTheProgram) {
     DestroyWindow();
     MainWindow::SetSettingsFolder(QString());
     window = new MainWindow;
-    EXPECT_EQ(QString::fromStdString(window->Store().FilePath),
+    EXPECT_EQ(QString::fromStdString(window->Store().filePath),
               QCoreApplication::applicationDirPath() + "/mirtolan.ini");
-    window->Store().FilePath = Path();  // not beside the test program
+    window->Store().filePath = Path();  // not beside the test program
 }
 
 TEST_F(WindowSettingsTest, FirstRunWritesTheStartUpValuesOnClose) {
@@ -124,7 +126,7 @@ TEST_F(WindowSettingsTest, SavedFullScreenOpensFullScreen) {
     EXPECT_EQ(window->Panel()->SizeEdit()->text(), "650");  // kept, not applied
     EXPECT_EQ(stillDrawsAtConstruction, 1);    // the show's own drawing, at the screen's size
     EXPECT_TRUE(ShowsStill(0, 1, 250));
-    EXPECT_TRUE(window->Store().Active);
+    EXPECT_TRUE(window->Store().active);
 
     Click(window->Panel()->FullScreenBox());
     EXPECT_EQ(window->geometry(), QRect(187, 59, 650, 650));
@@ -173,7 +175,7 @@ TEST_F(WindowSettingsTest, SizeChangeDoesNotReadTheFileAgain) {
     Click(window->Panel()->FullScreenBox());
     EXPECT_EQ(window->Panel()->GolEdit()->Value(), 99);
     EXPECT_EQ(window->Panel()->VariantBox()->currentText(), "2");
-    EXPECT_TRUE(window->Store().Active);
+    EXPECT_TRUE(window->Store().active);
 }
 
 TEST_F(WindowSettingsTest, FailuresDuringTheFirstShowAreSilent) {
@@ -187,7 +189,7 @@ TEST_F(WindowSettingsTest, FailuresDuringTheFirstShowAreSilent) {
 
 TEST_F(WindowSettingsTest, FileThatCannotBeWrittenIsReportedAtCloseAndAtDestroy) {
     const std::string path = Folder() + "/missing/mirtolan.ini";
-    window->Store().FilePath = path;
+    window->Store().filePath = path;
     Click(window->Panel()->QuitButton());
     EXPECT_FALSE(window->isVisible());  // the close goes on
     ASSERT_EQ(errors.size(), 1u);
@@ -210,3 +212,5 @@ TEST_F(WindowSettingsTest, ARunThatChangesNothingKeepsTheFileByteForByte) {
 }
 
 }  // namespace
+
+}  // namespace zuv

@@ -19,7 +19,7 @@ std::vector<Tick> Ticks(const std::string& variant, int n, zuv::PatternState st 
     zuv::Random random;
     std::vector<Tick> out;
     for (int i = 0; i < n; ++i) {
-        zuv::RunTick(variant, st, random, [&](const zuv::PatternState& drawn) { out.push_back({drawn.Phase, drawn.Mult}); });
+        zuv::RunTick(variant, st, random, [&](const zuv::PatternState& drawn) { out.push_back({drawn.phase, drawn.mult}); });
     }
     return out;
 }
@@ -102,18 +102,18 @@ TEST(AnimationClock, VariantFourWithAZeroOrWrappedSum) {
     st.shares.green = 3;
     zuv::Random random;
     zuv::ChooseMult("4", st, random);
-    st.Phase = 1;
+    st.phase = 1;
     zuv::ChooseMult("4", st, random);
-    EXPECT_EQ(st.Mult, 67387908.0);
+    EXPECT_EQ(st.mult, 67387908.0);
 }
 
 TEST(AnimationClock, UnmatchedTextKeepsMultAndDrawsNothing) {
     zuv::PatternState st;
-    st.Mult = 123.5;
+    st.mult = 123.5;
     zuv::Random random;
     zuv::ChooseMult("5", st, random);
     zuv::ChooseMult("", st, random);
-    EXPECT_EQ(st.Mult, 123.5);
+    EXPECT_EQ(st.mult, 123.5);
     EXPECT_EQ(random.Seed(), 0u);
 }
 

@@ -25,7 +25,7 @@ std::map<int, Drawn> Frames(zuv::AnimationSequence& sequence, int ticks, const s
     for (int tick = 0; tick < ticks; ++tick) {
         sequence.Next([&](const zuv::PatternState& state) {
             for (const int w : wanted) {
-                if (w == tick) out[tick] = {state.Phase, state.Mult, state.shares.green};
+                if (w == tick) out[tick] = {state.phase, state.mult, state.shares.green};
             }
         });
     }
@@ -35,7 +35,7 @@ std::map<int, Drawn> Frames(zuv::AnimationSequence& sequence, int ticks, const s
 TEST(AnimationSequence, StartsWithTheSharesStartLoads) {
     const zuv::AnimationSequence sequence("1", {.kr = 300, .zel = -2.5L, .gol = 7.9L}, zuv::DriftColour::kNone);
     EXPECT_EQ(sequence.State().shares, (zuv::ColourShares{.blue = 300, .green = 7, .red = -2}));
-    EXPECT_EQ(sequence.State().Phase, 0);
+    EXPECT_EQ(sequence.State().phase, 0);
     EXPECT_EQ(sequence.Ticks(), 0);
 }
 

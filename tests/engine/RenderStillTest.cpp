@@ -92,8 +92,8 @@ TEST(RenderFrame, ColoursFollowTheShares) {
     zuv::Raster r(40, 30);
     zuv::PatternState st;
     st.shares = {.blue = 256, .green = 128, .red = -10};
-    st.Mult = 7;
-    st.Phase = 3;
+    st.mult = 7;
+    st.phase = 3;
     zuv::Renderer(1).RenderFrame(r, st);
     for (int y = 0; y < r.Height(); ++y) {
         for (int x = 0; x < r.Width(); ++x) {
@@ -111,8 +111,8 @@ TEST(ReferenceRenderer, BothLayoutsCarryTheSameColours) {
     zuv::Raster wide(33, 20, zuv::PixelLayout::kBgrx32);
     zuv::PatternState st;
     st.shares = {.blue = 17, .green = -3, .red = 250};
-    st.Mult = 7;
-    st.Phase = 3;
+    st.mult = 7;
+    st.phase = 3;
     zuv::ReferenceRenderer::RenderFrame(narrow, st);
     zuv::ReferenceRenderer::RenderFrame(wide, st);
     for (int y = 0; y < narrow.Height(); ++y) {
@@ -131,8 +131,8 @@ TEST(Renderer, MatchesTheReferenceOnSmallRasters) {
         zuv::Raster reference(size[0], size[1]);
         zuv::PatternState st;
         st.shares = {.blue = 17, .green = -3, .red = 250};
-        st.Mult = 2500;
-        st.Phase = 50;
+        st.mult = 2500;
+        st.phase = 50;
         zuv::Renderer(2).RenderFrame(fast, st);
         zuv::ReferenceRenderer::RenderFrame(reference, st);
         ASSERT_EQ(fast.SizeBytes(), reference.SizeBytes());

@@ -45,8 +45,8 @@ const char* Name(zuv::PixelLayout layout) { return layout == zuv::PixelLayout::k
 
 std::string Describe(int width, int height, const zuv::PatternState& st) {
     char text[200];
-    std::snprintf(text, sizeof text, "%dx%d Mult %.17g Phase %.17g shares %d %d %d", width, height, st.Mult,
-                  st.Phase, st.shares.blue, st.shares.green, st.shares.red);
+    std::snprintf(text, sizeof text, "%dx%d Mult %.17g Phase %.17g shares %d %d %d", width, height, st.mult,
+                  st.phase, st.shares.blue, st.shares.green, st.shares.red);
     return text;
 }
 
@@ -97,8 +97,8 @@ constexpr zuv::ColourShares kPanelShares{.blue = 0, .green = 250, .red = 1};
 
 zuv::PatternState State(double mult, double phase, zuv::ColourShares shares = kPanelShares) {
     zuv::PatternState st;
-    st.Mult = mult;
-    st.Phase = phase;
+    st.mult = mult;
+    st.phase = phase;
     st.shares = shares;
     return st;
 }
@@ -208,12 +208,12 @@ TEST(RendererSweep, SeededRandomCases) {
             const int height = side(rng);
             zuv::PatternState st = State(0.0, phase(rng), {share(rng), share(rng), share(rng)});
             switch (kind(rng)) {
-                case 0: st.Mult = st.Phase * st.Phase; break;
-                case 1: st.Mult = std::sqrt(st.Phase) * draw(rng); break;
-                case 2: st.Mult = st.Phase * st.Phase + static_cast<std::uint32_t>(share(rng)); break;
-                case 3: st.Mult = std::ldexp(1.0, 0) * std::exp2(exponent(rng)); break;
-                case 4: st.Mult = -std::exp2(exponent(rng)); st.Phase = std::floor(std::exp2(exponent(rng) / 2)); break;
-                default: st.Mult = st.Phase; st.Phase = static_cast<double>(rng() % 100000000); break;
+                case 0: st.mult = st.phase * st.phase; break;
+                case 1: st.mult = std::sqrt(st.phase) * draw(rng); break;
+                case 2: st.mult = st.phase * st.phase + static_cast<std::uint32_t>(share(rng)); break;
+                case 3: st.mult = std::ldexp(1.0, 0) * std::exp2(exponent(rng)); break;
+                case 4: st.mult = -std::exp2(exponent(rng)); st.phase = std::floor(std::exp2(exponent(rng) / 2)); break;
+                default: st.mult = st.phase; st.phase = static_cast<double>(rng() % 100000000); break;
             }
             CheckFrame(renderer, width, height, st);
             if (i % 10 == 0) CheckStill(renderer, width, height, st.shares);
@@ -247,7 +247,7 @@ TEST(RendererSweep, TicksOfEveryVariant) {
         for (const char* variant : {"1", "2", "3", "4", "5", ""}) {
             SCOPED_TRACE(std::string("variant '") + variant + "'");
             zuv::PatternState st = State(0.0, 0.0);
-            if (variant[0] == '5') st.Mult = std::sqrt(7.0) * 999;  // left by an earlier variant "3"
+            if (variant[0] == '5') st.mult = std::sqrt(7.0) * 999;  // left by an earlier variant "3"
             zuv::Random random;
             for (int tick = 0; tick < 60; ++tick) {
                 zuv::ChooseMult(variant, st, random);

@@ -75,7 +75,7 @@ protected:
 };
 
 TEST_F(ChooseSettingsFileTest, BesideTheProgramWhereItMayBeWrittenOrIsThereElseThePerUserFile) {
-    enum class Beside { Nothing, File, DanglingLink };
+    enum class Beside { kNothing, kFile, kDanglingLink };
     const struct {
         const char* name;
         bool folderWritable;
@@ -84,19 +84,19 @@ TEST_F(ChooseSettingsFileTest, BesideTheProgramWhereItMayBeWrittenOrIsThereElseT
         const char* home;
         const char* expected;  // nullptr: the file beside the program
     } cases[] = {
-        {"a writable folder", true, Beside::Nothing, "/cfg", "/home/u", nullptr},
-        {"a read-only folder", false, Beside::Nothing, "/cfg", "/home/u", "/cfg/zuv/mirtolan.ini"},
-        {"a file already there", false, Beside::File, "/cfg", "/home/u", nullptr},
-        {"a link already there", false, Beside::DanglingLink, "/cfg", "/home/u", nullptr},
-        {"no XDG_CONFIG_HOME", false, Beside::Nothing, "", "/home/u", "/home/u/.config/zuv/mirtolan.ini"},
-        {"a relative XDG_CONFIG_HOME", false, Beside::Nothing, "cfg", "/home/u",
+        {"a writable folder", true, Beside::kNothing, "/cfg", "/home/u", nullptr},
+        {"a read-only folder", false, Beside::kNothing, "/cfg", "/home/u", "/cfg/zuv/mirtolan.ini"},
+        {"a file already there", false, Beside::kFile, "/cfg", "/home/u", nullptr},
+        {"a link already there", false, Beside::kDanglingLink, "/cfg", "/home/u", nullptr},
+        {"no XDG_CONFIG_HOME", false, Beside::kNothing, "", "/home/u", "/home/u/.config/zuv/mirtolan.ini"},
+        {"a relative XDG_CONFIG_HOME", false, Beside::kNothing, "cfg", "/home/u",
          "/home/u/.config/zuv/mirtolan.ini"},
-        {"no home at all", false, Beside::Nothing, "", "", nullptr},
+        {"no home at all", false, Beside::kNothing, "", "", nullptr},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(beside);
-        if (c.beside == Beside::File) test::WriteFile(beside, "[TForm1]\n");
-        if (c.beside == Beside::DanglingLink) std::filesystem::create_symlink(dir.File("gone.ini"), beside);
+        if (c.beside == Beside::kFile) test::WriteFile(beside, "[TForm1]\n");
+        if (c.beside == Beside::kDanglingLink) std::filesystem::create_symlink(dir.File("gone.ini"), beside);
         SetProgramFolderWritable(c.folderWritable);
         const std::string expected = c.expected ? c.expected : beside;
         const auto choose = [&] { return ChooseSettingsFile(program, c.xdgConfigHome, c.home) == expected ? 0 : 1; };
@@ -217,7 +217,7 @@ TEST(MakeUserSettingsFolder, TheFirstSaveMakesThePerUserFolderOnly) {
             ::setenv("XDG_CONFIG_HOME", c.xdgConfigHome.c_str(), 1);
             test::FakeControls controls;
             SettingsStore storage(controls);
-            storage.FilePath = path;
+            storage.filePath = path;
             storage.RestoreSettings();
             try {
                 storage.SaveSettings();

@@ -38,13 +38,13 @@ const std::string kFirstRunFile =
 // A store on a fresh folder's mirtolan.ini, with the panel at its start-up values.
 class SettingsStoreTest : public testing::Test {
 protected:
-    SettingsStoreTest() { storage.FilePath = path; }
+    SettingsStoreTest() { storage.filePath = path; }
 
     // A second run: new controls at start-up values, restored from the same file.
     test::FakeControls RestoreInNewRun() {
         test::FakeControls fresh;
         SettingsStore next(fresh);
-        next.FilePath = path;
+        next.filePath = path;
         next.RestoreSettings();
         return fresh;
     }
@@ -161,7 +161,7 @@ TEST_F(SettingsStoreTest, AValueThatAHandlerChangesDuringTheRestoreIsWhatIsSaved
 TEST_F(SettingsStoreTest, AFailingSetterOrAnUnknownEntryEndsOnlyThatEntry) {
     test::WriteFile(path, kChangedFile);
     controls.throwingSetters = {"kr", "cizmk", "Cves"};
-    storage.StoredProperties = {"Cvar.Text", "kr.Value",      "Missing.Text", "zel.Value",    "gol.Colour",
+    storage.storedProperties = {"Cvar.Text", "kr.Value",      "Missing.Text", "zel.Value",    "gol.Colour",
                            "gol",       " gol . value ", "cizmk.Checked", "Eh.TEXT",     "Cves.Checked"};
     EXPECT_NO_THROW(storage.RestoreSettings());
     EXPECT_EQ(controls.texts["Cvar"], "2");
@@ -195,7 +195,7 @@ TEST_F(SettingsStoreTest, AStoredVersionBelowZeroBlocksTheRestore) {
         test::WriteFile(path, std::string("[TForm1]\n") + c.line + "Eh_Text=650\n");
         test::FakeControls fresh;
         SettingsStore store(fresh);
-        store.FilePath = path;
+        store.filePath = path;
         store.RestoreSettings();
         EXPECT_TRUE(store.RestoreDone());
         EXPECT_EQ(fresh.texts["Eh"], c.restores ? "650" : "600");
@@ -240,7 +240,7 @@ TEST_F(SettingsStoreTest, TheWindowStepsFollowActiveAndSaveDone) {
     EXPECT_FALSE(storage.SaveOnClose());  // nor, through the guard, from the close step
     EXPECT_FALSE(std::filesystem::exists(path));
 
-    storage.Active = false;
+    storage.active = false;
     EXPECT_FALSE(storage.RestoreOnShow());
     EXPECT_FALSE(storage.RestoreDone());
     EXPECT_TRUE(controls.calls.empty());
@@ -248,7 +248,7 @@ TEST_F(SettingsStoreTest, TheWindowStepsFollowActiveAndSaveDone) {
     EXPECT_FALSE(storage.SaveOnDestroy());
     EXPECT_FALSE(std::filesystem::exists(path));
 
-    storage.Active = true;
+    storage.active = true;
     EXPECT_TRUE(storage.RestoreOnShow());
     EXPECT_TRUE(storage.RestoreDone());
     EXPECT_TRUE(storage.SaveOnClose());
@@ -265,7 +265,7 @@ TEST_F(SettingsStoreTest, TheWindowStepsFollowActiveAndSaveDone) {
 int SaveRefusedTwice(const std::string& path) {
     test::FakeControls controls;
     SettingsStore storage(controls);
-    storage.FilePath = path;
+    storage.filePath = path;
     storage.RestoreOnShow();
     for (int step = 0; step < 2; ++step) {
         try {
@@ -306,7 +306,7 @@ TEST_F(SettingsStoreTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
     const std::string link = shared + "/mirtolan.ini";
     ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
     ASSERT_EQ(::lchown(link.c_str(), 65533, 65533), 0);
-    storage.FilePath = link;
+    storage.filePath = link;
     storage.RestoreSettings();
     try {
         storage.SaveSettings();
@@ -331,8 +331,8 @@ TEST_F(SettingsStoreTest, AWritableFileInAFolderThatRefusesANewFileIsSavedInPlac
     const int status = test::RunInChild([&] {
         test::FakeControls changed;
         SettingsStore store(changed);
-        store.FilePath = path;
-        store.KeptCopyPath = keep + "/mirtolan.ini.kept";
+        store.filePath = path;
+        store.keptCopyPath = keep + "/mirtolan.ini.kept";
         store.RestoreOnShow();
         changed.texts["Eh"] = "650";
         try {
@@ -398,7 +398,7 @@ TEST_F(SettingsStoreTest, AFallbackFileCarriesOverUntilTheFileExists) {
     const std::string fallback = dir.File("fallback.ini");
     const std::string fallbackText = "; mine\n[TForm1]\nkr_Value=5\nEh_Text=650\n";
     test::WriteFile(fallback, fallbackText);
-    storage.FallbackFilePath = fallback;
+    storage.fallbackFilePath = fallback;
     storage.RestoreSettings();
     EXPECT_EQ(controls.numbers["kr"], 5);
     EXPECT_EQ(controls.texts["Eh"], "650");
@@ -410,8 +410,8 @@ TEST_F(SettingsStoreTest, AFallbackFileCarriesOverUntilTheFileExists) {
 
     test::FakeControls fresh;
     SettingsStore next(fresh);
-    next.FilePath = path;
-    next.FallbackFilePath = fallback;
+    next.filePath = path;
+    next.fallbackFilePath = fallback;
     next.RestoreSettings();
     EXPECT_EQ(fresh.numbers["kr"], 6);  // the file of its own now, not the fallback
 }
@@ -480,34 +480,34 @@ TEST_F(SettingsStoreTest, ASixteenMebibyteFileIsReadAndWritten) {
 // Where the program itself declines to write, the message says why after the usual words.
 TEST_F(SettingsStoreTest, ASaveTheProgramDeclinesSaysWhy) {
     const std::string prefix = "Unable to write to " + path + ": ";
-    enum class Make { TooLarge, Unreadable, Folder, Growing };
+    enum class Make { kTooLarge, kUnreadable, kFolder, kGrowing };
     const struct {
         const char* name;
         Make make;
         std::string reason;
     } cases[] = {
-        {"larger than the bound", Make::TooLarge, "the file is larger than 32 MiB and was not read"},
-        {"unreadable", Make::Unreadable, "the file could not be opened: Permission denied"},
-        {"a folder", Make::Folder, "it is not a regular file"},
-        {"growing past the bound", Make::Growing, "the file would grow past 32 MiB, more than a start reads"},
+        {"larger than the bound", Make::kTooLarge, "the file is larger than 32 MiB and was not read"},
+        {"unreadable", Make::kUnreadable, "the file could not be opened: Permission denied"},
+        {"a folder", Make::kFolder, "it is not a regular file"},
+        {"growing past the bound", Make::kGrowing, "the file would grow past 32 MiB, more than a start reads"},
     };
     ::chmod(dir.Path().c_str(), 0777);  // "nobody" may write the folder, so only the file is in the way
     for (const auto& c : cases) {
         std::filesystem::remove_all(path);
         switch (c.make) {
-            case Make::TooLarge:
+            case Make::kTooLarge:
                 test::WriteFile(path, "");
                 std::filesystem::resize_file(path, IniFile::kMaxFileBytes + 1);
                 ::chmod(path.c_str(), 0666);
                 break;
-            case Make::Unreadable:
+            case Make::kUnreadable:
                 test::WriteFile(path, kChangedFile);
                 ::chmod(path.c_str(), 0222);
                 break;
-            case Make::Folder:
+            case Make::kFolder:
                 std::filesystem::create_directory(path);
                 break;
-            case Make::Growing:
+            case Make::kGrowing:
                 test::WriteFile(path, ";" + std::string(IniFile::kMaxFileBytes - 100, 'x') + "\n");
                 ::chmod(path.c_str(), 0666);
                 break;
@@ -544,7 +544,7 @@ TEST_F(SettingsStoreTest, ARandomFileIsSurvivedAndTheSaveReadsBack) {
         test::WriteFile(path, junk);
         test::FakeControls fresh;
         SettingsStore store(fresh);
-        store.FilePath = path;
+        store.filePath = path;
         ASSERT_NO_THROW(store.RestoreSettings()) << testing::PrintToString(junk);
         ASSERT_NO_THROW(store.SaveSettings()) << testing::PrintToString(junk);
         const test::FakeControls again = RestoreInNewRun();

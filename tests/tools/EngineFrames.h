@@ -16,8 +16,8 @@ namespace zuv {
 
 inline PatternState FrameState(double phase, double mult, ColourShares shares) {
     PatternState state;
-    state.Phase = phase;
-    state.Mult = mult;
+    state.phase = phase;
+    state.mult = mult;
     state.shares = shares;
     return state;
 }

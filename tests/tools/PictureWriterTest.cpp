@@ -78,8 +78,8 @@ TEST(PictureWriterFormatTest, ExtensionDecidesIgnoringCase) {
         std::optional<PictureFormat> format;
     };
     const Case cases[] = {
-        {"a.png", PictureFormat::Png}, {"dir.x/A.PnG", PictureFormat::Png},
-        {"a.ppm", PictureFormat::Ppm}, {"A.PPM", PictureFormat::Ppm},
+        {"a.png", PictureFormat::kPng}, {"dir.x/A.PnG", PictureFormat::kPng},
+        {"a.ppm", PictureFormat::kPpm}, {"A.PPM", PictureFormat::kPpm},
         {"a.jpg", std::nullopt},       {"png", std::nullopt},
         {"a.png.gz", std::nullopt},    {"a.pgm", std::nullopt},
         {"", std::nullopt},
@@ -105,7 +105,7 @@ TEST_F(PictureWriterTest, UnwritableFileNamesFileAndReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         try {
-            PictureWriter::Write(TwoByTwo(), c.path.string(), PictureFormat::Ppm);
+            PictureWriter::Write(TwoByTwo(), c.path.string(), PictureFormat::kPpm);
             ADD_FAILURE() << "wrote";
         } catch (const std::runtime_error& error) {
             EXPECT_EQ(std::string(error.what()), "cannot write '" + c.path.string() + "': " + c.reason);
@@ -117,7 +117,7 @@ TEST(PictureWriterFullDiskTest, ShortWriteGivesTheSystemsReason) {
     // /dev/full takes the open and refuses every write with ENOSPC; libpng alone would only
     // say "Write Error". Not being a regular file, it must survive the clean-up.
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    for (const PictureFormat format : {PictureFormat::Ppm, PictureFormat::Png}) {
+    for (const PictureFormat format : {PictureFormat::kPpm, PictureFormat::kPng}) {
         try {
             PictureWriter::Write(Raster(64, 64), "/dev/full", format);
             ADD_FAILURE() << "wrote";

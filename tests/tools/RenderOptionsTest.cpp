@@ -34,17 +34,17 @@ struct ParseCase {
 
 TEST(RenderOptionsTest, ReadsEveryOption) {
     const ParseCase cases[] = {
-        {{"still"}, [](RenderOptions& o) { o.command = RenderCommand::Still; }},
-        {{"frames"}, [](RenderOptions& o) { o.command = RenderCommand::Frames; }},
+        {{"still"}, [](RenderOptions& o) { o.command = RenderCommand::kStill; }},
+        {{"frames"}, [](RenderOptions& o) { o.command = RenderCommand::kFrames; }},
         {{"still", "--size", "7x5"},
          [](RenderOptions& o) {
-             o.command = RenderCommand::Still;
+             o.command = RenderCommand::kStill;
              o.width = 7;
              o.height = 5;
          }},
         {{"still", "--size=16384X1"},
          [](RenderOptions& o) {
-             o.command = RenderCommand::Still;
+             o.command = RenderCommand::kStill;
              o.width = 16384;
              o.height = 1;
          }},
@@ -52,28 +52,28 @@ TEST(RenderOptionsTest, ReadsEveryOption) {
         // values are taken as values, not as options.
         {{"still", "--kr", "2.99", "--zel", "-2.99", "--gol", "1e3"},
          [](RenderOptions& o) {
-             o.command = RenderCommand::Still;
+             o.command = RenderCommand::kStill;
              o.kr = 2.99L;
              o.zel = -2.99L;
              o.gol = 1000.0L;
          }},
         {{"still", "--kr=+16.", "--zel", "-5", "--gol", "9.2e18"},
          [](RenderOptions& o) {
-             o.command = RenderCommand::Still;
+             o.command = RenderCommand::kStill;
              o.kr = 16.0L;
              o.zel = -5.0L;
              o.gol = 9.2e18L;
          }},
         {{"frames", "--variant", "", "--count", "3", "-o", "f-%02d.ppm"},
          [](RenderOptions& o) {
-             o.command = RenderCommand::Frames;
+             o.command = RenderCommand::kFrames;
              o.variant = "";
              o.count = 3;
              o.output = "f-%02d.ppm";
          }},
         {{"--threads", "4", "frames", "--stats", "--variant", " 1", "--count", "1000000"},
          [](RenderOptions& o) {
-             o.command = RenderCommand::Frames;
+             o.command = RenderCommand::kFrames;
              o.threads = 4;
              o.stats = true;
              o.variant = " 1";
@@ -81,40 +81,40 @@ TEST(RenderOptionsTest, ReadsEveryOption) {
          }},
         {{"still", "-o", "OUT.PNG", "-o", "later.ppm", "--threads", "0"},
          [](RenderOptions& o) {
-             o.command = RenderCommand::Still;
+             o.command = RenderCommand::kStill;
              o.output = "later.ppm";  // the last one given wins
          }},
         {{"frames", "-o", "100%%-%d.PNG"},
          [](RenderOptions& o) {
-             o.command = RenderCommand::Frames;
+             o.command = RenderCommand::kFrames;
              o.output = "100%%-%d.PNG";
          }},
         // A drift chosen for a multiplier of 0 makes it 10, as the panel's radio does.
         {{"frames", "--drift", "kr"},
          [](RenderOptions& o) {
-             o.command = RenderCommand::Frames;
+             o.command = RenderCommand::kFrames;
              o.drift = DriftColour::kKr;
              o.kr = 10;
          }},
         {{"frames", "--kr", "0", "--zel", "0", "--drift=zel"},
          [](RenderOptions& o) {
-             o.command = RenderCommand::Frames;
+             o.command = RenderCommand::kFrames;
              o.drift = DriftColour::kZel;
              o.kr = 0;
              o.zel = 10;
          }},
         {{"frames", "--drift", "gol", "--gol", "-0.5"},
          [](RenderOptions& o) {
-             o.command = RenderCommand::Frames;
+             o.command = RenderCommand::kFrames;
              o.drift = DriftColour::kGol;
              o.gol = -0.5L;
          }},
         // --help and --version end the reading: what follows them is not looked at.
-        {{"--help", "--size", "0x0"}, [](RenderOptions& o) { o.command = RenderCommand::Help; }},
-        {{"still", "--version", "bogus"}, [](RenderOptions& o) { o.command = RenderCommand::Version; }},
+        {{"--help", "--size", "0x0"}, [](RenderOptions& o) { o.command = RenderCommand::kHelp; }},
+        {{"still", "--version", "bogus"}, [](RenderOptions& o) { o.command = RenderCommand::kVersion; }},
         {{"frames", "--count", "2", "--help"},
          [](RenderOptions& o) {
-             o.command = RenderCommand::Help;
+             o.command = RenderCommand::kHelp;
              o.count = 2;
          }},
     };
