@@ -1,8 +1,11 @@
 // Run the two-core figures pinned, e.g. `taskset -c 0,1 zuv_bench --benchmark_filter='/threads:2/'`.
+// The frame on each instruction set, forced in turn, beside the fill floor, on 2 cores:
+//   taskset -c 0,1 zuv_bench --benchmark_filter='BM_Fill/.*/threads:2|BM_FrameOnPath' --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "Fastest.h"
@@ -13,6 +16,7 @@
 #include "Raster.h"
 #include "ReferenceRenderer.h"
 #include "Renderer.h"
+#include "RowKernel.h"
 #include "SignByte.h"
 #include "ThreadPool.h"
 
@@ -86,6 +90,22 @@ void BM_ReferenceFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(raster.Row(0));
         benchmark::ClobberMemory();
     }
+    Label(state);
+}
+
+// The busy frame on one instruction set (range(2) threads, 24 bits), forced for the run.
+void FrameOnPath(benchmark::State& state, std::int64_t path) {
+    zuv::RowKernel::ForcePath(path);
+    zuv::Raster raster(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    zuv::Renderer renderer(ThreadsArg(state));
+    const zuv::PatternState st = BusyFrame();
+    renderer.RenderFrame(raster, st);
+    for (auto _ : state) {
+        renderer.RenderFrame(raster, st);
+        benchmark::DoNotOptimize(raster.Row(0));
+        benchmark::ClobberMemory();
+    }
+    zuv::RowKernel::ForcePath(0);
     Label(state);
 }
 
@@ -196,4 +216,18 @@ BENCHMARK(BM_ResizeWithStill)->Apply(Sizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const std::int64_t path : zuv::RowKernel::Paths()) {
+        const std::string name = "BM_FrameOnPath/" + zuv::RowKernel::PathName(path);
+        benchmark::RegisterBenchmark(name.c_str(), FrameOnPath, path)
+            ->Args({1920, 1080, 2})
+            ->Args({3840, 2160, 2})
+            ->ArgNames({"w", "h", "threads"})
+            ->Apply(Measured);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,6 +7,8 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include <cmath>
+
 #include "DoubleSigns-inl.h"
 #include "PolarCache.h"
 #include "RowPasses-inl.h"
@@ -22,7 +24,7 @@ constexpr std::ptrdiff_t kGroup = kGroupPixels;
 // One vector of the row (and of its mirror) from the double angles, its bits added to the
 // group's words at their place. kTable: the radii are read, else worked out.
 template <bool kStill, bool kBounded, bool kMirror, bool kCareful, bool kTable, class D>
-HWY_INLINE void DoubleVector(D d, const Constants<D>& c, const FrameJob& frame, const RowView& row, std::ptrdiff_t x,
+HWY_INLINE void DoubleVector(D d, const Constants& c, const FrameJob& frame, const RowView& row, std::ptrdiff_t x,
                              unsigned shift, std::uint64_t (&words)[4], hn::Mask<D>* decidedAll) {
     using V = hn::Vec<D>;
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(hn::Lanes(d));
@@ -31,8 +33,8 @@ HWY_INLINE void DoubleVector(D d, const Constants<D>& c, const FrameJob& frame, 
     V r;
     if (!kTable) {
         // Whole numbers: the squares and their sum are exact, the root rounded once.
-        const V dx = hn::Add(c.iota, hn::Set(d, static_cast<double>(x - cx)));
-        r = hn::Sqrt(hn::Add(hn::Mul(dx, dx), c.dy2));
+        const V dx = hn::Add(hn::Iota(d, 0.0), hn::Set(d, static_cast<double>(x - cx)));
+        r = hn::Sqrt(hn::Add(hn::Mul(dx, dx), hn::Set(d, c.dy2)));
     } else if (x >= cx) {
         r = hn::LoadU(d, radius + (x - cx));
     } else if (x + n <= cx) {
@@ -43,7 +45,7 @@ HWY_INLINE void DoubleVector(D d, const Constants<D>& c, const FrameJob& frame, 
         for (std::ptrdiff_t i = 0; i < n; ++i) lanes[i] = radius[x + i < cx ? cx - x - i : x + i - cx];
         r = hn::LoadU(d, lanes);
     }
-    const V radial = hn::Mul(c.radiusFactor, r);
+    const V radial = hn::Mul(hn::Set(d, kRadiusFactor), r);
     const V angle = hn::LoadU(d, row.theta + x);
     std::uint64_t vectorNegative;
     std::uint64_t vectorZero;
@@ -63,7 +65,7 @@ HWY_INLINE void DoubleVector(D d, const Constants<D>& c, const FrameJob& frame, 
 // returns false where some lane was left open, and the words are then incomplete: the group
 // is done again with kCareful. That keeps the check out of the loop.
 template <bool kStill, bool kBounded, bool kMirror, bool kCareful, bool kTable, class D>
-HWY_INLINE bool GroupSigns(D d, const Constants<D>& c, const FrameJob& frame, const RowView& row,
+HWY_INLINE bool GroupSigns(D d, const Constants& c, const FrameJob& frame, const RowView& row,
                            std::ptrdiff_t group, std::uint64_t (&words)[4]) {
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(hn::Lanes(d));
     const std::ptrdiff_t width = frame.width;
@@ -79,12 +81,12 @@ HWY_INLINE bool GroupSigns(D d, const Constants<D>& c, const FrameJob& frame, co
 
 template <std::size_t kBytes, bool kStill, bool kBounded, bool kMirror, bool kTable>
 void RenderRows(const FrameJob& frame, const RowView& row) {
-    using D = hn::ScalableTag<double>;
+    using D = PassTag<double>;
     const D d;
-    constexpr std::ptrdiff_t kMaxN = static_cast<std::ptrdiff_t>(kMaxLanes);
     static_assert(kMaxLanes <= PolarCache::kPad, "rows have slack for one vector");
-    static_assert(kGroup % (2 * kMaxN) == 0 && kMaxN <= 8, "whole vectors fill a group");
-    const Constants<D> c = MakeConstants(d, frame, row.dy);
+    // A group need not be whole vectors (an SVE vector may hold 6 doubles): the last one's
+    // lanes past the group read the row's slack or the next group, and their bits shift out.
+    const Constants c = MakeConstants(frame, row.dy);
     const std::uint8_t* HWY_RESTRICT patterns = frame.patterns;
     std::uint8_t* out = row.out;
     std::uint8_t* mirror = row.mirror;
@@ -125,10 +127,30 @@ void RowsOfPicture(const FrameJob& frame, const RowView& row) {
     frame.still ? RowsOfPair<kBytes, true>(frame, row) : RowsOfPair<kBytes, false>(frame, row);
 }
 
+// Without double lanes, a pixel at a time, the row and its mirror.
+template <std::size_t kBytes>
+void ScalarRows(const FrameJob& frame, const RowView& row) {
+    const double dy = row.dy;
+    for (std::int32_t x = 0; x < frame.width; ++x) {
+        const double dx = static_cast<double>(x - frame.cx);
+        const double r = row.radius ? row.radius[x < frame.cx ? frame.cx - x : x - frame.cx] : std::sqrt(dx * dx + dy * dy);
+        for (const bool mirror : {false, true}) {
+            std::uint8_t* pixels = mirror ? row.mirror : row.out;
+            if (!pixels) continue;
+            const int sign = SineSign(ScalarArgument(frame, row.theta[x], r, mirror));
+            SetPixel<kBytes>(frame.patterns, sign < 0, sign == 0, pixels, x);
+        }
+    }
+}
+
 }  // namespace
 
 void DoublePassRow(const FrameJob& frame, const RowView& row) {
+#if HWY_HAVE_FLOAT64
     frame.layout == PixelLayout::kBgrx32 ? RowsOfPicture<4>(frame, row) : RowsOfPicture<3>(frame, row);
+#else
+    frame.layout == PixelLayout::kBgrx32 ? ScalarRows<4>(frame, row) : ScalarRows<3>(frame, row);
+#endif
 }
 
 }  // namespace HWY_NAMESPACE

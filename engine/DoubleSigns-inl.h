@@ -48,7 +48,11 @@ constexpr double kRoundingMagic = 0x1.8p52;
 // pixels, |k| <= bound / pi + 1 = K, and the cheaper remainder (one part of pi fewer) is
 // enough: |t| > K 2^-52.
 constexpr double kRowBoundPerK = 0x1p-52;
-constexpr std::size_t kMaxLanes = HWY_MAX_BYTES / sizeof(double);
+// The passes take at most this many doubles a vector (the rows' slack, PolarCache::kPad), so
+// SVE's wider vectors are capped.
+constexpr std::size_t kMaxLanes = 8;
+template <typename T>
+using PassTag = hn::CappedTag<T, kMaxLanes * sizeof(double) / sizeof(T)>;
 
 // With a fused multiply-add: t1 = fma(-k, P1, s) is exact: k P1 is a multiple of 2^-51 and s
 // of 2^-52 (|s| >= 1; below that k = 0 and t1 = s), and |t1| <= |s - k pi| + |k| |pi - P1| <
@@ -73,63 +77,64 @@ struct SplitPi {
     static constexpr double kParts[3] = {0x1.921fb54p+1, 0x1.10b462p-29, -0x1.cb3b399d747f2p-54};
 };
 
-#if HWY_TARGET == HWY_AVX2
-using PiParts = FusedPi;
-#else
-using PiParts = SplitPi;  // a multiply-add here would round twice
-#endif
+// The fused reduction wherever multiply-adds round once (AVX2, AVX-512, Arm's NEON and SVE).
+template <bool kFused>
+struct PiPartsFor {
+    using Type = FusedPi;
+};
+template <>
+struct PiPartsFor<false> {
+    using Type = SplitPi;  // a multiply-add here would round twice
+};
+using PiParts = PiPartsFor<HWY_NATIVE_FMA != 0>::Type;
 
-// The row's constants, held in registers rather than read again through the job (the byte
-// stores may alias it as far as the compiler knows).
-template <class D>
+// The row's constants, as numbers: SVE's vectors have no size known to the compiler and so
+// cannot live in a struct; each is broadcast where it is used (Set), which the compiler keeps
+// out of the loops.
 struct Constants {
-    hn::Vec<D> phase, mult, radiusFactor, angleFactor, invPi, magic, limit, boundPerK, rowBound;
-    hn::Vec<D> pi[3];      // PiParts::kParts
-    hn::Vec<D> iota, dy2;  // for the radius worked out in registers
+    double phase, mult, limit, boundPerK, rowBound;
+    double dy2;  // for the radius worked out in registers
 };
 
-template <class D>
-HWY_INLINE Constants<D> MakeConstants(D d, const FrameJob& frame, std::int32_t dy) {
-    Constants<D> c;
-    c.phase = hn::Set(d, frame.phase);
-    c.mult = hn::Set(d, frame.mult);
-    c.radiusFactor = hn::Set(d, kRadiusFactor);
-    c.angleFactor = hn::Set(d, kStillAngleFactor);
-    c.invPi = hn::Set(d, kInvPi);
-    c.magic = hn::Set(d, kRoundingMagic);
-    c.limit = hn::Set(d, PiParts::kLimit);
-    c.boundPerK = hn::Set(d, PiParts::kBoundPerK);
+HWY_INLINE Constants MakeConstants(const FrameJob& frame, std::int32_t dy) {
+    Constants c;
+    c.phase = frame.phase;
+    c.mult = frame.mult;
+    c.limit = PiParts::kLimit;
+    c.boundPerK = PiParts::kBoundPerK;
     const double maxK = (frame.argumentBound * kInvPi + 1.0) * kRoundingMargin;
-    c.rowBound = hn::Set(d, maxK * kRowBoundPerK);
-    for (int i = 0; i < 3; ++i) c.pi[i] = hn::Set(d, PiParts::kParts[i]);
-    c.iota = hn::Iota(d, 0.0);
+    c.rowBound = maxK * kRowBoundPerK;
     const auto y = static_cast<double>(dy);
-    c.dy2 = hn::Set(d, y * y);
+    c.dy2 = y * y;
     return c;
 }
 
 // s / pi + 1.5 * 2^52: with a multiply-add rounded once, a still closer quotient.
-template <class D>
-HWY_INLINE hn::Vec<D> ShiftedQuotient(FusedPi, const Constants<D>& c, hn::Vec<D> s) {
-    return hn::MulAdd(s, c.invPi, c.magic);
+template <class V>
+HWY_INLINE V ShiftedQuotient(FusedPi, V s) {
+    const hn::DFromV<V> d;
+    return hn::MulAdd(s, hn::Set(d, kInvPi), hn::Set(d, kRoundingMagic));
 }
-template <class D>
-HWY_INLINE hn::Vec<D> ShiftedQuotient(SplitPi, const Constants<D>& c, hn::Vec<D> s) {
-    return hn::Add(hn::Mul(s, c.invPi), c.magic);
+template <class V>
+HWY_INLINE V ShiftedQuotient(SplitPi, V s) {
+    const hn::DFromV<V> d;
+    return hn::Add(hn::Mul(s, hn::Set(d, kInvPi)), hn::Set(d, kRoundingMagic));
 }
 
 // s - k pi; kBounded: the picture's bound holds, and the last part of pi is left out.
-template <bool kBounded, class D>
-HWY_INLINE hn::Vec<D> Remainder(FusedPi, const Constants<D>& c, hn::Vec<D> s, hn::Vec<D> k) {
-    hn::Vec<D> t = hn::NegMulAdd(k, c.pi[0], s);
-    if (!kBounded) t = hn::NegMulAdd(k, c.pi[1], t);
+template <bool kBounded, class V>
+HWY_INLINE V Remainder(FusedPi, V s, V k) {
+    const hn::DFromV<V> d;
+    V t = hn::NegMulAdd(k, hn::Set(d, FusedPi::kParts[0]), s);
+    if (!kBounded) t = hn::NegMulAdd(k, hn::Set(d, FusedPi::kParts[1]), t);
     return t;
 }
-template <bool kBounded, class D>
-HWY_INLINE hn::Vec<D> Remainder(SplitPi, const Constants<D>& c, hn::Vec<D> s, hn::Vec<D> k) {
-    hn::Vec<D> t = hn::Sub(s, hn::Mul(k, c.pi[0]));
-    t = hn::Sub(t, hn::Mul(k, c.pi[1]));
-    if (!kBounded) t = hn::Sub(t, hn::Mul(k, c.pi[2]));
+template <bool kBounded, class V>
+HWY_INLINE V Remainder(SplitPi, V s, V k) {
+    const hn::DFromV<V> d;
+    V t = hn::Sub(s, hn::Mul(k, hn::Set(d, SplitPi::kParts[0])));
+    t = hn::Sub(t, hn::Mul(k, hn::Set(d, SplitPi::kParts[1])));
+    if (!kBounded) t = hn::Sub(t, hn::Mul(k, hn::Set(d, SplitPi::kParts[2])));
     return t;
 }
 
@@ -137,20 +142,20 @@ HWY_INLINE hn::Vec<D> Remainder(SplitPi, const Constants<D>& c, hn::Vec<D> s, hn
 // zero one. kBounded: the picture's bound of |s| is below the reduction limit. kCareful: lanes
 // the test leaves open go to the library sine here; otherwise they only clear *decidedAll.
 template <bool kBounded, bool kCareful, class D>
-HWY_INLINE void Signs(D d, const Constants<D>& c, hn::Vec<D> s, std::uint64_t* negative, std::uint64_t* zero,
+HWY_INLINE void Signs(D d, const Constants& c, hn::Vec<D> s, std::uint64_t* negative, std::uint64_t* zero,
                       hn::Mask<D>* decidedAll) {
     using V = hn::Vec<D>;
     const hn::RebindToSigned<D> di;
-    const V kb = ShiftedQuotient(PiParts{}, c, s);
-    const V k = hn::Sub(kb, c.magic);
-    const V t = Remainder<kBounded>(PiParts{}, c, s, k);
+    const V kb = ShiftedQuotient(PiParts{}, s);
+    const V k = hn::Sub(kb, hn::Set(d, kRoundingMagic));
+    const V t = Remainder<kBounded>(PiParts{}, s, k);
     // u: t with its sign flipped for odd k, so the sign of u is that of the sine.
     const V u = hn::BitCast(d, hn::Xor(hn::BitCast(di, t), hn::ShiftLeft<63>(hn::BitCast(di, kb))));
-    const V bound = kBounded ? c.rowBound : hn::Mul(hn::Abs(k), c.boundPerK);
+    const V bound = kBounded ? hn::Set(d, c.rowBound) : hn::Mul(hn::Abs(k), hn::Set(d, c.boundPerK));
     auto isNegative = hn::Lt(u, hn::Neg(bound));
     auto decided = hn::Or(isNegative, hn::Gt(u, bound));
     if (!kBounded) {
-        const auto inRange = hn::Lt(hn::Abs(s), c.limit);
+        const auto inRange = hn::Lt(hn::Abs(s), hn::Set(d, c.limit));
         isNegative = hn::And(isNegative, inRange);
         decided = hn::And(decided, inRange);
     }
@@ -178,18 +183,29 @@ HWY_INLINE void Signs(D d, const Constants<D>& c, hn::Vec<D> s, std::uint64_t* n
 }
 
 // The sine argument, with the same operations in the same order as the reference formulas.
-template <bool kStill, class D>
-HWY_INLINE hn::Vec<D> Argument(const Constants<D>& c, hn::Vec<D> theta, hn::Vec<D> radial) {
-    if (kStill) return hn::Add(radial, hn::Mul(c.angleFactor, theta));
-    return hn::Add(hn::Mul(hn::Sub(theta, c.phase), c.mult), radial);
+template <bool kStill, class V>
+HWY_INLINE V Argument(const Constants& c, V theta, V radial) {
+    const hn::DFromV<V> d;
+    if (kStill) return hn::Add(radial, hn::Mul(hn::Set(d, kStillAngleFactor), theta));
+    return hn::Add(hn::Mul(hn::Sub(theta, hn::Set(d, c.phase)), hn::Set(d, c.mult)), radial);
 }
 
 // The same for the angle -theta. Rounding to nearest is symmetric, so RN(-theta - P) =
 // -RN(theta + P), RN(-a M) = -RN(a M) and RN(-p + q) = RN(q - p): the very same doubles.
-template <bool kStill, class D>
-HWY_INLINE hn::Vec<D> MirrorArgument(const Constants<D>& c, hn::Vec<D> theta, hn::Vec<D> radial) {
-    if (kStill) return hn::Sub(radial, hn::Mul(c.angleFactor, theta));
-    return hn::Sub(radial, hn::Mul(hn::Add(theta, c.phase), c.mult));
+template <bool kStill, class V>
+HWY_INLINE V MirrorArgument(const Constants& c, V theta, V radial) {
+    const hn::DFromV<V> d;
+    if (kStill) return hn::Sub(radial, hn::Mul(hn::Set(d, kStillAngleFactor), theta));
+    return hn::Sub(radial, hn::Mul(hn::Add(theta, hn::Set(d, c.phase)), hn::Set(d, c.mult)));
+}
+
+// The argument of one pixel in doubles without vectors, for instruction sets where Highway
+// has no double lanes (WebAssembly in Highway 1.0): the reference's own operations.
+HWY_INLINE double ScalarArgument(const FrameJob& frame, double theta, double radius, bool mirror) {
+    const double radial = kRadiusFactor * radius;
+    const double t = mirror ? -theta : theta;
+    if (frame.still) return radial + kStillAngleFactor * t;
+    return (t - frame.phase) * frame.mult + radial;
 }
 
 }  // namespace HWY_NAMESPACE

@@ -1,11 +1,17 @@
-// The float pass: a first pass in floats, 8 lanes at once, that settles almost every pixel of
-// a row and its mirror image and leaves the rest to the doubles. Built for AVX2 only (it
-// needs 8 float lanes and fused multiply-adds); elsewhere FloatPassRow takes no row.
+// The float pass: a first pass in floats, a vector of any length at once, that settles almost
+// every pixel of a row and its mirror image and leaves the rest to the doubles. Built for every
+// instruction set Highway compiles (x86 from SSSE3 to AVX-512, Arm's NEON, SVE and SVE2,
+// WebAssembly); the proof below holds for any lane count, with or without fused multiply-adds.
+// It takes no row where a group of 64 pixels is not whole vectors (an SVE length that is not a
+// power of two) or where the square root is only estimated (32-bit Arm): the doubles do those.
 //
 // Contract: for a row it takes, it finds a bound B such that each lane's integer y (the
 // argument in units of pi / 2^15) is off the exact quotient s 2^15 / pi by less than B. Where
 // y mod 2^15 lies in (B, 2^15 - B) no multiple of pi is that near s, and bit 15 of y is the
 // sign of the sine; every other lane is worked out again in doubles as the reference does.
+// The bound is a lane's own: nothing in it depends on how many lanes a vector has, only on the
+// operations each lane takes (IEEE single precision, a correctly rounded root, multiply-adds
+// rounded once or twice), which are the same on every target.
 
 #include <cmath>
 
@@ -22,7 +28,6 @@ HWY_BEFORE_NAMESPACE();
 namespace zuv {
 namespace HWY_NAMESPACE {
 
-#if HWY_TARGET == HWY_AVX2
 namespace {
 
 constexpr std::ptrdiff_t kGroup = kGroupPixels;
@@ -38,28 +43,31 @@ constexpr std::ptrdiff_t kGroup = kGroupPixels;
 // plus 0.25 r each. Each offset q = RN(RN(P') A) - 2 pi n, P' = P, P - pi or P + pi, is reduced
 // in doubles to |q| < 3.2. The pass works in units of pi / 2^15, so that the integer nearest
 //   y = RN(+-theta_f A'_f + RN(r_f c_f - q'_f)),  A' = A 2^15 / pi, c = 2^15 / (4 pi), q' = q 2^15 / pi
-// (floats, fused multiply-adds) holds floor(s / pi) in its bits from 15 up: the sine is
+// (floats; a multiply-add rounded once or, without fused ones, twice) holds floor(s / pi) in
+// its bits from 15 up: the sine is
 // negative where that is odd, bit 15. Against the reference's s less 2 pi n, in units of s:
 // - theta_f, A'_f, c_f, q'_f are the nearest floats: |theta - theta_f| <= 2^-24 pi/2, A'_f and
 //   c_f are off by 2^-24 of themselves, q'_f by 2^-24 3.2; so theta_f A'_f is off by 2^-24
 //   3.15 |A| and r_f c_f by 2^-24 2 R, r_f being the float root of dx^2 + dy^2 (exact in
 //   floats below 2^24, off r by 2^-24 r), with R the row's bound of 0.25 r;
-// - two float roundings, of |w| <= R + 3.2 and |y| <= 1.6 |A| + R + 3.2;
+// - two float roundings, of |w| <= R + 3.2 and |y| <= 1.6 |A| + R + 3.2, and where the
+//   multiply-adds are not fused two more, of the products: |r_f c_f| <= R, |theta_f A'_f| <=
+//   1.6 |A|;
 // - the doubles: P' rounds by 2^-53 (|P| + pi) and RN(pi) is off pi by 2^-53, so RN(P') A by
 //   2^-52 (|P| + 4) |A|; with the product's rounding and the reduction that is below 2^-50 S;
 //   the reference's own roundings add 2^-51 S (S the picture's bound of |s|, at least
 //   (|P| + 4) |A|); a tiny A that underflows to A_f, and products that go subnormal, add far
 //   less than kTinyError; delta adds |delta| |A|.
-// Together E <= 2^-24 (5 |A| + 4 R + 16) + 2^-49 S + LeftError |A| + kTinyError. In units,
+// Together E <= 2^-24 (7 |A| + 5 R + 16) + 2^-49 S + LeftError |A| + kTinyError. In units,
 // with the rounding to an integer, the integer is off the exact quotient by less than B =
 // E 2^15 / pi + 1.5. Where its low 15 bits lie in (B, 2^15 - B), so does the exact quotient:
 // no multiple of pi is nearer s than E, and bit 15 is the sign.
 // |y| must stay below 2^31: kFloatMaxS bounds |s|. Beyond kFloatLimit of E too many lanes would
-// be left open. Mult 2500 at 3840 x 2160 has E = 0.00093 in the outer rows, B = 12: about one
-// lane in 1400 is left to the doubles.
+// be left open. Mult 2500 at 3840 x 2160 has E = 0.0013 in the outer rows, B = 15: about one
+// lane in 1100 is left to the doubles.
 constexpr double kFloatRounding = 0x1p-24;
-constexpr double kFloatPerMult = 5.0;
-constexpr double kFloatPerRadial = 4.0;
+constexpr double kFloatPerMult = 7.0;
+constexpr double kFloatPerRadial = 5.0;
 constexpr double kFloatConstant = 16.0;
 constexpr double kFloatPerS = 0x1p-49;
 constexpr double kTinyError = 0x1p-40;
@@ -117,55 +125,71 @@ FloatPass FloatPassFor(const FrameJob& frame, const RowView& row) {
     return pass;
 }
 
-// The row's constants in registers: the doubles' for the open lanes, and the floats'.
-template <class D>
+// The row's constants as numbers (SVE's vectors cannot live in a struct; each is broadcast
+// where it is used): the doubles' for the open lanes, and the floats'.
 struct FloatConstants {
-    using F = hn::Repartition<float, D>;
-    using I = hn::Repartition<std::int32_t, D>;
-    Constants<D> doubles;
-    hn::Vec<F> factor, radius, iota, dy2;     // A', c
-    hn::Vec<F> offset[kQuadrants];            // -q' of each quadrant
-    hn::Vec<I> bound, fraction, settled;      // B, 2^15 - 1, 2 B
+    Constants doubles;
+    float factor = 0.0f, radius = 0.0f, dy2 = 0.0f;  // A', c
+    float offset[kQuadrants] = {};                     // -q' of each quadrant
+    std::int32_t bound = 0, settled = 0;               // B, 2 B
 };
 
-template <class D>
-FloatConstants<D> MakeFloatConstants(D d, const FrameJob& frame, const RowView& row, const FloatPass& pass) {
-    const hn::Repartition<float, D> df;
-    const hn::Repartition<std::int32_t, D> di;
-    FloatConstants<D> c;
-    c.doubles = MakeConstants(d, frame, row.dy);
+FloatConstants MakeFloatConstants(const FrameJob& frame, const RowView& row, const FloatPass& pass) {
+    FloatConstants c;
+    c.doubles = MakeConstants(frame, row.dy);
     const auto dy = static_cast<double>(row.dy);
-    c.factor = hn::Set(df, static_cast<float>(pass.factor * (kUnitsPerPi * kInvPi)));
-    c.radius = hn::Set(df, static_cast<float>(kRadiusFactor * kUnitsPerPi * kInvPi));
-    for (int q = 0; q < kQuadrants; ++q) {
-        c.offset[q] = hn::Set(df, static_cast<float>(-pass.offset[q] * (kUnitsPerPi * kInvPi)));
-    }
-    c.iota = hn::Iota(df, 0.0f);
-    c.dy2 = hn::Set(df, static_cast<float>(dy * dy));
-    c.bound = hn::Set(di, pass.bound);
-    c.fraction = hn::Set(di, (std::int32_t{1} << kUnitBits) - 1);
-    c.settled = hn::Set(di, 2 * pass.bound);
+    c.factor = static_cast<float>(pass.factor * (kUnitsPerPi * kInvPi));
+    c.radius = static_cast<float>(kRadiusFactor * kUnitsPerPi * kInvPi);
+    for (int q = 0; q < kQuadrants; ++q) c.offset[q] = static_cast<float>(-pass.offset[q] * (kUnitsPerPi * kInvPi));
+    c.dy2 = static_cast<float>(dy * dy);
+    c.bound = pass.bound;
+    c.settled = 2 * pass.bound;
     return c;
 }
 
-// Signs from y in units: bit i of *negative for a negative sine in lane i (kReverse: bit
-// 7 - i). Returns the low bits of the integer moved up by B, which are above 2 B where the
+// Bit i for lane i of the mask, for any lane count up to 64.
+template <class D>
+HWY_INLINE std::uint64_t MaskBits(D d, hn::Mask<D> mask) {
+    std::uint8_t bytes[8] = {};
+    hn::StoreMaskBits(d, mask, bytes);
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < (hn::Lanes(d) + 7) / 8; ++i) bits |= std::uint64_t{bytes[i]} << (8 * i);
+    return bits;
+}
+
+// The integer nearest y, |y| < 2^31. On x86 the plain conversion: NearestInt's fix-up for
+// overflow would cost four more operations a vector, for values that never overflow here.
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR && HWY_TARGET != HWY_EMU128
+HWY_INLINE __m128i RawNearest(__m128 v) { return _mm_cvtps_epi32(v); }
+#if HWY_TARGET <= HWY_AVX2
+HWY_INLINE __m256i RawNearest(__m256 v) { return _mm256_cvtps_epi32(v); }
+#endif
+#if HWY_TARGET <= HWY_AVX3
+HWY_INLINE __m512i RawNearest(__m512 v) { return _mm512_cvtps_epi32(v); }
+#endif
+template <class DI, class VF>
+HWY_INLINE hn::Vec<DI> NearestUnits(DI, VF y) {
+    return hn::Vec<DI>{RawNearest(y.raw)};
+}
+#else
+template <class DI, class VF>
+HWY_INLINE hn::Vec<DI> NearestUnits(DI, VF y) {
+    return hn::NearestInt(y);
+}
+#endif
+
+// Signs from y in units: bit i of *negative for a negative sine in lane i (kReverse: lane
+// N - 1 - i). Returns the low bits of the integer moved up by B, which are above 2 B where the
 // lane is settled. Zero sines never are.
-template <bool kReverse, class D>
-HWY_INLINE hn::Vec<hn::Repartition<std::int32_t, D>> UnitSigns(const FloatConstants<D>& c,
-                                                              hn::Vec<hn::Repartition<float, D>> y,
-                                                              std::uint64_t* negative) {
-    const hn::Repartition<float, D> df;
-    const hn::Repartition<std::int32_t, D> di;
-    // The plain conversion: |y| < 2^31 here, so NearestInt's fix-up for overflow would only
-    // cost four more operations a vector.
-    const hn::Vec<decltype(di)> units{_mm256_cvtps_epi32(y.raw)};
-    // Bit 15 goes to the sign bit, where a float mask keeps it.
-    const auto odd = hn::BitCast(df, hn::ShiftLeft<31 - kUnitBits>(units));
-    std::uint8_t bits[8] = {};
-    hn::StoreMaskBits(df, hn::MaskFromVec(kReverse ? hn::Reverse(df, odd) : odd), bits);
-    *negative = bits[0];
-    return hn::And(hn::Add(units, c.bound), c.fraction);
+template <bool kReverse, class DF>
+HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> UnitSigns(DF, const FloatConstants& c, hn::Vec<DF> y,
+                                                    std::uint64_t* negative) {
+    const hn::RebindToSigned<DF> di;
+    const auto units = NearestUnits(di, y);
+    // Bit 15 goes to the sign bit, which a signed comparison tests.
+    const auto odd = hn::ShiftLeft<31 - kUnitBits>(units);
+    *negative = MaskBits(di, hn::Lt(kReverse ? hn::Reverse(di, odd) : odd, hn::Zero(di)));
+    return hn::And(hn::Add(units, hn::Set(di, c.bound)), hn::Set(di, (std::int32_t{1} << kUnitBits) - 1));
 }
 
 // A pixel the float pass left open, for the doubles.
@@ -174,11 +198,25 @@ struct OpenPixel {
     bool mirror;
 };
 
-// Works the open pixels out from the double angles, as the reference does, four at a time,
-// and writes their colours over what the float pass laid out.
+// SettleOpen works the open pixels out from the double angles, as the reference does, a vector
+// of doubles at a time, and writes their colours over what the float pass laid out; where
+// Highway has no double lanes (WebAssembly in Highway 1.0), a pixel at a time.
+template <std::size_t kBytes>
+void SettleOpenOneByOne(const FrameJob& frame, const RowView& row, const OpenPixel* open, std::size_t count) {
+    const double dy = row.dy;
+    for (std::size_t i = 0; i < count; ++i) {
+        const OpenPixel& p = open[i];
+        std::uint8_t* pixels = p.mirror ? row.mirror : row.out;
+        if (!pixels) continue;
+        const double dx = static_cast<double>(p.x - frame.cx);
+        const int sign = SineSign(ScalarArgument(frame, row.theta[p.x], std::sqrt(dx * dx + dy * dy), p.mirror));
+        SetPixel<kBytes>(frame.patterns, sign < 0, sign == 0, pixels, p.x);
+    }
+}
+
 template <std::size_t kBytes, bool kStill, class D>
-HWY_NOINLINE void SettleOpen(D d, const Constants<D>& c, const FrameJob& frame, const RowView& row,
-                             const OpenPixel* open, std::size_t count) {
+void SettleOpenLanes(D d, Constants c, const FrameJob& frame, const RowView& row, const OpenPixel* open,
+                     std::size_t count) {
     const std::size_t n = hn::Lanes(d);
     const double dy = row.dy;
     for (std::size_t first = 0; first < count; first += n) {
@@ -191,7 +229,7 @@ HWY_NOINLINE void SettleOpen(D d, const Constants<D>& c, const FrameJob& frame, 
             const double dx = static_cast<double>(p.x - frame.cx);
             radius[i] = std::sqrt(dx * dx + dy * dy);  // whole numbers below 2^24: exact
         }
-        const hn::Vec<D> radial = hn::Mul(c.radiusFactor, hn::LoadU(d, radius));
+        const hn::Vec<D> radial = hn::Mul(hn::Set(d, kRadiusFactor), hn::LoadU(d, radius));
         std::uint64_t negative;
         std::uint64_t zero;
         auto decided = hn::FirstN(d, n);
@@ -205,49 +243,75 @@ HWY_NOINLINE void SettleOpen(D d, const Constants<D>& c, const FrameJob& frame, 
     }
 }
 
-// The sign bits of 8 values of d from d0 on, for each quadrant, and the fractions that tell
-// which lanes are settled (UnitSigns).
-template <bool kMirror, class D>
-HWY_INLINE void QuadrantSigns(const FloatConstants<D>& c, const float* HWY_RESTRICT thetaFloat, std::ptrdiff_t d0,
-                              std::uint64_t (&negative)[kQuadrants],
-                              hn::Vec<hn::Repartition<std::int32_t, D>> (&fraction)[kQuadrants]) {
-    const hn::Repartition<float, D> df;
-    using VF = hn::Vec<decltype(df)>;
-    const VF dx = hn::Add(c.iota, hn::Set(df, static_cast<float>(d0)));
-    const VF radius = hn::Sqrt(hn::MulAdd(dx, dx, c.dy2));
-    const VF angle = hn::LoadU(df, thetaFloat + d0);
-    const VF right = hn::MulAdd(c.radius, radius, c.offset[kRight]);
-    fraction[kRight] = UnitSigns<false>(c, hn::MulAdd(angle, c.factor, right), &negative[kRight]);
-    fraction[kLeft] = UnitSigns<true>(
-        c, hn::NegMulAdd(angle, c.factor, hn::MulAdd(c.radius, radius, c.offset[kLeft])), &negative[kLeft]);
-    if (kMirror) {
-        fraction[kRightMirror] = UnitSigns<false>(c, hn::NegMulAdd(angle, c.factor, right), &negative[kRightMirror]);
-        fraction[kLeftMirror] = UnitSigns<true>(
-            c, hn::MulAdd(angle, c.factor, hn::MulAdd(c.radius, radius, c.offset[kLeftMirror])),
-            &negative[kLeftMirror]);
+template <std::size_t kBytes, bool kStill, class D>
+HWY_NOINLINE void SettleOpen(D d, Constants c, const FrameJob& frame, const RowView& row,
+                             const OpenPixel* open, std::size_t count) {
+    if constexpr (HWY_HAVE_FLOAT64) {
+        SettleOpenLanes<kBytes, kStill>(d, c, frame, row, open, count);
+    } else {
+        (void)d, (void)c;
+        SettleOpenOneByOne<kBytes>(frame, row, open, count);
     }
 }
 
-// The pixels of the row among 8 values of d from d0 on that the pass leaves open, with their
-// double angles fetched ahead; returns how many.
-template <bool kMirror, class D>
-HWY_NOINLINE std::size_t CollectOpen(const FloatConstants<D>& c, const FrameJob& frame, const RowView& row,
+// The sign bits of one vector of values of d from d0 on, for each quadrant. Returns the least
+// fraction over the quadrants (UnitSigns), above 2 B where all their lanes are settled; with
+// kKnown, also the settled lanes of each quadrant in *known.
+template <bool kMirror, bool kKnown, class DF>
+HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> QuadrantSigns(DF df, FloatConstants c, hn::Vec<DF> iota,
+                                                        const float* HWY_RESTRICT thetaFloat, std::ptrdiff_t d0,
+                                                        std::uint64_t (&negative)[kQuadrants],
+                                                        std::uint64_t (&known)[kQuadrants]) {
+    using VF = hn::Vec<DF>;
+    const hn::RebindToSigned<DF> di;
+    const auto settled = hn::Set(di, c.settled);
+    const VF factor = hn::Set(df, c.factor);
+    const VF radial = hn::Set(df, c.radius);
+    const VF dx = hn::Add(iota, hn::Set(df, static_cast<float>(d0)));
+    const VF radius = hn::Sqrt(hn::MulAdd(dx, dx, hn::Set(df, c.dy2)));
+    const VF angle = hn::LoadU(df, thetaFloat + d0);
+    const VF right = hn::MulAdd(radial, radius, hn::Set(df, c.offset[kRight]));
+    const auto fractionRight = UnitSigns<false>(df, c, hn::MulAdd(angle, factor, right), &negative[kRight]);
+    const auto fractionLeft = UnitSigns<true>(
+        df, c, hn::NegMulAdd(angle, factor, hn::MulAdd(radial, radius, hn::Set(df, c.offset[kLeft]))),
+        &negative[kLeft]);
+    if (kKnown) {
+        known[kRight] = MaskBits(df, hn::RebindMask(df, hn::Gt(fractionRight, settled)));
+        known[kLeft] = MaskBits(df, hn::RebindMask(df, hn::Gt(fractionLeft, settled)));
+    }
+    auto nearest = hn::Min(fractionRight, fractionLeft);
+    if (kMirror) {
+        const auto fractionRightMirror =
+            UnitSigns<false>(df, c, hn::NegMulAdd(angle, factor, right), &negative[kRightMirror]);
+        const auto fractionLeftMirror = UnitSigns<true>(
+            df, c, hn::MulAdd(angle, factor, hn::MulAdd(radial, radius, hn::Set(df, c.offset[kLeftMirror]))),
+            &negative[kLeftMirror]);
+        if (kKnown) {
+            known[kRightMirror] = MaskBits(df, hn::RebindMask(df, hn::Gt(fractionRightMirror, settled)));
+            known[kLeftMirror] = MaskBits(df, hn::RebindMask(df, hn::Gt(fractionLeftMirror, settled)));
+        }
+        nearest = hn::Min(nearest, hn::Min(fractionRightMirror, fractionLeftMirror));
+    }
+    return nearest;
+}
+
+// The pixels of the row among one vector of values of d from d0 on that the pass leaves open,
+// with their double angles fetched ahead; returns how many.
+template <bool kMirror, class DF>
+HWY_NOINLINE std::size_t CollectOpen(DF df, FloatConstants c, const FrameJob& frame, const RowView& row,
                                      std::ptrdiff_t d0, OpenPixel* open) {
-    const hn::Repartition<float, D> df;
     const std::ptrdiff_t cx = frame.cx;
     const std::ptrdiff_t rightEnd = frame.width - cx;
     std::uint64_t negative[kQuadrants] = {};
-    hn::Vec<hn::Repartition<std::int32_t, D>> fraction[kQuadrants];
-    QuadrantSigns<kMirror>(c, row.thetaFloat, d0, negative, fraction);
+    std::uint64_t known[kQuadrants] = {};
+    QuadrantSigns<kMirror, true>(df, c, hn::Iota(df, 0.0f), row.thetaFloat, d0, negative, known);
     std::size_t count = 0;
     for (int q = 0; q < kQuadrants; ++q) {
         if (!kMirror && (q == kRightMirror || q == kLeftMirror)) continue;
         const bool isLeft = q == kLeft || q == kLeftMirror;
-        std::uint8_t known[8] = {};
-        hn::StoreMaskBits(df, hn::RebindMask(df, hn::Gt(fraction[q], c.settled)), known);
         for (std::size_t i = 0; i < hn::Lanes(df); ++i) {
             const std::ptrdiff_t d = d0 + static_cast<std::ptrdiff_t>(i);
-            if ((known[0] >> i) & 1 || (isLeft ? d == 0 || d > cx : d >= rightEnd)) continue;
+            if ((known[q] >> i) & 1 || (isLeft ? d == 0 || d > cx : d >= rightEnd)) continue;
             const auto x = static_cast<std::int32_t>(isLeft ? cx - d : cx + d);
             __builtin_prefetch(row.theta + x);
             open[count++] = {x, q == kRightMirror || q == kLeftMirror};
@@ -279,13 +343,17 @@ HWY_INLINE void PrefetchRuns(const RowView& row, std::ptrdiff_t cx, std::ptrdiff
 // The row (pixels cx + d) and its mirror image, both halves, 64 values of d at a time. Each
 // run is laid out as soon as it is worked out, while the stores of the last one drain; the
 // lanes left open are settled in doubles and written over afterwards.
-template <std::size_t kBytes, bool kStill, bool kMirror, class D>
-void RenderFloatRows(D d, const FloatConstants<D>& c, const FrameJob& frame, const RowView& row) {
-    const hn::Repartition<std::int32_t, D> di;
-    constexpr std::ptrdiff_t kLanes = HWY_MAX_BYTES / sizeof(float);  // whole AVX2 vectors
+template <std::size_t kBytes, bool kStill, bool kMirror, class D, class DF>
+void RenderFloatRows(D d, DF df, FloatConstants c, const FrameJob& frame, const RowView& row) {
+    // c is a copy of the function's own and passed on by value: the compiler then keeps its
+    // numbers in registers, where through a reference every byte store might change them.
+    const hn::RebindToSigned<DF> di;
+    const auto lanes = static_cast<std::ptrdiff_t>(hn::Lanes(df));  // a divisor of kGroup
+    const auto settled = hn::Set(di, c.settled);
+    const auto iota = hn::Iota(df, 0.0f);
     constexpr std::size_t kOpenCapacity = 512;
     constexpr std::size_t kOpenPerGroup = kQuadrants * kGroup;
-    static_assert(kGroup % kLanes == 0 && kOpenCapacity >= 2 * kOpenPerGroup, "groups fill whole vectors");
+    static_assert(kOpenCapacity >= 2 * kOpenPerGroup, "a group's open lanes always fit");
     const std::ptrdiff_t width = frame.width;
     const std::ptrdiff_t cx = frame.cx;
     const std::ptrdiff_t rightEnd = width - cx;  // the right half has d < rightEnd, the left d <= cx
@@ -298,22 +366,20 @@ void RenderFloatRows(D d, const FloatConstants<D>& c, const FrameJob& frame, con
         if (d0 + kGroup <= cx) PrefetchRuns<kBytes, kMirror>(row, cx, width, d0 + kGroup);
         // Bit i of the right words is pixel cx + d0 + i; bit i of the left ones cx - d0 - 63 + i.
         std::uint64_t bits[kQuadrants] = {};
-        for (std::ptrdiff_t v = 0; v < kGroup; v += kLanes) {
+        for (std::ptrdiff_t v = 0; v < kGroup; v += lanes) {
             std::uint64_t negative[kQuadrants] = {};
-            hn::Vec<hn::Repartition<std::int32_t, D>> fraction[kQuadrants];
-            QuadrantSigns<kMirror>(c, thetaFloat, d0 + v, negative, fraction);
+            std::uint64_t known[kQuadrants];
+            const auto nearest = QuadrantSigns<kMirror, false>(df, c, iota, thetaFloat, d0 + v, negative, known);
             const auto right = static_cast<unsigned>(v);
-            const auto left = static_cast<unsigned>(kGroup - kLanes - v);
+            const auto left = static_cast<unsigned>(kGroup - lanes - v);
             bits[kRight] |= negative[kRight] << right;
             bits[kLeft] |= negative[kLeft] << left;
-            auto nearest = hn::Min(fraction[kRight], fraction[kLeft]);
             if (kMirror) {
                 bits[kRightMirror] |= negative[kRightMirror] << right;
                 bits[kLeftMirror] |= negative[kLeftMirror] << left;
-                nearest = hn::Min(nearest, hn::Min(fraction[kRightMirror], fraction[kLeftMirror]));
             }
-            if (HWY_UNLIKELY(!hn::AllTrue(di, hn::Gt(nearest, c.settled)))) {
-                openCount += CollectOpen<kMirror>(c, frame, row, d0 + v, open + openCount);
+            if (HWY_UNLIKELY(!hn::AllTrue(di, hn::Gt(nearest, settled)))) {
+                openCount += CollectOpen<kMirror>(df, c, frame, row, d0 + v, open + openCount);
             }
         }
         // The right run goes out in order of x, each run's spare bytes landing on the next;
@@ -352,33 +418,35 @@ void RenderFloatRows(D d, const FloatConstants<D>& c, const FrameJob& frame, con
 
 template <std::size_t kBytes>
 void FloatRowsOfPicture(const FrameJob& frame, const RowView& row, const FloatPass& pass) {
-    using D = hn::ScalableTag<double>;
-    const D d;
-    const FloatConstants<D> c = MakeFloatConstants(d, frame, row, pass);
+    const PassTag<double> d;
+    const PassTag<float> df;
+    const FloatConstants c = MakeFloatConstants(frame, row, pass);
     if (frame.still) {
-        row.mirror ? RenderFloatRows<kBytes, true, true>(d, c, frame, row)
-                   : RenderFloatRows<kBytes, true, false>(d, c, frame, row);
+        row.mirror ? RenderFloatRows<kBytes, true, true>(d, df, c, frame, row)
+                   : RenderFloatRows<kBytes, true, false>(d, df, c, frame, row);
     } else {
-        row.mirror ? RenderFloatRows<kBytes, false, true>(d, c, frame, row)
-                   : RenderFloatRows<kBytes, false, false>(d, c, frame, row);
+        row.mirror ? RenderFloatRows<kBytes, false, true>(d, df, c, frame, row)
+                   : RenderFloatRows<kBytes, false, false>(d, df, c, frame, row);
     }
+}
+
+// Whether this instruction set can take the pass at all: whole vectors fill a group, and the
+// float root rounds correctly (32-bit Arm's NEON only estimates it).
+bool FloatPassBuilt() {
+    const PassTag<float> df;
+    return !HWY_ARCH_ARM_V7 && kGroup % static_cast<std::ptrdiff_t>(hn::Lanes(df)) == 0;
 }
 
 }  // namespace
 
 bool FloatPassRow(const FrameJob& frame, const RowView& row) {
+    if (!FloatPassBuilt()) return false;
     const FloatPass pass = FloatPassFor(frame, row);
     if (!pass.usable) return false;
     frame.layout == PixelLayout::kBgrx32 ? FloatRowsOfPicture<4>(frame, row, pass)
                                          : FloatRowsOfPicture<3>(frame, row, pass);
     return true;
 }
-
-#else   // no float pass on this instruction set
-
-bool FloatPassRow(const FrameJob&, const RowView&) { return false; }
-
-#endif  // HWY_TARGET == HWY_AVX2
 
 }  // namespace HWY_NAMESPACE
 }  // namespace zuv

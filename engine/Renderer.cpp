@@ -20,6 +20,10 @@ namespace zuv {
 namespace {
 
 constexpr std::size_t kRowGrain = 4;  // cached rows (each one or two raster rows) per piece
+// Pixels a thread is worth waking for: about 0.1 ms of AVX2 work, against some 10 to 50
+// microseconds to wake a sleeping thread and let it sleep again. A 600 x 600 frame stays on
+// the calling thread.
+constexpr std::size_t kPixelsPerThread = std::size_t{1} << 18;
 
 unsigned ThreadCount(unsigned threads) {
     // A thread per machine core beyond those the process may use would only queue for them.
@@ -115,6 +119,8 @@ bool Renderer::Render(const PixelView& view, FrameJob frame) {
     frame.layout = view.layout;
     frame.patterns = patterns_.data();
     const std::int32_t cy = cache.Cy();
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(pixels / kPixelsPerThread, 1, pool_.Threads()));
     pool_.Run(cache.Rows(), kRowGrain, [&](std::size_t begin, std::size_t end, unsigned slot) {
         for (std::size_t j = begin; j < end; ++j) {
             const auto dy = static_cast<std::int32_t>(j);
@@ -139,7 +145,7 @@ bool Renderer::Render(const PixelView& view, FrameJob frame) {
             above.out = view.Row(cy - dy);
             RowKernel::Render(frame, above);
         }
-    });
+    }, threads);
     return true;
 }
 

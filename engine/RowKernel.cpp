@@ -3,7 +3,7 @@
 //   Renderer::Render, per row (pair)                              Renderer.cpp
 //   -> RowKernel::Render: the best instruction set, chosen once   here
 //      -> RenderRow: the float pass where it can take the row, else the double pass
-//         -> FloatPassRow (AVX2): floats, 4 pixels per angle     FloatPass.cpp
+//         -> FloatPassRow: floats, 4 pixels per angle             FloatPass.cpp
 //            -> SettleOpen: the lanes it leaves open, in doubles
 //         -> DoublePassRow: doubles, the reference's roundings   DoublePass.cpp
 //      both decide signs with Signs                              DoubleSigns-inl.h
@@ -11,7 +11,6 @@
 //
 // Each of these .cpp files is compiled once per instruction set (Highway's foreach_target,
 // which includes the file again per target); the -inl.h files are included inside each pass.
-// The instruction sets left out are named once, in CMakeLists.txt.
 
 #include "RowKernel.h"
 

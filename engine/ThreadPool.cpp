@@ -1,28 +1,13 @@
 #include "ThreadPool.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace zuv {
 
-namespace {
-
-// How long a thread stays awake waiting for work or for the others to finish, counted in
-// yields (the engine reads no clock): about 100 to 300 microseconds.
-constexpr int kSpinYields = 256;
-
-template <typename Ready>
-bool SpinUntil(Ready ready) {
-    for (int i = 0; i < kSpinYields; ++i) {
-        if (ready()) return true;
-        std::this_thread::yield();
-    }
-    return ready();
-}
-
-}  // namespace
-
 ThreadPool::ThreadPool(unsigned threads) {
     const unsigned workers = threads > 1 ? threads - 1 : 0;
+    wake_ = std::make_unique<Wake[]>(workers);
     workers_.reserve(workers);
     try {
         for (unsigned i = 0; i < workers; ++i) workers_.emplace_back(&ThreadPool::WorkerLoop, this, i + 1);
@@ -32,18 +17,19 @@ ThreadPool::ThreadPool(unsigned threads) {
 }
 
 ThreadPool::~ThreadPool() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_.store(true);
-    }
-    wake_.notify_all();
+    stopping_ = true;
+    for (std::size_t i = 0; i < workers_.size(); ++i) wake_[i].job.release();
     for (auto& worker : workers_) worker.join();
 }
 
-void ThreadPool::Run(std::size_t count, std::size_t grain, const Task& task) {
+void ThreadPool::Run(std::size_t count, std::size_t grain, const Task& task, unsigned threads) {
     if (count == 0) return;
     if (grain == 0) grain = 1;
-    if (workers_.empty() || count <= grain) {
+    // No more threads than pieces: a worker woken for nothing costs a wake and a sleep.
+    const std::size_t pieces = (count + grain - 1) / grain;
+    const std::size_t wanted = std::min<std::size_t>({threads != 0 ? threads : Threads(), Threads(), pieces});
+    const auto woken = static_cast<unsigned>(wanted - 1);
+    if (woken == 0) {
         for (std::size_t begin = 0; begin < count; begin += grain) task(begin, count - begin > grain ? begin + grain : count, 0);
         return;
     }
@@ -51,17 +37,15 @@ void ThreadPool::Run(std::size_t count, std::size_t grain, const Task& task) {
     count_ = count;
     grain_ = grain;
     next_.store(0, std::memory_order_relaxed);
-    pending_.store(static_cast<unsigned>(workers_.size()), std::memory_order_relaxed);
-    {
-        // Under the lock, so that a worker about to sleep cannot miss the new job.
-        std::lock_guard lock(mutex_);
-        generation_.fetch_add(1, std::memory_order_release);
-    }
-    wake_.notify_all();
+    pending_.store(woken, std::memory_order_relaxed);
+    // The release publishes the job to the worker; the first workers, the same ones each time,
+    // so that the others sleep on and the caches stay warm.
+    for (unsigned i = 0; i < woken; ++i) wake_[i].job.release();
     Work(0);
-    if (!SpinUntil([this] { return pending_.load(std::memory_order_acquire) == 0; })) {
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return pending_.load(std::memory_order_acquire) == 0; });
+    // A futex wait: the last worker to finish wakes the caller.
+    for (unsigned left = pending_.load(std::memory_order_acquire); left != 0;
+         left = pending_.load(std::memory_order_acquire)) {
+        pending_.wait(left, std::memory_order_acquire);
     }
     task_ = nullptr;
 }
@@ -78,23 +62,12 @@ void ThreadPool::Work(unsigned slot) {
 }
 
 void ThreadPool::WorkerLoop(unsigned slot) {
-    std::uint64_t seen = 0;
+    Wake& wake = wake_[slot - 1];
     for (;;) {
-        const auto fresh = [&] {
-            return stopping_.load(std::memory_order_acquire) ||
-                   generation_.load(std::memory_order_acquire) != seen;
-        };
-        if (!SpinUntil(fresh)) {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, fresh);
-        }
-        if (stopping_.load(std::memory_order_acquire)) return;
-        seen = generation_.load(std::memory_order_acquire);
+        wake.job.acquire();
+        if (stopping_) return;
         Work(slot);
-        if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            std::lock_guard lock(mutex_);
-            done_.notify_one();
-        }
+        if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_one();
     }
 }
 

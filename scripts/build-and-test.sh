@@ -14,11 +14,14 @@ cd "$(dirname "$0")/.."
 # ffmpeg: the export tests compare zuv-render's videos with ffmpeg's own and read their tags with ffprobe.
 # emscripten and node-acorn (its linker needs it): the web page; chromium: the page's tests, which
 # npm's puppeteer-core drives (npm, unless a Node of its own brought npm along).
+# g++-aarch64-linux-gnu, qemu-user and the :arm64 libraries: the engine's tests built for arm64
+# and run under qemu-user, byte for byte against the same reference (NEON, SVE, SVE2).
 web_packages=(emscripten node-acorn chromium)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 bash scripts/install-deps.sh xvfb xserver-xephyr xauth clang libclang-rt-dev locales-all desktop-file-utils \
   appstream lintian weston xwayland qt6-wayland xdotool x11-utils libxcb1-dev \
-  xscreensaver libxml2-utils procps dbus at-spi2-core python3-pyatspi ffmpeg "${web_packages[@]}"
+  xscreensaver libxml2-utils procps dbus at-spi2-core python3-pyatspi ffmpeg "${web_packages[@]}" \
+  g++-aarch64-linux-gnu qemu-user libc6:arm64 libgtest-dev:arm64 libhwy-dev:arm64
 jobs=$(nproc)
 
 # A screen of our own, stopped whatever way the run ends.
@@ -41,6 +44,13 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DZUV_SANITIZE=address,undefined
 cmake --build build-fuzz -j "$jobs"
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
+
+# The engine for arm64 under qemu-user (-cpu max: NEON, SVE and SVE2, each forced in turn by
+# the sweeps): about 45 s to build and 75 s to test on 4 cores.
+cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZUV_WERROR=ON -DZUV_ENGINE_ONLY=ON
+cmake --build build-arm64 -j "$jobs"
+ctest --test-dir build-arm64 --output-on-failure -j "$jobs"
 
 # The ordinary build last, so its summary closes the run; in build/, configured as the run
 # command configures it, so what that command built is not compiled again.

@@ -15,6 +15,16 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 install=(apt-get install -y --no-install-recommends "${missing[@]}")
+# Packages of another architecture (libgtest-dev:arm64) need that architecture added first.
+foreign=()
+for p in "${missing[@]}"; do
+  case "$p" in *:*) a=${p##*:}; dpkg --print-foreign-architectures | grep -qx "$a" || foreign+=("$a") ;; esac
+done
+if [ ${#foreign[@]} -gt 0 ]; then
+  for a in $(printf '%s\n' "${foreign[@]}" | sort -u); do
+    if [ "$(id -u)" -eq 0 ]; then dpkg --add-architecture "$a"; else sudo dpkg --add-architecture "$a"; fi
+  done
+fi
 if [ "$(id -u)" -eq 0 ]; then
   apt-get update
   DEBIAN_FRONTEND=noninteractive "${install[@]}"

@@ -43,6 +43,32 @@ TEST(ThreadPool, EveryItemOnceWithinItsSlot) {
     }
 }
 
+// A job asked to run on fewer threads wakes no more: its slots stay below the number asked for,
+// and below the pieces there are (a worker woken for nothing would only cost a wake).
+TEST(ThreadPool, NoMoreThreadsThanAskedOrPieces) {
+    struct LimitCase {
+        unsigned poolThreads, asked;
+        std::size_t count, grain;
+        unsigned slotsBelow;
+    };
+    const LimitCase cases[] = {{4, 1, 100, 1, 1}, {4, 2, 100, 1, 2}, {4, 0, 100, 1, 4},
+                               {4, 9, 100, 1, 4}, {4, 0, 2, 1, 2},   {4, 0, 8, 5, 2}};
+    for (const auto& c : cases) {
+        zuv::ThreadPool pool(c.poolThreads);
+        for (int round = 0; round < 20; ++round) {
+            std::atomic<unsigned> highest{0};
+            std::atomic<std::size_t> items{0};
+            pool.Run(c.count, c.grain, [&](std::size_t b, std::size_t e, unsigned slot) {
+                for (unsigned seen = highest; slot > seen && !highest.compare_exchange_weak(seen, slot);) {
+                }
+                items += e - b;
+            }, c.asked);
+            EXPECT_EQ(items, c.count);
+            EXPECT_LT(highest, c.slotsBelow) << "asked " << c.asked << " count " << c.count;
+        }
+    }
+}
+
 TEST(ThreadPool, EmptyJobCallsNothing) {
     zuv::ThreadPool pool(3);
     bool called = false;
