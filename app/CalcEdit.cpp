@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QToolButton>
 #include <QValidator>
@@ -154,12 +153,7 @@ long double CalcEdit::ParseText(const QString& text) {
 }
 
 bool CalcEdit::IsTypable(const QString& text) {
-    if (text.size() > MaxTextLength) return false;
-    const QString point = QRegularExpression::escape(QLocale().decimalPoint());
-    const QRegularExpression partial(QStringLiteral("^[+-]?[0-9]*(%1[0-9]{0,%2})?([eE][+-]?[0-9]*)?$")
-                                         .arg(point)
-                                         .arg(Decimals));
-    return partial.match(text).hasMatch();
+    return zuv::IsTypableMultiplier(text.toStdString(), QLocale().decimalPoint().toStdString());
 }
 
 void CalcEdit::SetBeepHook(std::function<void()> hook) { BeepHook() = std::move(hook); }

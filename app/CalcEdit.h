@@ -41,7 +41,7 @@ class Calculator;
 class CalcEdit : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int MaxTextLength = 64;
+    static constexpr int MaxTextLength = zuv::kMultiplierTextLength;
     static constexpr int Decimals = zuv::kMultiplierDecimals;
 
     explicit CalcEdit(QWidget* parent = nullptr);
@@ -59,8 +59,8 @@ public:
     static QString EditText(long double value);
     // Reads a text in either format or as typed; empty, a lone sign or garbage give 0.
     static long double ParseText(const QString& text);
-    // Whether a text may stand in the edit after a keystroke: a number or the start of one, in
-    // the default locale's decimal separator, with at most two decimals.
+    // Whether a text may stand in the edit after a keystroke (zuv::IsTypableMultiplier), in the
+    // default locale's decimal separator.
     static bool IsTypable(const QString& text);
 
     // Test seam: replaces the beep of a refused keystroke; an empty function restores the beep.

@@ -56,7 +56,7 @@ const char* const kCaption = QT_TRANSLATE_NOOP("zuv::MainWindow", "Зув");
 // panel (to stop, to quit) always has somewhere to land.
 constexpr int kMinWindowSide = zuv::StoredPanel::kMinSide;
 constexpr int kMaxWindowSide = zuv::StoredPanel::kMaxSide;
-constexpr int kSizeStep = 50;
+constexpr int kSizeStep = zuv::StoredPanel::kSideStep;
 
 // What a window pixel costs while the size changes, the old buffers still held: the bitmap (3 or 4
 // bytes), the renderer's angle cache (up to 8), the window's backing store (4) and a copy of the

@@ -3,8 +3,8 @@
 // (npm ci in web/tests first: it uses the page tests' puppeteer-core). For each size: frames
 // rendered and put on the canvas per second back to back, and ms of render per frame (the
 // module's tick alone), then the native engine's frame (BM_FastFrame, 4-byte pixels, 1 and 2
-// threads). The page runs one thread (no cross-origin isolation from file://). Not a test: it
-// prints figures, it checks nothing.
+// threads, the best target the machine has). The page runs one thread (no cross-origin
+// isolation from file://). Not a test: it prints figures, it checks nothing.
 'use strict';
 const { execFileSync } = require('child_process');
 const path = require('path');

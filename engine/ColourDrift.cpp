@@ -37,12 +37,24 @@ std::int32_t ColourShares::*DriftingShare(DriftColour drift) {
     return nullptr;
 }
 
+long double PanelMultipliers::*DriftingMultiplier(DriftColour drift) {
+    switch (drift) {
+        case DriftColour::kKr:
+            return &PanelMultipliers::kr;
+        case DriftColour::kZel:
+            return &PanelMultipliers::zel;
+        case DriftColour::kGol:
+            return &PanelMultipliers::gol;
+        case DriftColour::kNone:
+            break;
+    }
+    return nullptr;
+}
+
 long double MultiplierForDrift(long double value) { return value == 0 ? kZeroReplacement : value; }
 
 PanelMultipliers WithDriftChosen(DriftColour drift, PanelMultipliers panel) {
-    if (drift == DriftColour::kKr) panel.kr = MultiplierForDrift(panel.kr);
-    if (drift == DriftColour::kZel) panel.zel = MultiplierForDrift(panel.zel);
-    if (drift == DriftColour::kGol) panel.gol = MultiplierForDrift(panel.gol);
+    if (long double PanelMultipliers::*edit = DriftingMultiplier(drift)) panel.*edit = MultiplierForDrift(panel.*edit);
     return panel;
 }
 

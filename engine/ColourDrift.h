@@ -24,6 +24,8 @@ void DriftShares(DriftColour drift, const PanelMultipliers& panel, PatternState&
 
 // The share a drift moves: kKr blue, kZel red, kGol green; nullptr for kNone.
 std::int32_t ColourShares::*DriftingShare(DriftColour drift);
+// The edit whose share a drift moves: kKr kr, kZel zel, kGol gol; nullptr for kNone.
+long double PanelMultipliers::*DriftingMultiplier(DriftColour drift);
 
 // The value an edit takes when its share is chosen to drift: 0 would never drift, so it
 // becomes 10; any other value stays.

@@ -127,7 +127,8 @@ void RowsOfPicture(const FrameJob& frame, const RowView& row) {
     frame.still ? RowsOfPair<kBytes, true>(frame, row) : RowsOfPair<kBytes, false>(frame, row);
 }
 
-// Without double lanes, a pixel at a time, the row and its mirror.
+// Without double lanes, a pixel at a time, the row and its mirror. Nothing has laid the row
+// out before it, so a 32-bit pixel takes its fourth byte from the pattern table too.
 template <std::size_t kBytes>
 void ScalarRows(const FrameJob& frame, const RowView& row) {
     const double dy = row.dy;
@@ -138,6 +139,7 @@ void ScalarRows(const FrameJob& frame, const RowView& row) {
             std::uint8_t* pixels = mirror ? row.mirror : row.out;
             if (!pixels) continue;
             const int sign = SineSign(ScalarArgument(frame, row.theta[x], r, mirror));
+            if constexpr (kBytes == 4) pixels[4 * static_cast<std::size_t>(x) + 3] = frame.patterns[3];
             SetPixel<kBytes>(frame.patterns, sign < 0, sign == 0, pixels, x);
         }
     }

@@ -30,6 +30,7 @@ struct StoredControl {
     // number rows `number`, truth rows `truth`.
     std::string_view text = {};
     std::int32_t low = 0, start = 0, high = 0;
+    std::int32_t step = 0;  // whole-number rows: what "+" and "-" add and take away
     long double number = 0;
     bool truth = false;
     // Number rows: the multiplier edit it is. Truth rows of the drift radios: the share they
@@ -71,13 +72,14 @@ inline constexpr StoredControl kStoredControls[] = {
     // The window's side: at least its settings panel (401 pixels wide) with 24 pixels of
     // picture around it to click, at most 8192, past the widest display of today; 8192 x 8192
     // keeps the bitmap at 192 MiB and its still picture within seconds.
-    {.name = "Eh", .kind = StoredKind::kWholeNumber, .low = 449, .start = 600, .high = 8192},
+    {.name = "Eh", .kind = StoredKind::kWholeNumber, .low = 449, .start = 600, .high = 8192, .step = 50},
     {.name = "Cves", .kind = StoredKind::kTruth, .picture = false},
 };
 
 // The rows the front ends look up by what they mean.
 inline constexpr std::string_view kVariantControl = "Cvar";
 inline constexpr std::string_view kSizeControl = "Eh";
+inline constexpr std::string_view kFullScreenControl = "Cves";
 
 // The row of that name; throws std::invalid_argument for none (at compile time in a constant).
 constexpr const StoredControl& StoredControlNamed(std::string_view name) {

@@ -94,6 +94,33 @@ private:
 
 }  // namespace
 
+// By hand rather than std::regex: the pattern is small, and the edit asks on every keystroke.
+bool IsTypableMultiplier(std::string_view text, std::string_view decimalSeparator) {
+    std::size_t at = 0;
+    int length = 0;  // in characters, the separator one
+    const auto take = [&](auto accepts) {
+        if (at == text.size() || !accepts(text[at])) return false;
+        ++at, ++length;
+        return true;
+    };
+    const auto sign = [](char c) { return c == '+' || c == '-'; };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    take(sign);
+    while (take(digit)) {
+    }
+    if (!decimalSeparator.empty() && text.substr(at).starts_with(decimalSeparator)) {
+        at += decimalSeparator.size(), ++length;
+        for (int decimal = 0; decimal < kMultiplierDecimals && take(digit); ++decimal) {
+        }
+    }
+    if (take([](char c) { return c == 'e' || c == 'E'; })) {
+        take(sign);
+        while (take(digit)) {
+        }
+    }
+    return at == text.size() && length <= kMultiplierTextLength;
+}
+
 long double ShownMultiplier(long double value) {
     if (std::isnan(value)) return 0;
     std::array<char, 64> buffer{};

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ColourDrift.h"
@@ -26,6 +27,7 @@ struct StoredPanel {
     static constexpr std::int32_t kMinSide = StoredControlNamed(kSizeControl).low;
     static constexpr std::int32_t kMaxSide = StoredControlNamed(kSizeControl).high;
     static constexpr std::int32_t kStartSide = StoredControlNamed(kSizeControl).start;
+    static constexpr std::int32_t kSideStep = StoredControlNamed(kSizeControl).step;  // "+" and "-"
 
     std::string variant = StoredControlNamed(kVariantControl).StartText();
     long double kr = StartMultipliers().kr;
@@ -45,6 +47,14 @@ StoredPanel ReadStoredPanel(const std::string& path);
 
 // The decimals a multiplier's edit shows.
 inline constexpr int kMultiplierDecimals = 2;
+
+// The longest text a multiplier's edit holds.
+inline constexpr int kMultiplierTextLength = 64;
+
+// Whether a text may stand in a multiplier's edit after a keystroke: a number or the start of
+// one (a sign, digits, `decimalSeparator` with at most kMultiplierDecimals digits after it, an
+// exponent), at most kMultiplierTextLength characters with the separator counted as one. UTF-8.
+bool IsTypableMultiplier(std::string_view text, std::string_view decimalSeparator);
 
 // The value a multiplier's edit holds once given `value`: what it shows, at most two decimals,
 // read back ("-0.004" shows as 0). NaN shows as 0; a value too long for the edit's fixed

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -12,7 +11,6 @@
 #include "AnimationTick.h"
 #include "AsciiText.h"
 #include "ColourShares.h"
-#include "LoadMultiplier.h"
 #include "StoredPanel.h"
 #include "ValueText.h"
 
@@ -20,27 +18,24 @@ namespace zuv::web {
 
 namespace {
 
-// Controls the store knows, by the names the file keeps them under.
-DriftColour DriftOf(const std::string& control) {
-    if (control == "cizmk") return DriftColour::kKr;
-    if (control == "cizmz") return DriftColour::kZel;
-    if (control == "cizmg") return DriftColour::kGol;
-    throw std::invalid_argument("No stored truth control named '" + control + "'");
+// The row of a stored control of that kind; throws std::invalid_argument for none.
+const StoredControl& RowOf(std::string_view control, StoredKind kind, const char* kindName) {
+    for (const StoredControl& row : kStoredControls)
+        if (row.name == control && row.kind == kind) return row;
+    throw std::invalid_argument("No stored " + std::string(kindName) + " control named '" + std::string(control) + "'");
 }
 
-const char* EditOf(DriftColour drift) {
-    return drift == DriftColour::kKr ? "kr" : drift == DriftColour::kZel ? "zel" : "gol";
+// The multiplier edit a drift moves.
+std::string EditOf(DriftColour drift) {
+    for (const StoredControl& row : kStoredControls)
+        if (row.multiplier != nullptr && row.multiplier == DriftingMultiplier(drift)) return std::string(row.name);
+    throw std::invalid_argument("No multiplier edit drifts here");
 }
 
-// What the multiplier edits let the user type: a number or the start of one, "." as the point,
-// at most two decimals, at most 64 characters. Anything else they read as 0.
-bool Typable(const std::string& text) {
-    static const std::regex partial("^[+-]?[0-9]*(\\.[0-9]{0,2})?([eE][+-]?[0-9]*)?$");
-    return text.size() <= 64 && std::regex_match(text, partial);
-}
-
+// The edit's text read as the window's edit reads it: an infinity past long double's range,
+// which the load then refuses; 0 for what is no number (empty, a lone sign).
 long double ReadEdit(const std::string& text) {
-    return ValueText::ParseNumber(Trim(text), ".").value_or(0);
+    return ValueText::ParseNumberOrInfinity(Trim(text), ".").value_or(0);
 }
 
 // How an edit shows a value set from the program: what it holds, "" for 0.
@@ -54,6 +49,10 @@ std::string ShownText(long double value) {
 PageModel::PageModel() {
     mkdir("/zuv", 0700);
     store_.filePath = kSettingsPath;
+    for (const StoredControl& row : kStoredControls) {
+        if (row.multiplier != nullptr) shown_[std::string(row.name)] = ShownText(row.number);
+        if (row.drift != DriftColour::kNone && row.truth) drift_ = row.drift;
+    }
     SetPictureSize(StoredPanel::kStartSide, StoredPanel::kStartSide);
 }
 
@@ -63,8 +62,8 @@ void PageModel::Restore(const std::optional<std::string>& fileText) {
         const PageModel fresh;
         variant_ = fresh.variant_;
         sizeText_ = fresh.sizeText_;
-        kr_ = fresh.kr_, zel_ = fresh.zel_, gol_ = fresh.gol_;
-        krText_ = fresh.krText_, zelText_ = fresh.zelText_, golText_ = fresh.golText_;
+        multipliers_ = fresh.multipliers_;
+        shown_ = fresh.shown_;
         drift_ = fresh.drift_;
         fullScreen_ = fresh.fullScreen_;
         state_ = fresh.state_;
@@ -101,15 +100,11 @@ long double& PageModel::Edit(const std::string& edit) {
 }
 
 const long double& PageModel::Edit(const std::string& edit) const {
-    if (edit == "kr") return kr_;
-    if (edit == "zel") return zel_;
-    if (edit == "gol") return gol_;
-    throw std::invalid_argument("No stored number control named '" + edit + "'");
+    return multipliers_.*RowOf(edit, StoredKind::kNumber, "number").multiplier;
 }
 
 std::string& PageModel::EditShown(const std::string& edit) {
-    Edit(edit);  // throws for an unknown name
-    return edit == "kr" ? krText_ : edit == "zel" ? zelText_ : golText_;
+    return shown_.at(std::string(RowOf(edit, StoredKind::kNumber, "number").name));
 }
 
 std::string PageModel::EditText(const std::string& edit) const {
@@ -118,7 +113,7 @@ std::string PageModel::EditText(const std::string& edit) const {
 
 bool PageModel::SetEditText(const std::string& edit, const std::string& text) {
     std::string& shown = EditShown(edit);
-    if (!Typable(text)) return false;
+    if (!IsTypableMultiplier(text, ".")) return false;
     shown = text;
     Edit(edit) = ReadEdit(text);
     DrawStill();
@@ -133,20 +128,21 @@ void PageModel::SetEditValue(const std::string& edit, long double value) {
 
 void PageModel::ChooseDrift(DriftColour drift) {
     drift_ = drift;
-    if (drift == DriftColour::kNone) return;
-    const std::string edit = EditOf(drift);
-    const long double driftable = MultiplierForDrift(Edit(edit));
-    if (driftable != Edit(edit)) SetEditValue(edit, driftable);
+    const PanelMultipliers chosen = WithDriftChosen(drift, multipliers_);
+    for (const StoredControl& row : kStoredControls)
+        if (row.multiplier != nullptr && chosen.*row.multiplier != multipliers_.*row.multiplier)
+            SetEditValue(std::string(row.name), chosen.*row.multiplier);
 }
 
+// The window's reader of its size (WholeNumber), within the window's sides.
 std::int32_t PageModel::Side() const {
-    const std::optional<int> side = ValueText::ParseInteger(Trim(sizeText_));
+    const std::optional<int> side = ValueText::ParseInteger(sizeText_);
     return std::clamp(side.value_or(StoredPanel::kStartSide), StoredPanel::kMinSide, StoredPanel::kMaxSide);
 }
 
 bool PageModel::Resize(int steps) {
     const std::int32_t side =
-        std::clamp(Height() + steps * kSizeStep, StoredPanel::kMinSide, StoredPanel::kMaxSide);
+        std::clamp(Height() + steps * StoredPanel::kSideStep, StoredPanel::kMinSide, StoredPanel::kMaxSide);
     if (!SetPictureSize(side, side)) return false;
     sizeText_ = std::to_string(side);
     DrawStill();
@@ -189,7 +185,7 @@ void PageModel::ToRgba(Raster& raster) {
 
 void PageModel::DrawStill() {
     try {
-        renderer_.RenderStill(rgba_, zuv::LoadShares(Multipliers()));
+        renderer_.RenderStill(rgba_, zuv::LoadShares(multipliers_));
         ToRgba(rgba_);
         lastError_.clear();
     } catch (const std::exception& error) {
@@ -197,15 +193,8 @@ void PageModel::DrawStill() {
     }
 }
 
-// Share by share, so that a load that fails keeps the shares loaded before it.
-void PageModel::LoadShares() {
-    state_.shares.blue = LoadMultiplier(kr_);
-    state_.shares.red = LoadMultiplier(zel_);
-    state_.shares.green = LoadMultiplier(gol_);
-}
-
 void PageModel::Start() {
-    LoadShares();
+    LoadSharesInto(multipliers_, state_.shares);  // a load that fails keeps the shares before it
     running_ = true;
     ticks_ = 0;
 }
@@ -216,9 +205,7 @@ bool PageModel::Stop() {
 }
 
 void PageModel::KeepDrifted() {
-    if (drift_ == DriftColour::kKr) SetEditValue("kr", state_.drifted.blue);
-    if (drift_ == DriftColour::kZel) SetEditValue("zel", state_.drifted.red);
-    if (drift_ == DriftColour::kGol) SetEditValue("gol", state_.drifted.green);
+    if (drift_ != DriftColour::kNone) SetEditValue(EditOf(drift_), state_.drifted.*DriftingShare(drift_));
     drift_ = DriftColour::kNone;
 }
 
@@ -226,7 +213,7 @@ bool PageModel::Tick(bool render) {
     if (!running_) return false;
     bool rendered = false;
     if (drift_ != DriftColour::kNone && ticks_ > 0 && ticks_ % AnimationSequence::kTicksPerDrift == 0) {
-        DriftShares(drift_, Multipliers(), state_, generator_);
+        DriftShares(drift_, multipliers_, state_, generator_);
     }
     RunTick(variant_, state_, generator_, [&](const PatternState& state) {
         if (!render) return;
@@ -238,34 +225,33 @@ bool PageModel::Tick(bool render) {
     return rendered;
 }
 
-std::string PageModel::GetText(const std::string& control) {
-    if (control == "Cvar") return variant_;
-    if (control == "Eh") return sizeText_;
+std::string& PageModel::Text(const std::string& control) {
+    if (control == kVariantControl) return variant_;
+    if (control == kSizeControl) return sizeText_;
     throw std::invalid_argument("No stored text control named '" + control + "'");
 }
 
-void PageModel::SetText(const std::string& control, const std::string& text) {
-    GetText(control);  // throws for an unknown name
-    (control == "Cvar" ? variant_ : sizeText_) = text;
-}
+std::string PageModel::GetText(const std::string& control) { return Text(control); }
+
+void PageModel::SetText(const std::string& control, const std::string& text) { Text(control) = text; }
 
 long double PageModel::GetNumber(const std::string& control) { return Edit(control); }
 
 void PageModel::SetNumber(const std::string& control, long double value) { SetEditValue(control, value); }
 
 bool PageModel::GetTruth(const std::string& control) {
-    if (control == "Cves") return fullScreen_;
-    return drift_ == DriftOf(control);
+    if (control == kFullScreenControl) return fullScreen_;
+    return drift_ == RowOf(control, StoredKind::kTruth, "truth").drift;
 }
 
 // The drift radios are one group: a stored True checks that one; a stored False cannot uncheck
 // it (only checking another does).
 void PageModel::SetTruth(const std::string& control, bool checked) {
-    if (control == "Cves") {
+    if (control == kFullScreenControl) {
         fullScreen_ = checked;
         return;
     }
-    const DriftColour drift = DriftOf(control);
+    const DriftColour drift = RowOf(control, StoredKind::kTruth, "truth").drift;
     if (checked && drift_ != drift) ChooseDrift(drift);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "Raster.h"
 #include "Renderer.h"
 #include "SettingsStore.h"
+#include "StoredControlTable.h"
 #include "StoredControls.h"
 
 namespace zuv::web {
@@ -19,12 +21,15 @@ namespace zuv::web {
 // into these calls and shows what they give back; every rule lives here or in engine/ and
 // settings/. Single-threaded, as the page is.
 //
+// The controls, their start-up values and bounds are the rows of kStoredControls; the values
+// are read with ValueText's readers and the edits' rule (IsTypableMultiplier), the drift and
+// the shares with the engine's rules, as the window reads and does them.
+//
 // The settings file lives in the module's own memory file system at kSettingsPath; the page
 // copies its text to and from the browser's local storage.
 class PageModel : public StoredControls {
 public:
     static constexpr const char* kSettingsPath = "/zuv/mirtolan.ini";
-    static constexpr int kSizeStep = 50;  // "+" and "-"
 
     PageModel();
 
@@ -91,17 +96,16 @@ private:
     long double& Edit(const std::string& edit);
     const long double& Edit(const std::string& edit) const;
     std::string& EditShown(const std::string& edit);
+    std::string& Text(const std::string& control);
     void SetEditValue(const std::string& edit, long double value);
-    PanelMultipliers Multipliers() const { return {kr_, zel_, gol_}; }
-    void LoadShares();
     void ToRgba(Raster& raster);
 
-    std::string variant_ = "1";
-    std::string sizeText_ = "600";
-    long double kr_ = 0, zel_ = 1, gol_ = 250;
-    std::string krText_ = "", zelText_ = "1", golText_ = "250";
+    std::string variant_ = StoredControlNamed(kVariantControl).StartText();
+    std::string sizeText_ = StoredControlNamed(kSizeControl).StartText();
+    PanelMultipliers multipliers_ = StartMultipliers();
+    std::map<std::string, std::string, std::less<>> shown_;  // each multiplier edit's text, by row
     DriftColour drift_ = DriftColour::kNone;
-    bool fullScreen_ = false;
+    bool fullScreen_ = StoredControlNamed(kFullScreenControl).truth;
 
     PatternState state_;
     Random generator_;

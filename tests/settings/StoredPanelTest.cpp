@@ -142,5 +142,41 @@ TEST(StoredPanel, AMultiplierIsWhatItsEditShows) {
               -std::numeric_limits<long double>::infinity());
 }
 
+TEST(StoredPanel, AnEditTakesANumberOrTheStartOfOne) {
+    struct Case {
+        const char* text;
+        const char* separator;
+        bool typable;
+    };
+    const std::string longest(kMultiplierTextLength, '9');
+    const std::string longestWithPoint = std::string(kMultiplierTextLength - 2, '9') + ".5";
+    const std::string tooLong = longest + "9";
+    const Case cases[] = {
+        {"", ".", true},
+        {"-", ".", true},
+        {"+12.", ".", true},
+        {"12.34", ".", true},
+        {"12.345", ".", false},  // a third decimal
+        {"1.5e", ".", true},
+        {"1e-", ".", true},
+        {"1E+30", ".", true},
+        {"1e3.5", ".", false},
+        {"1.5", ",", false},  // the point of another locale
+        {"1,5", ",", true},
+        {"1\u066B5", "\u066B", true},  // a separator of several bytes counts as one character
+        {"1..5", ".", false},
+        {"--1", ".", false},
+        {" 1", ".", false},
+        {"0x10", ".", false},
+        {"inf", ".", false},
+        {longest.c_str(), ".", true},
+        {longestWithPoint.c_str(), ".", true},
+        {tooLong.c_str(), ".", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsTypableMultiplier(c.text, c.separator), c.typable) << c.text << " with " << c.separator;
+    }
+}
+
 }  // namespace
 }  // namespace zuv

@@ -332,6 +332,9 @@ test('an imported damaged file: its bad values ignored, the rest taken, its othe
       panel: { kr: '', gol: '250', variant: '1', size: '600', width: 600, drift: 0 }, keeps: '\u0000\u00ff\u0001[TForm1\n' },
     { name: 'a size past the largest', file: '[TForm1]\nEh_Text=99999\nzel_Value=3.14159\n',
       panel: { zel: '3.14', size: '99999', width: 8192 }, keeps: 'Eh_Text=99999' },
+    // The window's reader of its size takes hex as "$", "x" and "0x".
+    { name: 'a hex size', file: '[TForm1]\nEh_Text=$1F4\n', panel: { size: '$1F4', width: 500 }, keeps: 'Eh_Text=$1F4' },
+    { name: 'a hex size after x', file: '[TForm1]\nEh_Text=x1F4\n', panel: { size: 'x1F4', width: 500 }, keeps: 'Eh_Text=x1F4' },
   ];
   for (const c of cases) {
     const input = await page.$('#importFile');
