@@ -50,8 +50,7 @@ void AboutPanel::OpenHomePage() const {
     QDesktopServices::openUrl(QUrl(homePage_));
 }
 
-AboutPanel::AboutPanel(QWidget* settingsPanel, const QString& homePage)
-    : QFrame(settingsPanel), homePage_(homePage) {
+AboutPanel::AboutPanel(QWidget* settingsPanel, const QString& homePage) : QFrame(settingsPanel), homePage_(homePage) {
     setGeometry(kAboutPanelRect);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     QPalette colours = palette();
@@ -70,13 +69,8 @@ AboutPanel::AboutPanel(QWidget* settingsPanel, const QString& homePage)
     textColours.setColor(QPalette::Base, kTextBackground);
     text_->setPalette(textColours);
     text_->viewport()->setCursor(Qt::PointingHandCursor);
-    const QStringList lines{QString::fromUtf8(kAuthor),
-                            homePage_,
-                            QString(),
-                            QString(),
-                            tr("Кликните чтобы перейти"),
-                            tr(" на домашнею страничку"),
-                            QString()};
+    const QStringList lines{QString::fromUtf8(kAuthor),   homePage_, QString(), QString(), tr("Кликните чтобы перейти"),
+                            tr(" на домашнею страничку"), QString()};
     text_->setPlainText(lines.join('\n'));
     // Tab leaves the text, as it does every other control, so the keyboard reaches "Закрыть".
     text_->setTabChangesFocus(true);

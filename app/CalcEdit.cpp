@@ -38,10 +38,9 @@ std::function<void()>& BeepHook() {
 
 QString ExponentText(long double value) {
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::scientific);
-    return ShownNumberText(
-        QString::fromLatin1(buffer.data(), static_cast<int>(result.ptr - buffer.data())));
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+    return ShownNumberText(QString::fromLatin1(buffer.data(), static_cast<int>(result.ptr - buffer.data())));
 }
 
 QString FormatValue(long double value, bool grouped) {
@@ -49,8 +48,8 @@ QString FormatValue(long double value, bool grouped) {
     if (std::isinf(value)) return value < 0 ? QStringLiteral("-") + kInfinityText : kInfinityText;
 
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, CalcEdit::Decimals);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed,
+                                      CalcEdit::Decimals);
     if (result.ec != std::errc()) return ExponentText(value);  // far too long for fixed notation
     const QByteArray fixed(buffer.data(), static_cast<int>(result.ptr - buffer.data()));
 
@@ -65,8 +64,7 @@ QString FormatValue(long double value, bool grouped) {
 
     QString separated = whole;
     const QString group = QLocale().groupSeparator();
-    for (int at = static_cast<int>(whole.size()) - kGroupSize; at > 0; at -= kGroupSize)
-        separated.insert(at, group);
+    for (int at = static_cast<int>(whole.size()) - kGroupSize; at > 0; at -= kGroupSize) separated.insert(at, group);
     QString text = (negative && !zero ? QStringLiteral("-") : QString()) + separated;
     if (!fraction.isEmpty()) text += QLocale().decimalPoint() + fraction;
     if (text.size() > kMaxFixedLength) return ExponentText(zuv::StrtoldInCLocale(fixed.constData()));
@@ -124,9 +122,7 @@ CalcEdit::~CalcEdit() = default;
 
 long double CalcEdit::Value() const { return ParseText(edit_->text()); }
 
-void CalcEdit::SetValue(long double value) {
-    ShowText(editing_ ? EditText(value) : DisplayText(value));
-}
+void CalcEdit::SetValue(long double value) { ShowText(editing_ ? EditText(value) : DisplayText(value)); }
 
 QString CalcEdit::Text() const { return edit_->text(); }
 
@@ -148,8 +144,7 @@ long double CalcEdit::ParseText(const QString& text) {
     QString plain = text.trimmed();
     if (!locale.groupSeparator().isEmpty()) plain.remove(locale.groupSeparator());
     // The settings' number reader, so the edit takes what the file and the tools take.
-    return zuv::ValueText::ParseNumberOrInfinity(plain.toStdString(), locale.decimalPoint().toStdString())
-        .value_or(0);
+    return zuv::ValueText::ParseNumberOrInfinity(plain.toStdString(), locale.decimalPoint().toStdString()).value_or(0);
 }
 
 bool CalcEdit::IsTypable(const QString& text) {
@@ -159,8 +154,10 @@ bool CalcEdit::IsTypable(const QString& text) {
 void CalcEdit::SetBeepHook(std::function<void()> hook) { BeepHook() = std::move(hook); }
 
 void CalcEdit::Beep() {
-    if (BeepHook()) BeepHook()();
-    else QApplication::beep();
+    if (BeepHook())
+        BeepHook()();
+    else
+        QApplication::beep();
 }
 
 QSize CalcEdit::sizeHint() const { return edit_->sizeHint(); }
@@ -170,43 +167,43 @@ QSize CalcEdit::minimumSizeHint() const { return edit_->minimumSizeHint(); }
 bool CalcEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched != edit_) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (KeyboardActions::OpensDropDown(*key)) {
-            OpenCalculator();
-            return true;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (KeyboardActions::OpensDropDown(*key)) {
+                OpenCalculator();
+                return true;
+            }
+            const QString typed = key->text();
+            constexpr auto commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+            if (typed.size() != 1 || !typed.front().isPrint() || (key->modifiers() & commandKeys)) break;
+            if (edit_->text().size() - edit_->selectedText().size() >= MaxTextLength) {
+                Beep();
+                return true;
+            }
+            const QLocale locale;
+            if ((typed == QStringLiteral(",") || typed == QStringLiteral(".")) && typed != locale.groupSeparator() &&
+                typed != locale.decimalPoint()) {
+                edit_->insert(locale.decimalPoint());  // goes through the validator like a keystroke
+                return true;
+            }
+            break;
         }
-        const QString typed = key->text();
-        constexpr auto commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-        if (typed.size() != 1 || !typed.front().isPrint() || (key->modifiers() & commandKeys)) break;
-        if (edit_->text().size() - edit_->selectedText().size() >= MaxTextLength) {
-            Beep();
-            return true;
+        case QEvent::FocusIn:
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !editing_) {
+                editing_ = true;
+                Reformat();
+            }
+            break;
+        case QEvent::FocusOut: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && editing_) {
+                editing_ = false;
+                Reformat();
+            }
+            break;
         }
-        const QLocale locale;
-        if ((typed == QStringLiteral(",") || typed == QStringLiteral(".")) &&
-            typed != locale.groupSeparator() && typed != locale.decimalPoint()) {
-            edit_->insert(locale.decimalPoint());  // goes through the validator like a keystroke
-            return true;
-        }
-        break;
-    }
-    case QEvent::FocusIn:
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !editing_) {
-            editing_ = true;
-            Reformat();
-        }
-        break;
-    case QEvent::FocusOut: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && editing_) {
-            editing_ = false;
-            Reformat();
-        }
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -47,10 +47,10 @@ public:
     explicit CalcEdit(QWidget* parent = nullptr);
     ~CalcEdit() override;
 
-    long double Value() const;          // parses the text shown now; empty, "-", unparsable -> 0
-    void SetValue(long double value);   // shows it in the present format; Changed() only if the shown text changes
-    QString Text() const;               // the shown text
-    QLineEdit* LineEdit() const;        // for tests and focus
+    long double Value() const;         // parses the text shown now; empty, "-", unparsable -> 0
+    void SetValue(long double value);  // shows it in the present format; Changed() only if the shown text changes
+    QString Text() const;              // the shown text
+    QLineEdit* LineEdit() const;       // for tests and focus
     QAbstractButton* CalculatorButton() const;
     Calculator* CalculatorPopup() const;  // the drop-down, for tests
 
@@ -71,7 +71,7 @@ public:
     QSize minimumSizeHint() const override;
 
 signals:
-    void Changed();                     // every change of the shown text, never otherwise
+    void Changed();  // every change of the shown text, never otherwise
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,8 +90,8 @@ private:
     QLineEdit* edit_ = nullptr;
     QToolButton* button_ = nullptr;
     Calculator* calculator_ = nullptr;
-    QString shownText_;       // the text last reported through Changed() (or set initially)
-    bool editing_ = false;    // the edit has the focus in the sense of its format
+    QString shownText_;     // the text last reported through Changed() (or set initially)
+    bool editing_ = false;  // the edit has the focus in the sense of its format
     bool settingText_ = false;
 };
 

@@ -35,16 +35,14 @@ const QString kOk = QStringLiteral("OK");
 
 // The keys from top to bottom, kColumns to a row.
 constexpr std::array<const char16_t*, 20> kLayout = {
-    u"7", u"8", u"9", u"/", u"C",
-    u"4", u"5", u"6", u"*", u"\u00B1",
-    u"1", u"2", u"3", u"-", u"\u2190",
-    u"0", u".", u"=", u"+", u"OK",
+    u"7", u"8", u"9", u"/", u"C",      u"4", u"5", u"6", u"*", u"\u00B1",
+    u"1", u"2", u"3", u"-", u"\u2190", u"0", u".", u"=", u"+", u"OK",
 };
 
 QString FormatResult(long double value) {
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::general, kDisplayDigits);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, kDisplayDigits);
     const QString text =
         ShownNumberText(QString::fromLatin1(buffer.data(), static_cast<int>(result.ptr - buffer.data())));
     return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
@@ -122,13 +120,24 @@ QAbstractButton* Calculator::Key(const QString& caption) const {
 
 void Calculator::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Escape: hide(); return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: Accept(); return;
-    case Qt::Key_Backspace: Press(kBackspace); return;
-    case Qt::Key_Delete: Press(QStringLiteral("C")); return;
-    case Qt::Key_F9: Press(kSign); return;
-    default: break;
+        case Qt::Key_Escape:
+            hide();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            Accept();
+            return;
+        case Qt::Key_Backspace:
+            Press(kBackspace);
+            return;
+        case Qt::Key_Delete:
+            Press(QStringLiteral("C"));
+            return;
+        case Qt::Key_F9:
+            Press(kSign);
+            return;
+        default:
+            break;
     }
     const QString text = event->text();
     if (text.size() != 1) {
@@ -136,13 +145,17 @@ void Calculator::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const QChar c = text.front();
-    if (c.isDigit() && c.unicode() < 128) Press(text);
-    else if (c == u',' || c == u'.') Press(QLocale().decimalPoint());
-    else if (c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'=') Press(text);
-    else if (c == u'c' || c == u'C') Press(QStringLiteral("C"));
-    else QFrame::keyPressEvent(event);
+    if (c.isDigit() && c.unicode() < 128)
+        Press(text);
+    else if (c == u',' || c == u'.')
+        Press(QLocale().decimalPoint());
+    else if (c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'=')
+        Press(text);
+    else if (c == u'c' || c == u'C')
+        Press(QStringLiteral("C"));
+    else
+        QFrame::keyPressEvent(event);
 }
-
 
 void Calculator::Press(const QString& key) {
     if (key == QStringLiteral("C")) {
@@ -153,13 +166,20 @@ void Calculator::Press(const QString& key) {
         CalcEdit::Beep();
         return;
     }
-    if (key == kOk) Accept();
-    else if (key == kSign) ToggleSign();
-    else if (key == kBackspace) Backspace();
-    else if (key == QStringLiteral("=")) Equals();
-    else if (key == QLocale().decimalPoint()) DecimalPoint();
-    else if (key.size() == 1 && key.front().isDigit()) Digit(key.front());
-    else if (key.size() == 1) Operation(key.front());
+    if (key == kOk)
+        Accept();
+    else if (key == kSign)
+        ToggleSign();
+    else if (key == kBackspace)
+        Backspace();
+    else if (key == QStringLiteral("="))
+        Equals();
+    else if (key == QLocale().decimalPoint())
+        DecimalPoint();
+    else if (key.size() == 1 && key.front().isDigit())
+        Digit(key.front());
+    else if (key.size() == 1)
+        Operation(key.front());
     UpdateDisplay();
 }
 
@@ -168,8 +188,10 @@ void Calculator::Digit(QChar digit) {
         CalcEdit::Beep();
         return;
     }
-    if (entry_ == QStringLiteral("0")) entry_.clear();
-    else if (entry_ == QStringLiteral("-0")) entry_ = QStringLiteral("-");
+    if (entry_ == QStringLiteral("0"))
+        entry_.clear();
+    else if (entry_ == QStringLiteral("-0"))
+        entry_ = QStringLiteral("-");
     entry_ += digit;
 }
 
@@ -194,19 +216,26 @@ void Calculator::Equals() {
     }
     long double result = operand;
     switch (pending_.unicode()) {
-    case u'+': result = accumulator_ + operand; break;
-    case u'-': result = accumulator_ - operand; break;
-    case u'*': result = accumulator_ * operand; break;
-    case u'/': result = operand == 0 ? NAN : accumulator_ / operand; break;
-    default: break;
+        case u'+':
+            result = accumulator_ + operand;
+            break;
+        case u'-':
+            result = accumulator_ - operand;
+            break;
+        case u'*':
+            result = accumulator_ * operand;
+            break;
+        case u'/':
+            result = operand == 0 ? NAN : accumulator_ / operand;
+            break;
+        default:
+            break;
     }
     pending_ = QChar();
     SetResult(result);
 }
 
-void Calculator::Clear() {
-    Start(0);
-}
+void Calculator::Clear() { Start(0); }
 
 void Calculator::ToggleSign() {
     if (entry_.isEmpty()) {
@@ -248,9 +277,12 @@ void Calculator::SetResult(long double value) {
 }
 
 void Calculator::UpdateDisplay() {
-    if (error_) display_->setText(kError);
-    else if (!entry_.isEmpty()) display_->setText(QString(entry_).replace(u'.', QLocale().decimalPoint()));
-    else display_->setText(FormatResult(current_));
+    if (error_)
+        display_->setText(kError);
+    else if (!entry_.isEmpty())
+        display_->setText(QString(entry_).replace(u'.', QLocale().decimalPoint()));
+    else
+        display_->setText(FormatResult(current_));
 }
 
 }  // namespace zuv

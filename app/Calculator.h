@@ -55,10 +55,10 @@ private:
 
     QLabel* display_ = nullptr;
     std::map<QString, QAbstractButton*> keys_;
-    QString entry_;                  // the number being typed, with '.', or empty
-    long double current_ = 0;        // the number on the display when nothing is being typed
-    long double accumulator_ = 0;    // the left operand of the pending operation
-    QChar pending_;                  // '+', '-', '*', '/' or null
+    QString entry_;                // the number being typed, with '.', or empty
+    long double current_ = 0;      // the number on the display when nothing is being typed
+    long double accumulator_ = 0;  // the left operand of the pending operation
+    QChar pending_;                // '+', '-', '*', '/' or null
     bool error_ = false;
 };
 

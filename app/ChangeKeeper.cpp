@@ -14,8 +14,7 @@ namespace {
 constexpr int kSaveDelayMs = 500;  // a number typed is one save, not one a keystroke
 }  // namespace
 
-ChangeKeeper::ChangeKeeper(QWidget* panel, std::function<bool()> save)
-    : QObject(panel), save_(std::move(save)) {
+ChangeKeeper::ChangeKeeper(QWidget* panel, std::function<bool()> save) : QObject(panel), save_(std::move(save)) {
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
     timer_->setInterval(kSaveDelayMs);
@@ -34,15 +33,16 @@ bool ChangeKeeper::Pending() const { return timer_->isActive(); }
 
 bool ChangeKeeper::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::Wheel:
-    case QEvent::Drop:
-    case QEvent::InputMethod:
-        userInput_ = true;
-        break;
-    default: break;
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+            userInput_ = true;
+            break;
+        default:
+            break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -18,9 +18,12 @@ namespace {
 // The colour of the byte the multiplier drives, the other two bytes 0.
 QColor ByteColour(ColourHints::Multiplier multiplier, std::uint8_t byte) {
     switch (multiplier) {
-    case ColourHints::Multiplier::kKr: return {0, 0, byte};
-    case ColourHints::Multiplier::kZel: return {byte, 0, 0};
-    case ColourHints::Multiplier::kGol: return {0, byte, 0};
+        case ColourHints::Multiplier::kKr:
+            return {0, 0, byte};
+        case ColourHints::Multiplier::kZel:
+            return {byte, 0, 0};
+        case ColourHints::Multiplier::kGol:
+            return {0, byte, 0};
     }
     return {};
 }
@@ -39,7 +42,8 @@ void ColourHints::Follow(SettingsPanel& panel) {
     const struct {
         CalcEdit* edit;
         Multiplier multiplier;
-    } edits[] = {{panel.KrEdit(), Multiplier::kKr}, {panel.ZelEdit(), Multiplier::kZel}, {panel.GolEdit(), Multiplier::kGol}};
+    } edits[] = {
+        {panel.KrEdit(), Multiplier::kKr}, {panel.ZelEdit(), Multiplier::kZel}, {panel.GolEdit(), Multiplier::kGol}};
     for (const auto& e : edits) {
         const auto update = [edit = e.edit, multiplier = e.multiplier] {
             const long double value = edit->Value();
@@ -60,9 +64,15 @@ QString ColourHints::Description(Multiplier multiplier, long double value) { ret
 QString ColourHints::Hint(Multiplier multiplier, long double value, bool rich) {
     QString drives;
     switch (multiplier) {
-    case Multiplier::kKr: drives = tr("«%1» задаёт синий байт пикселя.").arg(SettingsPanel::KrCaption()); break;
-    case Multiplier::kZel: drives = tr("«%1» задаёт красный байт пикселя.").arg(SettingsPanel::ZelCaption()); break;
-    case Multiplier::kGol: drives = tr("«%1» задаёт зелёный байт пикселя.").arg(SettingsPanel::GolCaption()); break;
+        case Multiplier::kKr:
+            drives = tr("«%1» задаёт синий байт пикселя.").arg(SettingsPanel::KrCaption());
+            break;
+        case Multiplier::kZel:
+            drives = tr("«%1» задаёт красный байт пикселя.").arg(SettingsPanel::ZelCaption());
+            break;
+        case Multiplier::kGol:
+            drives = tr("«%1» задаёт зелёный байт пикселя.").arg(SettingsPanel::GolCaption());
+            break;
     }
     QString bytes;
     try {

@@ -9,12 +9,23 @@ namespace zuv {
 namespace {
 
 // Qt's options as Qt 6.4 consumes them (QGuiApplication, QApplication and the xcb plugin).
-constexpr std::array<std::string_view, 16> kQtOptionsWithValue{
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
-    "qwindowtitle", "title", "qwindowicon", "icon", "session", "style", "stylesheet", "display",
-    "name", "visual"};
-constexpr std::array<std::string_view, 5> kQtFlags{"reverse", "testability", "nograb", "dograb",
-                                                    "widgetcount"};
+constexpr std::array<std::string_view, 16> kQtOptionsWithValue{"platform",
+                                                               "platformpluginpath",
+                                                               "platformtheme",
+                                                               "plugin",
+                                                               "qwindowgeometry",
+                                                               "geometry",
+                                                               "qwindowtitle",
+                                                               "title",
+                                                               "qwindowicon",
+                                                               "icon",
+                                                               "session",
+                                                               "style",
+                                                               "stylesheet",
+                                                               "display",
+                                                               "name",
+                                                               "visual"};
+constexpr std::array<std::string_view, 5> kQtFlags{"reverse", "testability", "nograb", "dograb", "widgetcount"};
 constexpr std::array<std::string_view, 3> kQtJoinedValue{"style=", "stylesheet=", "qmljsdebugger="};
 
 template <std::size_t N>

@@ -17,9 +17,9 @@ enum class CommandAction { kRun, kHelp, kVersion, kUsageError };
 
 struct CommandLine {
     CommandAction action = CommandAction::kRun;
-    std::string error;          // kUsageError: what is wrong, one line without the program's name
+    std::string error;            // kUsageError: what is wrong, one line without the program's name
     bool platformChosen = false;  // -platform NAME
-    std::string display;        // -display NAME, the X display Qt opens instead of DISPLAY's
+    std::string display;          // -display NAME, the X display Qt opens instead of DISPLAY's
 };
 
 // argv as main received it.

@@ -28,9 +28,8 @@ void Present(const QString& title, const QString& text) {
     if (toStandardError) {
         if (written.contains(text)) return;
         written.append(text);
-        const QString program = QCoreApplication::instance()
-                                    ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
-                                    : title;
+        const QString program =
+            QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName() : title;
         std::fprintf(stderr, "%s: %s\n", program.toLocal8Bit().constData(), text.toLocal8Bit().constData());
         std::fflush(stderr);
         return;
@@ -70,9 +69,8 @@ void ErrorBox::Show(const QString& errorText) {
     if (showing) return;
     showing = true;
     try {
-        const QString title = QCoreApplication::instance()
-                                  ? ApplicationTitle(QCoreApplication::applicationFilePath())
-                                  : QString();
+        const QString title =
+            QCoreApplication::instance() ? ApplicationTitle(QCoreApplication::applicationFilePath()) : QString();
         Present(title, MessageText(errorText));
     } catch (...) {
         // As above: a failing box is dropped, never passed on to the event loop.

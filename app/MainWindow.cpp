@@ -126,16 +126,12 @@ void CheckRoomFor(int width, int height) {
 }
 
 // Half the window less half the panel, computed with the halves and cut toward zero.
-int CentredOffset(int window, int panel) {
-    return static_cast<int>(std::trunc(window / 2.0 - panel / 2.0));
-}
+int CentredOffset(int window, int panel) { return static_cast<int>(std::trunc(window / 2.0 - panel / 2.0)); }
 
 }  // namespace
 
 // One per core, as long as their stacks leave room for the window to open and grow.
-unsigned MainWindow::RendererThreads() {
-    return ThreadsLeavingRoom(zuv::Renderer::UsableCores(), kRoomForTheWindow);
-}
+unsigned MainWindow::RendererThreads() { return ThreadsLeavingRoom(zuv::Renderer::UsableCores(), kRoomForTheWindow); }
 
 MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint) {
     BuildWindow();
@@ -166,7 +162,6 @@ MainWindow::~MainWindow() {
             store_.SaveOnDestroy();
     });
 }
-
 
 void MainWindow::SetSettingsFolder(const QString& folder) { SettingsFolderOverride() = folder; }
 
@@ -223,8 +218,8 @@ void MainWindow::ConnectIntents() {
     connect(panel.DriftZelRadio(), &QRadioButton::toggled, this, onDriftChosen(panel.ZelEdit()));
     connect(panel.DriftGolRadio(), &QRadioButton::toggled, this, onDriftChosen(panel.GolEdit()));
     auto* keys = new KeyboardActions(this, panel_,
-                                     {panel.StartButton(), panel.QuitButton(), panel.GrowButton(),
-                                      panel.ShrinkButton(), panel.AboutButton(), panel.About()->CloseButton()});
+                                     {panel.StartButton(), panel.QuitButton(), panel.GrowButton(), panel.ShrinkButton(),
+                                      panel.AboutButton(), panel.About()->CloseButton()});
     connect(keys, &KeyboardActions::StopAsked, this, on(&MainWindow::Stop));
     connect(frameTimer_, &QTimer::timeout, this, on(&MainWindow::NextFrame));
     connect(driftTimer_, &QTimer::timeout, this, [this] { DispatchRepeating([this] { DriftShares(); }); });
@@ -266,8 +261,7 @@ void MainWindow::DispatchRepeating(Intent&& intent) {
         // The box about the last failure is still open: the same failure is not told twice.
         try {
             intent();
-        } catch (...) {
-        }
+        } catch (...) {}
         return;
     }
     Dispatch(intent);
@@ -441,9 +435,7 @@ void MainWindow::ToggleFullScreen() {
 // The still picture, start and stop
 
 // Share by share, so that a load that fails keeps the shares loaded before it.
-void MainWindow::LoadShares() {
-    zuv::LoadSharesInto(panel_->Multipliers(), state_.shares);
-}
+void MainWindow::LoadShares() { zuv::LoadSharesInto(panel_->Multipliers(), state_.shares); }
 
 void MainWindow::DrawStill() {
     ++stillDraws_;
@@ -489,9 +481,7 @@ void MainWindow::ChooseDriftFor(CalcEdit* edit) {
 // ---------------------------------------------------------------------------------------
 // The timers' steps
 
-void MainWindow::DriftShares() {
-    zuv::DriftShares(panel_->ChosenDrift(), panel_->Multipliers(), state_, generator_);
-}
+void MainWindow::DriftShares() { zuv::DriftShares(panel_->ChosenDrift(), panel_->Multipliers(), state_, generator_); }
 
 bool MainWindow::PictureSeen() const { return sight_->Seen(); }
 

@@ -43,8 +43,8 @@ void PictureBox::SetBitmapWidth(int width) { Resize(width, height_); }
 void PictureBox::Resize(int width, int height) {
     if (width > 0 && height > 0 &&
         zuv::Raster::StrideFor(width, bitmap_.Layout()) > maxBitmapBytes_ / static_cast<std::size_t>(height)) {
-        throw std::length_error("Picture too large: " + std::to_string(width) + " x " +
-                                std::to_string(height) + " pixels");
+        throw std::length_error("Picture too large: " + std::to_string(width) + " x " + std::to_string(height) +
+                                " pixels");
     }
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
@@ -111,7 +111,8 @@ void PictureBox::PaintIntoStore(QImage& image, const QRegion& dirty) {
                  static_cast<std::size_t>(r.width()) * 4);
     };
     kept_.clear();
-    for (const QRect& r : keep) rowsOf(r, [&](std::uint8_t* row, std::size_t n) { kept_.insert(kept_.end(), row, row + n); });
+    for (const QRect& r : keep)
+        rowsOf(r, [&](std::uint8_t* row, std::size_t n) { kept_.insert(kept_.end(), row, row + n); });
     Render({origin, width_, height_, stride, zuv::PixelLayout::kBgrx32});
     std::size_t at = 0;
     for (const QRect& r : keep) {
@@ -153,8 +154,8 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     ++bitmapPaints_;
     // Wraps the bitmap's rows; no copy of the pixels is made. Same format as the backing
     // store, so the draw is a row copy, or a block per pixel under a device pixel ratio.
-    const QImage image(bitmap->Data(), bitmap->Width(), bitmap->Height(),
-                       static_cast<qsizetype>(bitmap->Stride()), QImage::Format_RGB32);
+    const QImage image(bitmap->Data(), bitmap->Width(), bitmap->Height(), static_cast<qsizetype>(bitmap->Stride()),
+                       QImage::Format_RGB32);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(0, 0, image);
 }

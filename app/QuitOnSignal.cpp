@@ -77,8 +77,7 @@ void QuitOnSignal::EndingNow() {
 
 void QuitOnSignal::Arrived() {
     unsigned char bytes[64];
-    while (::read(wakePipe[0], bytes, sizeof bytes) > 0) {
-    }
+    while (::read(wakePipe[0], bytes, sizeof bytes) > 0) {}
     arrived_ = true;
     ErrorBox::SetToStandardError(true);
     CloseAll();

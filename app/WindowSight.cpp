@@ -68,18 +68,18 @@ void WindowSight::Listen() {
 
 bool WindowSight::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::WinIdChange:
-    case QEvent::Show:
-        if (watched == window_) Listen();
-        Update();
-        break;
-    case QEvent::Hide:
-    case QEvent::WindowStateChange:
-    case QEvent::Expose:
-        Update();
-        break;
-    default:
-        break;
+        case QEvent::WinIdChange:
+        case QEvent::Show:
+            if (watched == window_) Listen();
+            Update();
+            break;
+        case QEvent::Hide:
+        case QEvent::WindowStateChange:
+        case QEvent::Expose:
+            Update();
+            break;
+        default:
+            break;
     }
     return false;
 }

@@ -20,10 +20,17 @@
 int main(int argc, char** argv) {
     const zuv::CommandLine line = zuv::ReadCommandLine(argc, argv);
     switch (line.action) {
-    case zuv::CommandAction::kHelp: std::fputs(zuv::HelpText().c_str(), stdout); return 0;
-    case zuv::CommandAction::kVersion: std::fputs(zuv::VersionText().c_str(), stdout); return 0;
-    case zuv::CommandAction::kUsageError: std::fprintf(stderr, "zuv: %s\n", zuv::PrintableText(line.error).c_str()); return zuv::kUsageErrorStatus;
-    case zuv::CommandAction::kRun: break;
+        case zuv::CommandAction::kHelp:
+            std::fputs(zuv::HelpText().c_str(), stdout);
+            return 0;
+        case zuv::CommandAction::kVersion:
+            std::fputs(zuv::VersionText().c_str(), stdout);
+            return 0;
+        case zuv::CommandAction::kUsageError:
+            std::fprintf(stderr, "zuv: %s\n", zuv::PrintableText(line.error).c_str());
+            return zuv::kUsageErrorStatus;
+        case zuv::CommandAction::kRun:
+            break;
     }
     const char* chosen = std::getenv("QT_QPA_PLATFORM");
     if (!line.platformChosen && (chosen == nullptr || *chosen == '\0')) {
@@ -41,7 +48,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     zuv::StartQtThreadsFirst();  // while the address space still has room for them
     QTranslator translator;
-    zuv::InstallTranslation(translator, QLocale::system(), zuv::TranslationFolders(QCoreApplication::applicationDirPath()));
+    zuv::InstallTranslation(translator, QLocale::system(),
+                            zuv::TranslationFolders(QCoreApplication::applicationDirPath()));
     // No title of its own: the executable's name, as the error boxes show it.
     QApplication::setApplicationName(zuv::ErrorBox::ApplicationTitle(QCoreApplication::applicationFilePath()));
     // Building the window shows it; closing it, the last window, ends the loop. The settings

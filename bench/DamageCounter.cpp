@@ -10,7 +10,8 @@ namespace zuv::bench {
 
 DamageCounter::DamageCounter(xcb_connection_t* connection, xcb_window_t window) : connection_(connection) {
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_damage_id);
-    if (extension == nullptr || extension->present == 0) throw std::runtime_error("the X server has no DAMAGE extension");
+    if (extension == nullptr || extension->present == 0)
+        throw std::runtime_error("the X server has no DAMAGE extension");
     notifyType_ = static_cast<std::uint8_t>(extension->first_event + XCB_DAMAGE_NOTIFY);
     std::free(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1), nullptr));
     damage_ = xcb_generate_id(connection_);

@@ -102,9 +102,10 @@ public:
             fs::permissions(folder_ / "runtime", fs::perms::owner_all);
             zuv::bench::SpawnOptions options;
             options.argv = {copy.string()};
-            options.environment = zuv::bench::EnvironmentWith(
-                {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + folder_.string(),
-                 "XDG_CONFIG_HOME=" + (folder_ / "config").string(), "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string()});
+            options.environment =
+                zuv::bench::EnvironmentWith({"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + folder_.string(),
+                                             "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
+                                             "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string()});
             options.cores = cores;
             pid_ = zuv::bench::Spawn(options);
         } catch (...) {
@@ -169,7 +170,9 @@ Delivered Run(int screenWidth, int screenHeight, bool fullScreen) {
     const Point start = OnPanel(user, window, kStartButton);
     user.Click(window, start.x, start.y);
 
-    const auto seconds = [](double s) { return std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(s)); };
+    const auto seconds = [](double s) {
+        return std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(s));
+    };
     damage.Reset();
     damage.CountUntil(steady_clock::now() + seconds(options.warmup));
     if (damage.Pixels() == 0) throw std::runtime_error("the animation did not start");
@@ -192,8 +195,8 @@ Delivered Run(int screenWidth, int screenHeight, bool fullScreen) {
         varied = shot.bgr[i] != shot.bgr[0] || shot.bgr[i + 1] != shot.bgr[1] || shot.bgr[i + 2] != shot.bgr[2];
     if (!varied) throw std::runtime_error("the window shows no picture");
 
-    const double frames = static_cast<double>(damage.Pixels()) /
-                          (static_cast<double>(result.window.width) * result.window.height);
+    const double frames =
+        static_cast<double>(damage.Pixels()) / (static_cast<double>(result.window.width) * result.window.height);
     if (frames < 1) throw std::runtime_error("less than one frame delivered");
     result.fps = frames / wall;
     result.cpuMsPerFrame = cpu * 1000 / frames;
@@ -251,11 +254,16 @@ bool ParseOwnFlags(int& argc, char** argv) {
         const std::string arg = argv[i];
         const auto value = [&](const std::string& name) { return arg.substr(name.size()); };
         try {
-            if (arg.rfind("--zuv=", 0) == 0) options.program = value("--zuv=");
-            else if (arg.rfind("--seconds=", 0) == 0) options.seconds = std::stod(value("--seconds="));
-            else if (arg.rfind("--warmup=", 0) == 0) options.warmup = std::stod(value("--warmup="));
-            else if (arg.rfind("--program-cores=", 0) == 0) options.programCores = zuv::bench::ParseCoreList(value("--program-cores="));
-            else argv[kept++] = argv[i];
+            if (arg.rfind("--zuv=", 0) == 0)
+                options.program = value("--zuv=");
+            else if (arg.rfind("--seconds=", 0) == 0)
+                options.seconds = std::stod(value("--seconds="));
+            else if (arg.rfind("--warmup=", 0) == 0)
+                options.warmup = std::stod(value("--warmup="));
+            else if (arg.rfind("--program-cores=", 0) == 0)
+                options.programCores = zuv::bench::ParseCoreList(value("--program-cores="));
+            else
+                argv[kept++] = argv[i];
         } catch (const std::exception&) {
             std::cerr << "bad value: " << arg << "\n";
             return false;

@@ -72,20 +72,21 @@ void BM_ReferenceFrame(benchmark::State& state) {
         if (threads == 1) {
             zuv::ReferenceRenderer::RenderFrame(raster, st);
         } else {
-            pool.Run(static_cast<std::size_t>(raster.Height()), kRowsPerPiece, [&](std::size_t b, std::size_t e, unsigned) {
-                for (auto y = static_cast<std::int32_t>(b); y < static_cast<std::int32_t>(e); ++y) {
-                    std::uint8_t* row = raster.Row(y);
-                    for (std::int32_t x = 0; x < raster.Width(); ++x) {
-                        const zuv::PolarPoint p = field.At(x, y);
-                        const double a = p.theta - st.phase;
-                        const double s = a * st.mult + zuv::kRadiusFactor * p.r;
-                        std::uint8_t* pixel = row + 3 * static_cast<std::size_t>(x);
-                        pixel[0] = zuv::SignByte(s, st.shares.blue);
-                        pixel[1] = zuv::SignByte(s, st.shares.green);
-                        pixel[2] = zuv::SignByte(s, st.shares.red);
-                    }
-                }
-            });
+            pool.Run(static_cast<std::size_t>(raster.Height()), kRowsPerPiece,
+                     [&](std::size_t b, std::size_t e, unsigned) {
+                         for (auto y = static_cast<std::int32_t>(b); y < static_cast<std::int32_t>(e); ++y) {
+                             std::uint8_t* row = raster.Row(y);
+                             for (std::int32_t x = 0; x < raster.Width(); ++x) {
+                                 const zuv::PolarPoint p = field.At(x, y);
+                                 const double a = p.theta - st.phase;
+                                 const double s = a * st.mult + zuv::kRadiusFactor * p.r;
+                                 std::uint8_t* pixel = row + 3 * static_cast<std::size_t>(x);
+                                 pixel[0] = zuv::SignByte(s, st.shares.blue);
+                                 pixel[1] = zuv::SignByte(s, st.shares.green);
+                                 pixel[2] = zuv::SignByte(s, st.shares.red);
+                             }
+                         }
+                     });
         }
         benchmark::DoNotOptimize(raster.Row(0));
         benchmark::ClobberMemory();
@@ -209,7 +210,11 @@ void SizesAndLayouts(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Fill)->Apply(Sizes);
 BENCHMARK(BM_ReferenceFrame)->Apply(Sizes);
 BENCHMARK(BM_FastFrame)->Apply(SizesAndLayouts);
-BENCHMARK(BM_ReferenceStill)->Args({600, 600, 1})->Args({1920, 1080, 1})->ArgNames({"w", "h", "threads"})->Apply(Measured);
+BENCHMARK(BM_ReferenceStill)
+    ->Args({600, 600, 1})
+    ->Args({1920, 1080, 1})
+    ->ArgNames({"w", "h", "threads"})
+    ->Apply(Measured);
 BENCHMARK(BM_FastStill)->Apply(Sizes);
 BENCHMARK(BM_CacheBuild)->Apply(Sizes);
 BENCHMARK(BM_ResizeWithStill)->Apply(Sizes);

@@ -63,8 +63,7 @@ double RunOnTerminal(const std::vector<std::string>& args) {
         ::_exit(127);
     }
     char buffer[4096];
-    while (::read(master, buffer, sizeof buffer) > 0) {
-    }
+    while (::read(master, buffer, sizeof buffer) > 0) {}
     ::close(master);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -73,8 +72,8 @@ double RunOnTerminal(const std::vector<std::string>& args) {
 
 void Report(const char* what, std::vector<double> times, double frames) {
     std::sort(times.begin(), times.end());
-    std::printf("%-44s fastest %7.2f s (%6.1f frames/s), median %7.2f s\n", what, times.front(),
-                frames / times.front(), times[times.size() / 2]);
+    std::printf("%-44s fastest %7.2f s (%6.1f frames/s), median %7.2f s\n", what, times.front(), frames / times.front(),
+                times[times.size() / 2]);
 }
 
 }  // namespace
@@ -88,8 +87,8 @@ int main(int argc, char** argv) {
     const std::string count = std::to_string(frames);
     const std::string common = " frames --size 1920x1080 --count " + count + " --quiet";
 
-    const std::string inProcess = "taskset -c 0,1 '" + tool + "'" + common + " --crf 23 -o '" +
-                                  (folder / "in-process.mp4").string() + "'";
+    const std::string inProcess =
+        "taskset -c 0,1 '" + tool + "'" + common + " --crf 23 -o '" + (folder / "in-process.mp4").string() + "'";
     const std::string piped = "taskset -c 0,1 sh -c \"'" + tool + "'" + common +
                               " -o - | ffmpeg -loglevel error -y -f image2pipe -framerate 100 -c:v ppm -i - "
                               "-c:v libx264 -crf 23 -pix_fmt yuv420p '" +
@@ -111,8 +110,8 @@ int main(int argc, char** argv) {
                 pipedCpu.front());
     std::fflush(stdout);
 
-    const std::vector<std::string> stream = {"taskset", "-c", "0,1", tool, "frames", "--size", "1920x1080",
-                                             "--count", count, "-o", "-"};
+    const std::vector<std::string> stream = {"taskset",   "-c",      "0,1", tool, "frames", "--size",
+                                             "1920x1080", "--count", count, "-o", "-"};
     std::vector<std::string> quiet = stream;
     quiet.push_back("--quiet");
     std::vector<double> shownTimes, quietTimes;

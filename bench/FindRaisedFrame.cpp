@@ -9,7 +9,8 @@ class Image {
 public:
     explicit Image(const WindowPixels& pixels) : p_(pixels) {}
     const std::uint8_t* At(int x, int y) const {
-        return p_.bgr.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(p_.width) + static_cast<std::size_t>(x)) * 3;
+        return p_.bgr.data() +
+               (static_cast<std::size_t>(y) * static_cast<std::size_t>(p_.width) + static_cast<std::size_t>(x)) * 3;
     }
     static bool Same(const std::uint8_t* a, const std::uint8_t* b) { return std::memcmp(a, b, 3) == 0; }
     // Every pixel of the run, `length` long from (x, y) in steps of (dx, dy), has `colour`.

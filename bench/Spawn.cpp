@@ -105,7 +105,8 @@ std::vector<int> ParseCoreList(const std::string& text) {
                 last = std::stoi(item.substr(used + 1), &usedLast);
                 used += 1 + usedLast;
             }
-            if (used != item.size() || first < 0 || last < first || last >= CPU_SETSIZE) throw std::invalid_argument(item);
+            if (used != item.size() || first < 0 || last < first || last >= CPU_SETSIZE)
+                throw std::invalid_argument(item);
             for (int c = first; c <= last; ++c) cores.push_back(c);
         } catch (const std::logic_error&) {
             throw std::invalid_argument("not a list of cores: \"" + text + "\"");

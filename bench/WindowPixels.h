@@ -25,7 +25,8 @@ struct WindowPixels {
 
 inline WindowPixels GrabWindowPixels(xcb_connection_t* connection, xcb_window_t window) {
     WindowPixels result;
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
     if (geometry == nullptr) return result;
     const int width = geometry->width;
     const int height = geometry->height;
@@ -38,13 +39,14 @@ inline WindowPixels GrabWindowPixels(xcb_connection_t* connection, xcb_window_t 
     for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f))
         if (f.data->depth == depth) bitsPerPixel = f.data->bits_per_pixel, rowPadBits = f.data->scanline_pad;
     constexpr int kBitsPerPixel = 32;
-    if (depth != 24 || bitsPerPixel != kBitsPerPixel || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return result;
+    if (depth != 24 || bitsPerPixel != kBitsPerPixel || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return result;
 
-    xcb_get_image_reply_t* image = xcb_get_image_reply(
-        connection,
-        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<std::uint16_t>(width),
-                      static_cast<std::uint16_t>(height), ~0U),
-        nullptr);
+    xcb_get_image_reply_t* image =
+        xcb_get_image_reply(connection,
+                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0U),
+                            nullptr);
     if (image == nullptr) return result;
     const std::uint8_t* data = xcb_get_image_data(image);
     const std::size_t rowBits = static_cast<std::size_t>(width) * kBitsPerPixel;

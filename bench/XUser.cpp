@@ -20,7 +20,8 @@ Reply<T> Own(T* reply) {
 }
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    const auto reply = Own(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    const auto reply = Own(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
@@ -52,10 +53,11 @@ xcb_window_t XUser::FindWindowOf(pid_t pid, std::chrono::milliseconds timeout) c
             const xcb_window_t* children = xcb_query_tree_children(tree.get());
             for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
                 const xcb_window_t w = children[i];
-                const auto attributes = Own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+                const auto attributes =
+                    Own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
                 if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-                const auto property = Own(xcb_get_property_reply(
-                    c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+                const auto property = Own(
+                    xcb_get_property_reply(c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
                 if (!property || xcb_get_property_value_length(property.get()) != 4) continue;
                 std::uint32_t owner = 0;
                 std::memcpy(&owner, xcb_get_property_value(property.get()), sizeof owner);
@@ -74,7 +76,8 @@ xcb_window_t XUser::FindWindowOf(pid_t pid, std::chrono::milliseconds timeout) c
 WindowGeometry XUser::Geometry(xcb_window_t window) const {
     xcb_connection_t* c = connection_.get();
     const auto geometry = Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
-    const auto origin = Own(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root_, 0, 0), nullptr));
+    const auto origin =
+        Own(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root_, 0, 0), nullptr));
     if (!geometry || !origin) throw std::runtime_error("the window is gone");
     return {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
 }

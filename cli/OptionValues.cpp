@@ -20,8 +20,7 @@ std::optional<long long> OptionValues::ReadWhole(std::string_view text) {
     return value;
 }
 
-long long OptionValues::Bounded(std::string_view option, std::string_view value, long long low,
-                                long long high) const {
+long long OptionValues::Bounded(std::string_view option, std::string_view value, long long low, long long high) const {
     const std::optional<long long> number = ReadWhole(value);
     if (!number || *number < low || *number > high) {
         throw UsageError(

@@ -17,8 +17,8 @@ public:
     using BadText = std::string (*)(std::string_view option, std::string_view value, std::string_view expected);
 
     // The exit statuses of both tools, which their manual pages list.
-    static constexpr int kExitBadUse = 2;   // a bad command line
-    static constexpr int kExitFailure = 1;  // a failure at run time: a file, the encoder, the display
+    static constexpr int kExitBadUse = 2;        // a bad command line
+    static constexpr int kExitFailure = 1;       // a failure at run time: a file, the encoder, the display
     static constexpr int kExitSignalBase = 128;  // plus the signal: 130 for SIGINT, 143 for SIGTERM
 
     constexpr explicit OptionValues(BadText bad) : bad_(bad) {}

@@ -41,9 +41,7 @@ public:
     std::int64_t Ticks() const { return ticks_; }  // ticks run so far
 
 private:
-    bool DriftDue() const {
-        return drift_ != DriftColour::kNone && ticks_ > 0 && ticks_ % kTicksPerDrift == 0;
-    }
+    bool DriftDue() const { return drift_ != DriftColour::kNone && ticks_ > 0 && ticks_ % kTicksPerDrift == 0; }
 
     std::string variant_;
     PanelMultipliers panel_;

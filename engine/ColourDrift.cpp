@@ -7,9 +7,7 @@ namespace zuv {
 namespace {
 constexpr long double kZeroReplacement = 10;
 
-std::int32_t Remembered(std::int32_t memory, long double edit) {
-    return memory > 0 ? memory : LoadMultiplier(edit);
-}
+std::int32_t Remembered(std::int32_t memory, long double edit) { return memory > 0 ? memory : LoadMultiplier(edit); }
 }  // namespace
 
 void DriftShares(DriftColour drift, const PanelMultipliers& panel, PatternState& state, Random& random) {

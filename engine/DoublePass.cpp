@@ -65,16 +65,16 @@ HWY_INLINE void DoubleVector(D d, const Constants& c, const FrameJob& frame, con
 // returns false where some lane was left open, and the words are then incomplete: the group
 // is done again with kCareful. That keeps the check out of the loop.
 template <bool kStill, bool kBounded, bool kMirror, bool kCareful, bool kTable, class D>
-HWY_INLINE bool GroupSigns(D d, const Constants& c, const FrameJob& frame, const RowView& row,
-                           std::ptrdiff_t group, std::uint64_t (&words)[4]) {
+HWY_INLINE bool GroupSigns(D d, const Constants& c, const FrameJob& frame, const RowView& row, std::ptrdiff_t group,
+                           std::uint64_t (&words)[4]) {
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(hn::Lanes(d));
     const std::ptrdiff_t width = frame.width;
     words[0] = words[1] = words[2] = words[3] = 0;
     auto decidedAll = hn::FirstN(d, hn::Lanes(d));
     const std::ptrdiff_t groupEnd = group + kGroup < width ? group + kGroup : width;
     for (std::ptrdiff_t x = group; x < groupEnd; x += n) {
-        DoubleVector<kStill, kBounded, kMirror, kCareful, kTable>(d, c, frame, row, x,
-                                                                  static_cast<unsigned>(x - group), words, &decidedAll);
+        DoubleVector<kStill, kBounded, kMirror, kCareful, kTable>(d, c, frame, row, x, static_cast<unsigned>(x - group),
+                                                                  words, &decidedAll);
     }
     return kCareful || hn::AllTrue(d, decidedAll);
 }
@@ -134,7 +134,8 @@ void ScalarRows(const FrameJob& frame, const RowView& row) {
     const double dy = row.dy;
     for (std::int32_t x = 0; x < frame.width; ++x) {
         const double dx = static_cast<double>(x - frame.cx);
-        const double r = row.radius ? row.radius[x < frame.cx ? frame.cx - x : x - frame.cx] : std::sqrt(dx * dx + dy * dy);
+        const double r =
+            row.radius ? row.radius[x < frame.cx ? frame.cx - x : x - frame.cx] : std::sqrt(dx * dx + dy * dy);
         for (const bool mirror : {false, true}) {
             std::uint8_t* pixels = mirror ? row.mirror : row.out;
             if (!pixels) continue;

@@ -88,8 +88,8 @@ enum Quadrant { kRight, kRightMirror, kLeft, kLeftMirror, kQuadrants };
 
 struct FloatPass {
     bool usable = false;
-    std::int32_t bound = 0;  // B, in units
-    double factor = 0.0;     // A
+    std::int32_t bound = 0;          // B, in units
+    double factor = 0.0;             // A
     double offset[kQuadrants] = {};  // q of each quadrant; the right half and its mirror share one
 };
 
@@ -130,8 +130,8 @@ FloatPass FloatPassFor(const FrameJob& frame, const RowView& row) {
 struct FloatConstants {
     Constants doubles;
     float factor = 0.0f, radius = 0.0f, dy2 = 0.0f;  // A', c
-    float offset[kQuadrants] = {};                     // -q' of each quadrant
-    std::int32_t bound = 0, settled = 0;               // B, 2 B
+    float offset[kQuadrants] = {};                   // -q' of each quadrant
+    std::int32_t bound = 0, settled = 0;             // B, 2 B
 };
 
 FloatConstants MakeFloatConstants(const FrameJob& frame, const RowView& row, const FloatPass& pass) {
@@ -183,7 +183,7 @@ HWY_INLINE hn::Vec<DI> NearestUnits(DI, VF y) {
 // lane is settled. Zero sines never are.
 template <bool kReverse, class DF>
 HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> UnitSigns(DF, const FloatConstants& c, hn::Vec<DF> y,
-                                                    std::uint64_t* negative) {
+                                                     std::uint64_t* negative) {
     const hn::RebindToSigned<DF> di;
     const auto units = NearestUnits(di, y);
     // Bit 15 goes to the sign bit, which a signed comparison tests.
@@ -244,8 +244,8 @@ void SettleOpenLanes(D d, Constants c, const FrameJob& frame, const RowView& row
 }
 
 template <std::size_t kBytes, bool kStill, class D>
-HWY_NOINLINE void SettleOpen(D d, Constants c, const FrameJob& frame, const RowView& row,
-                             const OpenPixel* open, std::size_t count) {
+HWY_NOINLINE void SettleOpen(D d, Constants c, const FrameJob& frame, const RowView& row, const OpenPixel* open,
+                             std::size_t count) {
     if constexpr (HWY_HAVE_FLOAT64) {
         SettleOpenLanes<kBytes, kStill>(d, c, frame, row, open, count);
     } else {
@@ -259,9 +259,9 @@ HWY_NOINLINE void SettleOpen(D d, Constants c, const FrameJob& frame, const RowV
 // kKnown, also the settled lanes of each quadrant in *known.
 template <bool kMirror, bool kKnown, class DF>
 HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> QuadrantSigns(DF df, FloatConstants c, hn::Vec<DF> iota,
-                                                        const float* HWY_RESTRICT thetaFloat, std::ptrdiff_t d0,
-                                                        std::uint64_t (&negative)[kQuadrants],
-                                                        std::uint64_t (&known)[kQuadrants]) {
+                                                         const float* HWY_RESTRICT thetaFloat, std::ptrdiff_t d0,
+                                                         std::uint64_t (&negative)[kQuadrants],
+                                                         std::uint64_t (&known)[kQuadrants]) {
     using VF = hn::Vec<DF>;
     const hn::RebindToSigned<DF> di;
     const auto settled = hn::Set(di, c.settled);
@@ -272,9 +272,9 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> QuadrantSigns(DF df, FloatConstants c
     const VF angle = hn::LoadU(df, thetaFloat + d0);
     const VF right = hn::MulAdd(radial, radius, hn::Set(df, c.offset[kRight]));
     const auto fractionRight = UnitSigns<false>(df, c, hn::MulAdd(angle, factor, right), &negative[kRight]);
-    const auto fractionLeft = UnitSigns<true>(
-        df, c, hn::NegMulAdd(angle, factor, hn::MulAdd(radial, radius, hn::Set(df, c.offset[kLeft]))),
-        &negative[kLeft]);
+    const auto fractionLeft =
+        UnitSigns<true>(df, c, hn::NegMulAdd(angle, factor, hn::MulAdd(radial, radius, hn::Set(df, c.offset[kLeft]))),
+                        &negative[kLeft]);
     if (kKnown) {
         known[kRight] = MaskBits(df, hn::RebindMask(df, hn::Gt(fractionRight, settled)));
         known[kLeft] = MaskBits(df, hn::RebindMask(df, hn::Gt(fractionLeft, settled)));

@@ -28,9 +28,7 @@ std::size_t FloatStride(std::int32_t width) {
     const std::size_t values = static_cast<std::size_t>(width / 2) + 1;
     return (values + kFloatRowMultiple - 1) / kFloatRowMultiple * kFloatRowMultiple;
 }
-std::size_t RadiusStride(std::int32_t width) {
-    return static_cast<std::size_t>(width / 2) + 1 + PolarCache::kPad;
-}
+std::size_t RadiusStride(std::int32_t width) { return static_cast<std::size_t>(width / 2) + 1 + PolarCache::kPad; }
 
 }  // namespace
 
@@ -97,8 +95,8 @@ void PolarCache::Build(std::int32_t width, std::int32_t height, ThreadPool& pool
             float* f = thetaFloat.get() + j * floatStride;
             for (std::int32_t d = 0; d <= cx; ++d) {
                 // An even width has no pixel at cx + cx: that angle is worked out here.
-                const double right = cx + d < width ? t[kPad + static_cast<std::size_t>(cx + d)]
-                                                    : PolarField::Angle(d, dy);
+                const double right =
+                    cx + d < width ? t[kPad + static_cast<std::size_t>(cx + d)] : PolarField::Angle(d, dy);
                 f[d] = static_cast<float>(right);
                 if (d == 0) continue;
                 const double mirrored = t[kPad + static_cast<std::size_t>(cx - d)];

@@ -9,9 +9,7 @@ namespace {
 constexpr std::size_t kRowAlignment = 4;
 }  // namespace
 
-Raster::Raster(std::int32_t width, std::int32_t height, PixelLayout layout) : layout_(layout) {
-    Resize(width, height);
-}
+Raster::Raster(std::int32_t width, std::int32_t height, PixelLayout layout) : layout_(layout) { Resize(width, height); }
 
 std::size_t Raster::StrideFor(std::int32_t width, PixelLayout layout) {
     if (width <= 0) return 0;
@@ -19,12 +17,11 @@ std::size_t Raster::StrideFor(std::int32_t width, PixelLayout layout) {
     return (raw + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
 }
 
-void Raster::RequireFits(std::int32_t width, std::int32_t height, PixelLayout layout,
-                         std::size_t maxBytes) {
+void Raster::RequireFits(std::int32_t width, std::int32_t height, PixelLayout layout, std::size_t maxBytes) {
     if (width <= 0 || height <= 0) return;
     if (StrideFor(width, layout) > maxBytes / static_cast<std::size_t>(height)) {
-        throw std::length_error("Picture too large: " + std::to_string(width) + " x " +
-                                std::to_string(height) + " pixels");
+        throw std::length_error("Picture too large: " + std::to_string(width) + " x " + std::to_string(height) +
+                                " pixels");
     }
 }
 

@@ -32,9 +32,7 @@ public:
     PixelView View() { return {bytes_.data(), width_, height_, stride_, layout_}; }
 
     std::uint8_t* Row(std::int32_t y) { return bytes_.data() + static_cast<std::size_t>(y) * stride_; }
-    const std::uint8_t* Row(std::int32_t y) const {
-        return bytes_.data() + static_cast<std::size_t>(y) * stride_;
-    }
+    const std::uint8_t* Row(std::int32_t y) const { return bytes_.data() + static_cast<std::size_t>(y) * stride_; }
 
     // The whole buffer, padding included, for wrapping it in an image without a copy.
     const std::uint8_t* Data() const { return bytes_.data(); }

@@ -121,31 +121,34 @@ bool Renderer::Render(const PixelView& view, FrameJob frame) {
     const std::int32_t cy = cache.Cy();
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(pixels / kPixelsPerThread, 1, pool_.Threads()));
-    pool_.Run(cache.Rows(), kRowGrain, [&](std::size_t begin, std::size_t end, unsigned slot) {
-        for (std::size_t j = begin; j < end; ++j) {
-            const auto dy = static_cast<std::int32_t>(j);
-            RowView row;
-            row.theta = cache.Theta(j);
-            row.thetaFloat = cache.ThetaFloat(j);
-            row.radius = cache.Radius(j);
-            row.dy = dy;
-            row.out = cy + dy < height ? view.Row(cy + dy) : nullptr;
-            row.mirror = dy != 0 && mirror ? view.Row(cy - dy) : nullptr;
-            RowKernel::Render(frame, row);
-            if (dy == 0 || mirror) continue;
-            // The mirror did not hold: the row above gets angles of its own.
-            double* angles = angles_[slot].data() + PolarCache::kPad;
-            for (std::int32_t x = 0; x < width; ++x) {
-                angles[x] = PolarField::Angle(std::int64_t{x} - frame.cx, -std::int64_t{dy});
+    pool_.Run(
+        cache.Rows(), kRowGrain,
+        [&](std::size_t begin, std::size_t end, unsigned slot) {
+            for (std::size_t j = begin; j < end; ++j) {
+                const auto dy = static_cast<std::int32_t>(j);
+                RowView row;
+                row.theta = cache.Theta(j);
+                row.thetaFloat = cache.ThetaFloat(j);
+                row.radius = cache.Radius(j);
+                row.dy = dy;
+                row.out = cy + dy < height ? view.Row(cy + dy) : nullptr;
+                row.mirror = dy != 0 && mirror ? view.Row(cy - dy) : nullptr;
+                RowKernel::Render(frame, row);
+                if (dy == 0 || mirror) continue;
+                // The mirror did not hold: the row above gets angles of its own.
+                double* angles = angles_[slot].data() + PolarCache::kPad;
+                for (std::int32_t x = 0; x < width; ++x) {
+                    angles[x] = PolarField::Angle(std::int64_t{x} - frame.cx, -std::int64_t{dy});
+                }
+                RowView above;
+                above.theta = angles;
+                above.radius = row.radius;
+                above.dy = dy;
+                above.out = view.Row(cy - dy);
+                RowKernel::Render(frame, above);
             }
-            RowView above;
-            above.theta = angles;
-            above.radius = row.radius;
-            above.dy = dy;
-            above.out = view.Row(cy - dy);
-            RowKernel::Render(frame, above);
-        }
-    }, threads);
+        },
+        threads);
     return true;
 }
 

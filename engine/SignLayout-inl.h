@@ -78,9 +78,8 @@ HWY_INLINE void LayOutRun(const std::uint8_t* HWY_RESTRICT patterns, std::uint64
 // Lays out the group of up to 64 pixels from x = group on from their sign bits; zero sines
 // are black (the fourth byte of a 32-bit pixel stays as laid out).
 template <std::size_t kBytes>
-HWY_INLINE void LayOutGroup(const std::uint8_t* HWY_RESTRICT patterns, std::uint64_t negative,
-                            std::uint64_t zero, std::uint8_t* HWY_RESTRICT out, std::ptrdiff_t group,
-                            std::ptrdiff_t width) {
+HWY_INLINE void LayOutGroup(const std::uint8_t* HWY_RESTRICT patterns, std::uint64_t negative, std::uint64_t zero,
+                            std::uint8_t* HWY_RESTRICT out, std::ptrdiff_t group, std::ptrdiff_t width) {
     constexpr std::ptrdiff_t kGroup = kGroupPixels;
     LayOutRun<kBytes, false>(patterns, negative, out, group, group + kGroup < width ? kGroup : width - group, width);
     for (; zero != 0; zero &= zero - 1) {

@@ -30,7 +30,8 @@ void ThreadPool::Run(std::size_t count, std::size_t grain, const Task& task, uns
     const std::size_t wanted = std::min<std::size_t>({threads != 0 ? threads : Threads(), Threads(), pieces});
     const auto woken = static_cast<unsigned>(wanted - 1);
     if (woken == 0) {
-        for (std::size_t begin = 0; begin < count; begin += grain) task(begin, count - begin > grain ? begin + grain : count, 0);
+        for (std::size_t begin = 0; begin < count; begin += grain)
+            task(begin, count - begin > grain ? begin + grain : count, 0);
         return;
     }
     task_ = &task;

@@ -32,8 +32,7 @@ mode_t CurrentUmask() {
         char line[256];
         unsigned mask = 0;
         bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
         std::fclose(status);
         if (found) return static_cast<mode_t>(mask);
     }
@@ -90,8 +89,7 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& name) 
             continue;
         const std::string path = folder + "/" + entryName;
         struct stat info {};
-        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            now - info.st_mtime > kStaleTemporarySeconds)
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && now - info.st_mtime > kStaleTemporarySeconds)
             ::unlink(path.c_str());
     }
     ::closedir(dir);
@@ -165,7 +163,8 @@ std::string AtomicFileWriter::ResolveTarget(const std::string& path) {
         struct stat info {};
         if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
         if (IsProtectedLink(current, info))
-            throw FileWriteError::Declining(path, "it is another user's link in a shared folder, which is not followed");
+            throw FileWriteError::Declining(path,
+                                            "it is another user's link in a shared folder, which is not followed");
         std::string target(PATH_MAX, '\0');
         const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
         if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return current;

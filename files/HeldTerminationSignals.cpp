@@ -13,9 +13,9 @@ constexpr int kSignals[] = {SIGHUP, SIGINT, SIGTERM};
 constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 
 std::mutex guardMutex;
-int holders = 0;                  // guarded by guardMutex
-bool held[kSignalCount] = {};     // which signals this holding took over; guarded by guardMutex
-std::atomic<int> arrived{0};      // the first held signal that came in, 0 for none
+int holders = 0;               // guarded by guardMutex
+bool held[kSignalCount] = {};  // which signals this holding took over; guarded by guardMutex
+std::atomic<int> arrived{0};   // the first held signal that came in, 0 for none
 static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
 void NoteSignal(int signal) {

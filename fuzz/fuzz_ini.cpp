@@ -146,8 +146,10 @@ std::string FlipCase(std::string name, std::uint8_t mask) {
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (((mask >> (i % 8)) & 1) == 0) continue;
         const char c = name[i];
-        if (c >= 'a' && c <= 'z') name[i] = static_cast<char>(c - 'a' + 'A');
-        else if (c >= 'A' && c <= 'Z') name[i] = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'a' && c <= 'z')
+            name[i] = static_cast<char>(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z')
+            name[i] = static_cast<char>(c - 'A' + 'a');
     }
     return name;
 }

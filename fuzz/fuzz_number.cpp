@@ -71,8 +71,7 @@ long double LongDoubleFromBytes(const std::uint8_t* bytes) {
         mantissa &= ~integerBit;
     long double value = 0;
     std::memcpy(&value, &mantissa, sizeof mantissa);
-    std::memcpy(reinterpret_cast<unsigned char*>(&value) + sizeof mantissa, &signAndExponent,
-                sizeof signAndExponent);
+    std::memcpy(reinterpret_cast<unsigned char*>(&value) + sizeof mantissa, &signAndExponent, sizeof signAndExponent);
     return value;
 }
 
@@ -94,19 +93,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(&value, data, sizeof value);
         if (std::isfinite(value)) {
             const std::optional<long double> back = Read(zuv::ValueText::FormatNumber(value));
-            Require(back.has_value() && static_cast<double>(*back) == value,
-                    "a double does not come back exactly");
+            Require(back.has_value() && static_cast<double>(*back) == value, "a double does not come back exactly");
         }
     }
 
     const std::string text(reinterpret_cast<const char*>(data), std::min(size, kMaxTextBytes));
     const std::optional<long double> value = Read(text);
-    const bool shouldRead =
-        IsDecimalNumber(text) && std::isfinite(zuv::StrtoldInCLocale(text.c_str()));
+    const bool shouldRead = IsDecimalNumber(text) && std::isfinite(zuv::StrtoldInCLocale(text.c_str()));
     Require(value.has_value() == shouldRead, "a text is read or refused against the decimal grammar");
     if (value) {
-        Require(*value == zuv::StrtoldInCLocale(text.c_str()),
-                "a text reads as another value than strtold gives");
+        Require(*value == zuv::StrtoldInCLocale(text.c_str()), "a text reads as another value than strtold gives");
         CheckWrittenValue(*value);
     }
     // Where the locale's separator is a comma, every "." is read as one, so a text without a

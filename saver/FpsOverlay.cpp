@@ -29,8 +29,8 @@ const std::uint8_t* RowsOf(char c) {
     return kGlyphs[std::size(kGlyphs) - 1].rows;
 }
 
-void Fill(std::uint8_t* data, std::int32_t width, std::int32_t height, std::size_t stride, int x0, int y0, int w,
-          int h, std::uint8_t value) {
+void Fill(std::uint8_t* data, std::int32_t width, std::int32_t height, std::size_t stride, int x0, int y0, int w, int h,
+          std::uint8_t value) {
     const int x1 = std::min(x0 + w, width);
     const int y1 = std::min(y0 + h, height);
     for (int y = std::max(y0, 0); y < y1; ++y) {

@@ -62,9 +62,9 @@ void FrameImage::Allocate(Slot& slot) {
         try {
             slot.plain.assign(bytes, 0);
         } catch (const std::bad_alloc&) {
-            throw SaverError("out of memory for a frame of " + std::to_string(buffer.width) + "x" +
-                                 std::to_string(buffer.height),
-                             1);
+            throw SaverError(
+                "out of memory for a frame of " + std::to_string(buffer.width) + "x" + std::to_string(buffer.height),
+                1);
         }
         buffer.data = slot.plain.data();
         return;
@@ -167,8 +167,7 @@ void FrameImage::Send(const Slot& slot) {
         return;
     }
     const std::size_t maxBytes = static_cast<std::size_t>(xcb_get_maximum_request_length(connection_)) * kRequestUnit;
-    const auto band = static_cast<std::int32_t>(
-        std::max<std::size_t>((maxBytes - kPutImageHeader) / buffer.stride, 1));
+    const auto band = static_cast<std::int32_t>(std::max<std::size_t>((maxBytes - kPutImageHeader) / buffer.stride, 1));
     for (std::int32_t y = 0; y < buffer.height; y += band) {
         const std::int32_t rows = std::min(band, buffer.height - y);
         xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, width, static_cast<std::uint16_t>(rows), 0,

@@ -97,9 +97,8 @@ private:
         const FrameImage::Buffer* buffer = image_.Free();
         if (!buffer) return;
         // The engine writes B, G, R, 0xFF straight into the image the server reads.
-        renderer_.RenderFrame(PixelView{buffer->data, buffer->width, buffer->height, buffer->stride,
-                                        PixelLayout::kBgrx32},
-                              state);
+        renderer_.RenderFrame(
+            PixelView{buffer->data, buffer->width, buffer->height, buffer->stride, PixelLayout::kBgrx32}, state);
         if (options_.fps) fps_.Draw(buffer->data, buffer->width, buffer->height, buffer->stride);
         readyState_ = state;
         ready_ = true;
@@ -173,8 +172,8 @@ private:
     Renderer renderer_;
     FpsOverlay fps_;
     Clock::duration delay_;
-    long long drawn_ = 0;   // ticks run
-    long long frames_ = 0;  // frames put
+    long long drawn_ = 0;      // ticks run
+    long long frames_ = 0;     // frames put
     PatternState readyState_;  // the frame drawn and not yet put, while ready_
     bool ready_ = false;
     PatternState lastState_;

@@ -55,7 +55,9 @@ const OptionRule<SaverOptions> kOptions[] = {
     {"fps", Takes::kNothing, [](SaverOptions& o, std::string_view, Text) { o.fps = true; }},
     {"no-shm", Takes::kNothing, [](SaverOptions& o, std::string_view, Text) { o.noShm = true; }},
     {"frames", Takes::kValue,
-     [](SaverOptions& o, std::string_view n, Text v) { o.frames = kValues.Bounded(n, v, 1, SaverOptions::kMaxFrames); }},
+     [](SaverOptions& o, std::string_view n, Text v) {
+         o.frames = kValues.Bounded(n, v, 1, SaverOptions::kMaxFrames);
+     }},
     {"settings", Takes::kValue, [](SaverOptions& o, std::string_view, Text v) { o.settings = v; }},
     {"variant", Takes::kValue, [](SaverOptions& o, std::string_view, Text v) { o.variant = v; }},
     {"kr", Takes::kValue, [](SaverOptions& o, std::string_view n, Text v) { o.kr = ReadMultiplier(n, v); }},

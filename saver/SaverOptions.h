@@ -19,7 +19,7 @@ struct SaverOptions {
     enum class Target : std::uint8_t { kDefault, kOwnWindow, kRoot, kWindowId };
 
     static constexpr long kDefaultDelay = AnimationSequence::kFrameIntervalMs * 1000L;  // microseconds
-    static constexpr long kMaxDelay = 10'000'000;       // ten seconds a frame is slow enough
+    static constexpr long kMaxDelay = 10'000'000;  // ten seconds a frame is slow enough
     static constexpr long long kMaxFrames = 1LL << 40;
 
     bool help = false;
@@ -29,8 +29,8 @@ struct SaverOptions {
     std::string display;  // empty: DISPLAY
     long delay = kDefaultDelay;
     bool fps = false;
-    bool noShm = false;  // plain PutImage, as over a remote display
-    std::optional<long long> frames;  // draw this many frames, then keep the last one shown
+    bool noShm = false;                   // plain PutImage, as over a remote display
+    std::optional<long long> frames;      // draw this many frames, then keep the last one shown
     std::optional<std::string> settings;  // the settings file to read instead of the user's
 
     std::optional<std::string> variant;

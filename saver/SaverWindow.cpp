@@ -44,8 +44,8 @@ SaverWindow::SaverWindow(const SaverOptions& options, const std::string& screens
     Connect(options.display);
     using Target = SaverOptions::Target;
     // A hack told -root draws into the screensaver's window when it runs under one.
-    const bool screensaver = !screensaverWindow.empty() &&
-                             (options.target == Target::kRoot || options.target == Target::kDefault);
+    const bool screensaver =
+        !screensaverWindow.empty() && (options.target == Target::kRoot || options.target == Target::kDefault);
     if (options.target == Target::kWindowId) {
         UseWindow(options.windowId);
     } else if (screensaver) {
@@ -78,8 +78,8 @@ void SaverWindow::Connect(const std::string& display) {
 void SaverWindow::UseWindow(xcb_window_t window) {
     window_ = window;
     xcb_generic_error_t* error = nullptr;
-    auto attributes = Own(xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window),
-                                                          &error));
+    auto attributes =
+        Own(xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), &error));
     auto geometry = Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
     std::free(error);
     if (!attributes || !geometry) throw SaverError("no window " + Hex(window) + " on the display", kBadRequest);
@@ -96,8 +96,7 @@ void SaverWindow::UseWindow(xcb_window_t window) {
 void SaverWindow::MakeWindow() {
     own_ = true;
     window_ = xcb_generate_id(connection_);
-    const std::uint32_t values[] = {screen_->black_pixel,
-                                    XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE};
+    const std::uint32_t values[] = {screen_->black_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE};
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen_->root, 0, 0, kOwnWidth, kOwnHeight, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
                       values);
@@ -130,8 +129,8 @@ void SaverWindow::CheckVisual(xcb_visualid_t visual) const {
             for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0; xcb_format_next(&formats)) {
                 if (formats.data->depth == depth) fourBytes = formats.data->bits_per_pixel == kBitsPerPixel;
             }
-            const bool trueColour = type._class == XCB_VISUAL_CLASS_TRUE_COLOR ||
-                                    type._class == XCB_VISUAL_CLASS_DIRECT_COLOR;
+            const bool trueColour =
+                type._class == XCB_VISUAL_CLASS_TRUE_COLOR || type._class == XCB_VISUAL_CLASS_DIRECT_COLOR;
             if ((depth == 24 || depth == 32) && trueColour && fourBytes && type.red_mask == kRed &&
                 type.green_mask == kGreen && type.blue_mask == kBlue &&
                 setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) {

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
         zuv::StoredPanel stored = zuv::ReadStoredPanel(settingsFile);
         // A settings file the window would not take in whole still lets the screen blank.
         if (!stored.readError.empty()) stored.warnings.push_back(stored.readError);
-        for (const std::string& warning : stored.warnings) std::cerr << "zuv-saver: warning: " << zuv::PrintableText(warning) << '\n';
+        for (const std::string& warning : stored.warnings)
+            std::cerr << "zuv-saver: warning: " << zuv::PrintableText(warning) << '\n';
         const zuv::SaverPicture picture = zuv::SaverPicture::Resolve(options, stored);
         std::optional<zuv::AnimationSequence> animation;
         try {

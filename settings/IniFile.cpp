@@ -101,8 +101,7 @@ std::string_view IniFile::EndText(LineEnd end) {
 }
 
 IniFile::Line IniFile::AddContent(std::string_view content, LineEnd end) {
-    if (added_.size() + content.size() > kMaxFileBytes)
-        throw std::length_error("settings text over the size bound");
+    if (added_.size() + content.size() > kMaxFileBytes) throw std::length_error("settings text over the size bound");
     Line line;
     line.begin = static_cast<std::uint32_t>(added_.size());
     line.length = static_cast<std::uint32_t>(content.size());
@@ -115,7 +114,9 @@ IniFile::Line IniFile::AddContent(std::string_view content, LineEnd end) {
 IniFile IniFile::Load(const std::string& path, std::size_t maxBytes) {
     // O_NONBLOCK so that a FIFO put in the file's place cannot hang the program at open.
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    const auto failed = [&](const char* what) { return SettingsReadError(path, what + std::string(std::strerror(errno))); };
+    const auto failed = [&](const char* what) {
+        return SettingsReadError(path, what + std::string(std::strerror(errno)));
+    };
     if (fd.Get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return IniFile();
         throw failed("the file could not be opened: ");
@@ -205,8 +206,7 @@ std::optional<std::string> IniFile::ReadRaw(std::string_view section, std::strin
     return std::string(*raw);
 }
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key,
-                                std::string_view fallback) const {
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const {
     auto value = Read(section, key);
     return value ? std::move(*value) : std::string(fallback);
 }

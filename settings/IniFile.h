@@ -42,8 +42,7 @@ public:
     // kMaxValueLength characters (see CharacterCutLength). nullopt when the section or the key
     // is absent.
     std::optional<std::string> Read(std::string_view section, std::string_view key) const;
-    std::string ReadString(std::string_view section, std::string_view key,
-                           std::string_view fallback) const;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
     // The same key's bytes after its "=", exactly as they stand in the file.
     std::optional<std::string> ReadRaw(std::string_view section, std::string_view key) const;
 

@@ -139,7 +139,7 @@ void MakeUserSettingsFolder(const std::string& settingsFile) {
     // The XDG base directory rule asks for 0700 on folders it has to make.
     constexpr mode_t kFolderMode = 0700;
     const std::string folder = FolderOf(settingsFile);
-    for (std::size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = slash == std::string::npos ? folder : folder.substr(0, slash);
         if (::mkdir(part.c_str(), kFolderMode) != 0 && errno != EEXIST) return;
         if (slash == std::string::npos) return;

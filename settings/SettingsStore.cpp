@@ -36,8 +36,7 @@ std::optional<StoredEntry> ParseEntry(const std::string& entry) {
     const std::string control = Trim(std::string_view(entry).substr(0, dot));
     const std::string property = Trim(std::string_view(entry).substr(dot + 1));
     for (const Property& known : kProperties)
-        if (EqualsNoCase(property, known.name))
-            return StoredEntry{control, control + "_" + known.name, known.form};
+        if (EqualsNoCase(property, known.name)) return StoredEntry{control, control + "_" + known.name, known.form};
     return std::nullopt;
 }
 
@@ -123,8 +122,7 @@ void SettingsStore::RestoreSettings() {
                 const auto raw = file.ReadRaw(section, entry->key);
                 if (Assign(controls_, *entry, text, decimalSeparator) && raw && entry->form == ValueForm::kText)
                     restored_[entry->key] = RestoredValue{*raw, CurrentValueText(controls_, *entry)};
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     }
     restoreDone_ = true;

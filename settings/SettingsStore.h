@@ -25,7 +25,7 @@ class SettingsStore {
 public:
     explicit SettingsStore(StoredControls& controls);
 
-    std::string filePath;   // set by the program before the window is first shown
+    std::string filePath;  // set by the program before the window is first shown
     // Read in filePath's place while that file does not exist yet, so settings kept elsewhere
     // (a file beside an installed program) carry over: the first save writes them, with the rest
     // of that file's lines, to filePath. Never written. Empty for none.
@@ -34,8 +34,8 @@ public:
     // file's folder refuses a new file (see AtomicFileWriter::Save); read instead of filePath
     // while it is there. Empty: no rewrite in place, such a save fails.
     std::string keptCopyPath;
-    bool active = true;        // the size handlers switch it off around a re-show
-    int version = 0;           // written as FormVersion; a stored version below it blocks a restore
+    bool active = true;  // the size handlers switch it off around a re-show
+    int version = 0;     // written as FormVersion; a stored version below it blocks a restore
     std::string section = "TForm1";
     // "control.Property"; the property (Text, Value or Checked, any letter case) picks the value
     // form: text, number or truth value. An entry with another property is skipped. The rows of

@@ -57,7 +57,9 @@ struct StoredControl {
     // "name.Property", the store's form.
     std::string Entry() const { return std::string(name) + "." + std::string(Property()); }
     // The start-up value as the control's text (text and whole-number rows).
-    std::string StartText() const { return kind == StoredKind::kWholeNumber ? std::to_string(start) : std::string(text); }
+    std::string StartText() const {
+        return kind == StoredKind::kWholeNumber ? std::to_string(start) : std::string(text);
+    }
 };
 
 inline constexpr StoredControl kStoredControls[] = {

@@ -27,9 +27,12 @@ class PanelControls : public StoredControls {
 public:
     PanelControls() {
         for (const StoredControl& row : kStoredControls) {
-            if (row.kind == StoredKind::kNumber) numbers_[std::string(row.name)] = row.number;
-            else if (row.kind == StoredKind::kTruth) truths_[std::string(row.name)] = row.truth;
-            else texts_[std::string(row.name)] = row.StartText();
+            if (row.kind == StoredKind::kNumber)
+                numbers_[std::string(row.name)] = row.number;
+            else if (row.kind == StoredKind::kTruth)
+                truths_[std::string(row.name)] = row.truth;
+            else
+                texts_[std::string(row.name)] = row.StartText();
         }
     }
 
@@ -106,17 +109,14 @@ bool IsTypableMultiplier(std::string_view text, std::string_view decimalSeparato
     const auto sign = [](char c) { return c == '+' || c == '-'; };
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     take(sign);
-    while (take(digit)) {
-    }
+    while (take(digit)) {}
     if (!decimalSeparator.empty() && text.substr(at).starts_with(decimalSeparator)) {
         at += decimalSeparator.size(), ++length;
-        for (int decimal = 0; decimal < kMultiplierDecimals && take(digit); ++decimal) {
-        }
+        for (int decimal = 0; decimal < kMultiplierDecimals && take(digit); ++decimal) {}
     }
     if (take([](char c) { return c == 'e' || c == 'E'; })) {
         take(sign);
-        while (take(digit)) {
-        }
+        while (take(digit)) {}
     }
     return at == text.size() && length <= kMultiplierTextLength;
 }
@@ -124,8 +124,8 @@ bool IsTypableMultiplier(std::string_view text, std::string_view decimalSeparato
 long double ShownMultiplier(long double value) {
     if (std::isnan(value)) return 0;
     std::array<char, 64> buffer{};
-    const auto written =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, kMultiplierDecimals);
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed,
+                                       kMultiplierDecimals);
     // Too long for the buffer: far past the last fraction bit, so shown in full.
     if (written.ec != std::errc()) return value;
     long double shown = value;
@@ -150,7 +150,8 @@ StoredPanel ReadStoredPanel(const std::string& path) {
     for (const StoredControl& row : kStoredControls) {
         const auto text = ini.Read(storage.section, row.Key());
         if (text && row.picture && !controls.WasSet(row.name)) {
-            panel.warnings.push_back(path + ": " + row.Key() + " '" + *text + "' ignored: not a value the window takes");
+            panel.warnings.push_back(path + ": " + row.Key() + " '" + *text +
+                                     "' ignored: not a value the window takes");
         }
     }
     panel.variant = controls.Text(kVariantControl);

@@ -58,8 +58,7 @@ std::string ValueText::FormatNumber(long double value) {
     // longer reads; they are written cut to the digits of the largest long double instead.
     constexpr int kLargestExponent = 4932;
     constexpr std::string_view kLargestDigits = "118973149535723176";  // 1.18973149535723176502e4932
-    if (exponent == kLargestExponent && std::string_view(digits) > kLargestDigits)
-        digits = std::string(kLargestDigits);
+    if (exponent == kLargestExponent && std::string_view(digits) > kLargestDigits) digits = std::string(kLargestDigits);
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     const int count = static_cast<int>(digits.size());
 
@@ -90,15 +89,13 @@ std::string ValueText::FormatNumber(long double value) {
     return text;
 }
 
-std::optional<long double> ValueText::ParseNumber(std::string_view text,
-                                                  std::string_view decimalSeparator) {
+std::optional<long double> ValueText::ParseNumber(std::string_view text, std::string_view decimalSeparator) {
     const std::optional<long double> value = ParseNumberOrInfinity(text, decimalSeparator);
     if (value && std::isinf(*value)) return std::nullopt;
     return value;
 }
 
-std::optional<long double> ValueText::ParseNumberOrInfinity(std::string_view text,
-                                                            std::string_view decimalSeparator) {
+std::optional<long double> ValueText::ParseNumberOrInfinity(std::string_view text, std::string_view decimalSeparator) {
     if (decimalSeparator.empty()) decimalSeparator = ".";
     std::string localised;
     localised.reserve(text.size());
@@ -155,8 +152,7 @@ std::optional<long double> ValueText::ParseNumber(std::string_view text) {
 
 std::string ValueText::LocaleDecimalSeparator() {
     const lconv* conventions = std::localeconv();
-    if (conventions == nullptr || conventions->decimal_point == nullptr ||
-        conventions->decimal_point[0] == '\0')
+    if (conventions == nullptr || conventions->decimal_point == nullptr || conventions->decimal_point[0] == '\0')
         return ".";
     return conventions->decimal_point;
 }

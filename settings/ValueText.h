@@ -26,12 +26,10 @@ public:
     // beyond the range of long double. A value below the smallest one reads as 0 or a denormal.
     // The one number reader of every front end: the file's values, both tools' options and
     // the panel's edits take and refuse the same texts.
-    static std::optional<long double> ParseNumber(std::string_view text,
-                                                  std::string_view decimalSeparator);
+    static std::optional<long double> ParseNumber(std::string_view text, std::string_view decimalSeparator);
     // The same grammar, but a value beyond the range of long double reads as an infinity of
     // its sign: what the panel's edit shows when such a number is typed.
-    static std::optional<long double> ParseNumberOrInfinity(std::string_view text,
-                                                            std::string_view decimalSeparator);
+    static std::optional<long double> ParseNumberOrInfinity(std::string_view text, std::string_view decimalSeparator);
     // The same with the decimal separator of the C library's current LC_NUMERIC.
     static std::optional<long double> ParseNumber(std::string_view text);
     // The current LC_NUMERIC's decimal separator ("." when the locale gives none).

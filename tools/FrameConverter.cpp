@@ -70,8 +70,8 @@ AVFrame* FrameConverter::Convert(const Raster& raster) {
     // The encoder may still hold the last picture's buffers (reference counted): take new ones.
     if (av_frame_make_writable(frame_) < 0) throw std::bad_alloc();
     const std::uint8_t* source = Padded(raster);
-    const int sourceStride = padded_.empty() ? static_cast<int>(raster.Stride())
-                                             : frame_->width * static_cast<int>(kBytesPerPixel);
+    const int sourceStride =
+        padded_.empty() ? static_cast<int>(raster.Stride()) : frame_->width * static_cast<int>(kBytesPerPixel);
     if (scaler_ == nullptr) {
         const std::size_t rowBytes = static_cast<std::size_t>(frame_->width) * kBytesPerPixel;
         for (std::int32_t y = 0; y < frame_->height; ++y) {

@@ -34,7 +34,7 @@ private:
     const std::uint8_t* Padded(const Raster& raster);
 
     AVFrame* frame_ = nullptr;
-    SwsContext* scaler_ = nullptr;  // none for BGR24
+    SwsContext* scaler_ = nullptr;      // none for BGR24
     std::vector<std::uint8_t> padded_;  // BGR at the picture's size; empty when it is the frame's
 };
 

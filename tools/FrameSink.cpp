@@ -15,7 +15,8 @@ namespace {
 
 class PictureSeries : public FrameSink {
 public:
-    PictureSeries(const std::string& pattern, long long total) : pattern_(FramePattern::Parse(pattern)), total_(total) {}
+    PictureSeries(const std::string& pattern, long long total)
+        : pattern_(FramePattern::Parse(pattern)), total_(total) {}
 
     bool Add(const Raster& frame, long long index) override {
         try {

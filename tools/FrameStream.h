@@ -15,8 +15,7 @@ namespace zuv {
 // (EPIPE; SIGPIPE is ignored) is the stream's end, not a failure.
 class FrameStream {
 public:
-    FrameStream(StreamFormat format, std::int32_t width, std::int32_t height, int fps,
-                std::FILE* out = stdout);
+    FrameStream(StreamFormat format, std::int32_t width, std::int32_t height, int fps, std::FILE* out = stdout);
     FrameStream(const FrameStream&) = delete;
     FrameStream& operator=(const FrameStream&) = delete;
     ~FrameStream();

@@ -51,8 +51,7 @@ const char* SignalName(int signal) {
 [[noreturn]] void Watch() {
     const sigset_t signals = TakenSignals();
     int signal = 0;
-    while (sigwait(&signals, &signal) != 0) {
-    }
+    while (sigwait(&signals, &signal) != 0) {}
     Watched& state = State();
     const std::lock_guard<std::mutex> lock(state.mutex);
     if (!state.temporary.empty()) ::unlink(state.temporary.c_str());

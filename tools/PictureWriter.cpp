@@ -37,13 +37,12 @@ void PngError(png_structp png, png_const_charp message) {
 
 void PngWarning(png_structp, png_const_charp) {}
 
-bool WritePngRows(png_structp png, png_infop info, const Raster& raster, std::FILE* file,
-                  PngErrorSink* sink) {
+bool WritePngRows(png_structp png, png_infop info, const Raster& raster, std::FILE* file, PngErrorSink* sink) {
     if (setjmp(sink->jump) != 0) return false;
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(raster.Width()),
-                 static_cast<png_uint_32>(raster.Height()), kPngBitDepth, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(raster.Width()), static_cast<png_uint_32>(raster.Height()),
+                 kPngBitDepth, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_set_bgr(png);  // the raster's rows are BGR; libpng swaps them to RGB on the way out
     for (std::int32_t y = 0; y < raster.Height(); ++y) {

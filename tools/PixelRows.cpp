@@ -57,8 +57,7 @@ HWY_INLINE void StoreSample(D32 d32, V32 r, V32 g, V32 b, int cr, int cg, int cb
     hn::StoreU(hn::DemoteTo(d8, hn::ShiftRight<pixel_rows::kShift>(sum)), d8, to);
 }
 
-void BgrToYuv444Run(const std::uint8_t* from, std::size_t pixels, std::uint8_t* y, std::uint8_t* cb,
-                    std::uint8_t* cr) {
+void BgrToYuv444Run(const std::uint8_t* from, std::size_t pixels, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr) {
     using namespace pixel_rows;
     const hn::ScalableTag<std::uint8_t> d8;
     const hn::Repartition<std::int32_t, decltype(d8)> d32;

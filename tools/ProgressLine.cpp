@@ -21,8 +21,8 @@ void ProgressLine::Update(long long done) {
     char line[160];
     if (rate > 0) {
         const double left = static_cast<double>(total_ - done) / rate;
-        std::snprintf(line, sizeof line, "\r\033[K%lld of %lld frames, %.1f frames/s, %.0f s left", done, total_,
-                      rate, left);
+        std::snprintf(line, sizeof line, "\r\033[K%lld of %lld frames, %.1f frames/s, %.0f s left", done, total_, rate,
+                      left);
     } else {
         std::snprintf(line, sizeof line, "\r\033[K%lld of %lld frames", done, total_);
     }

@@ -82,29 +82,38 @@ void ReadMultiplier(ParseState& state, std::string_view name, const std::string&
 
 // --help and --version end the reading where they stand; they are not in this table.
 const OptionRule<ParseState> kOptions[] = {
-    {"--size", Takes::kValue, [](ParseState& s, std::string_view, const std::string& v) {
+    {"--size", Takes::kValue,
+     [](ParseState& s, std::string_view, const std::string& v) {
          ReadSize(v, s.options);
          s.options.given.size = true;
      }},
     {"--kr", Takes::kValue, ReadMultiplier},
     {"--zel", Takes::kValue, ReadMultiplier},
     {"--gol", Takes::kValue, ReadMultiplier},
-    {"--variant", Takes::kValue, [](ParseState& s, std::string_view, const std::string& v) {
+    {"--variant", Takes::kValue,
+     [](ParseState& s, std::string_view, const std::string& v) {
          s.options.variant = v;
          s.options.given.variant = true;
-     }, "frames"},
-    {"--drift", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
+     },
+     "frames"},
+    {"--drift", Takes::kValue,
+     [](ParseState& s, std::string_view n, const std::string& v) {
          s.options.drift = kValues.Drift(n, v);
          s.options.given.drift = true;
-     }, "frames"},
-    {"--count", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
+     },
+     "frames"},
+    {"--count", Takes::kValue,
+     [](ParseState& s, std::string_view n, const std::string& v) {
          s.options.count = kValues.Bounded(n, v, 1, RenderOptions::kMaxCount);
-     }, "frames"},
-    {"-o", Takes::kValue, [](ParseState& s, std::string_view, const std::string& v) {
+     },
+     "frames"},
+    {"-o", Takes::kValue,
+     [](ParseState& s, std::string_view, const std::string& v) {
          if (v.empty()) throw UsageError(Bad("-o", v, "empty file name"));
          s.options.output = v;
      }},
-    {"--format", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
+    {"--format", Takes::kValue,
+     [](ParseState& s, std::string_view n, const std::string& v) {
          if (v == "ppm") {
              s.options.streamFormat = StreamFormat::kPpm;
          } else if (v == "y4m") {
@@ -113,21 +122,31 @@ const OptionRule<ParseState> kOptions[] = {
              throw UsageError(Bad(n, v, "expected ppm or y4m"));
          }
          s.formatGiven = true;
-     }, "frames"},
-    {"--fps", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
+     },
+     "frames"},
+    {"--fps", Takes::kValue,
+     [](ParseState& s, std::string_view n, const std::string& v) {
          s.options.fps = static_cast<int>(kValues.Bounded(n, v, 1, RenderOptions::kMaxFps));
-     }, "frames"},
-    {"--crf", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
+     },
+     "frames"},
+    {"--crf", Takes::kValue,
+     [](ParseState& s, std::string_view n, const std::string& v) {
          s.options.crf = static_cast<int>(kValues.Bounded(n, v, 0, RenderOptions::kMaxCrf));
-     }, "frames"},
-    {"--lossless", Takes::kNothing, [](ParseState& s, std::string_view, const std::string&) { s.options.lossless = true; }, "frames"},
-    {"--encoder-threads", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
+     },
+     "frames"},
+    {"--lossless", Takes::kNothing,
+     [](ParseState& s, std::string_view, const std::string&) { s.options.lossless = true; }, "frames"},
+    {"--encoder-threads", Takes::kValue,
+     [](ParseState& s, std::string_view n, const std::string& v) {
          s.options.encoderThreads = static_cast<int>(kValues.Bounded(n, v, 0, RenderOptions::kMaxEncoderThreads));
-     }, "frames"},
-    {"--threads", Takes::kValue, [](ParseState& s, std::string_view n, const std::string& v) {
+     },
+     "frames"},
+    {"--threads", Takes::kValue,
+     [](ParseState& s, std::string_view n, const std::string& v) {
          s.options.threads = static_cast<unsigned>(kValues.Bounded(n, v, 0, RenderOptions::kMaxThreads));
      }},
-    {"--settings", Takes::kOptionalValue, [](ParseState& s, std::string_view, const std::string& v) { s.options.settings = v; }},
+    {"--settings", Takes::kOptionalValue,
+     [](ParseState& s, std::string_view, const std::string& v) { s.options.settings = v; }},
     {"--stats", Takes::kNothing, [](ParseState& s, std::string_view, const std::string&) { s.options.stats = true; }},
     {"--quiet", Takes::kNothing, [](ParseState& s, std::string_view, const std::string&) { s.options.quiet = true; }},
 };

@@ -21,7 +21,6 @@ enum class RenderCommand { kStill, kFrames, kHelp, kVersion };
 enum class OutputKind { kNone, kPictures, kVideo, kStream };
 enum class StreamFormat { kPpm, kY4m };
 
-
 // What one run of zuv-render is asked to do, read from its arguments.
 struct RenderOptions {
     // Each side fits the raster's byte bound (16384 x 16384 takes 768 MiB).
@@ -29,7 +28,7 @@ struct RenderOptions {
     // A million frames run for hours at the default size; more is surely a typing error.
     static constexpr long long kMaxCount = 1'000'000;
     static constexpr long long kMaxThreads = Renderer::kMaxThreads;
-    static constexpr std::int32_t kDefaultSide = StoredPanel::kStartSide;  // the window's own
+    static constexpr std::int32_t kDefaultSide = StoredPanel::kStartSide;           // the window's own
     static constexpr int kDefaultFps = 1000 / AnimationSequence::kFrameIntervalMs;  // the window's rate
     static constexpr int kMaxFps = 1000;
     static constexpr int kMaxCrf = 63;  // VP9's top; H.264 takes up to 51
@@ -53,7 +52,7 @@ struct RenderOptions {
     std::optional<int> crf;  // nothing: the encoder's own default
     bool lossless = false;
     int encoderThreads = 0;  // 0: as many as the encoder likes
-    unsigned threads = 0;  // 0: one per core
+    unsigned threads = 0;    // 0: one per core
     bool stats = false;
     bool quiet = false;
     // --settings: the file named, or an empty text for the program's own file.

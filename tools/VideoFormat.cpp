@@ -46,7 +46,8 @@ std::string VideoFormatProblem(VideoContainer container, const RenderOptions& op
                              std::numeric_limits<std::int64_t>::max(), AV_PIX_FMT_NONE, 0, nullptr) < 0) {
         return std::to_string(options.width) + "x" + std::to_string(options.height) +
                " is larger than FFmpeg's encoders take: (width + 128) x (height + 128) must stay below "
-               "268435456, e.g. " + std::to_string(kLargestSquare) + "x" + std::to_string(kLargestSquare);
+               "268435456, e.g. " +
+               std::to_string(kLargestSquare) + "x" + std::to_string(kLargestSquare);
     }
     return "";
 }

@@ -45,14 +45,13 @@ constexpr int kExitFailure = zuv::OptionValues::kExitFailure;
 
 using Clock = std::chrono::steady_clock;
 
-void PrintStats(const zuv::RenderOptions& options, long long pictures, Clock::duration total,
-                unsigned threads) {
+void PrintStats(const zuv::RenderOptions& options, long long pictures, Clock::duration total, unsigned threads) {
     const double totalMs = std::chrono::duration<double, std::milli>(total).count();
     // Beside a stream of frames on standard output, the figures go to standard error.
     std::FILE* out = options.outputKind == zuv::OutputKind::kStream ? stderr : stdout;
-    std::fprintf(out, "%lld picture%s of %dx%d, %u thread%s: mean %.3f ms per picture (rendering only)\n",
-                pictures, pictures == 1 ? "" : "s", options.width, options.height, threads,
-                threads == 1 ? "" : "s", totalMs / static_cast<double>(pictures));
+    std::fprintf(out, "%lld picture%s of %dx%d, %u thread%s: mean %.3f ms per picture (rendering only)\n", pictures,
+                 pictures == 1 ? "" : "s", options.width, options.height, threads, threads == 1 ? "" : "s",
+                 totalMs / static_cast<double>(pictures));
 }
 
 // Each returns false when the reader of a stream on standard output has gone: the run has ended
@@ -124,7 +123,8 @@ void TakeSettingsFile(zuv::RenderOptions& options) {
     if (!options.settings->empty() && !panel.found) {
         throw std::runtime_error("cannot read '" + file + "': no such file");
     }
-    for (const std::string& warning : panel.warnings) std::cerr << "zuv-render: warning: " << zuv::PrintableText(warning) << '\n';
+    for (const std::string& warning : panel.warnings)
+        std::cerr << "zuv-render: warning: " << zuv::PrintableText(warning) << '\n';
     options.TakeUnsetFrom(panel);
     const zuv::PanelMultipliers multipliers{.kr = options.kr, .zel = options.zel, .gol = options.gol};
     for (const zuv::StoredControl& row : zuv::kStoredControls) {
@@ -147,8 +147,7 @@ int FinishStandardOutput() {
     errno = 0;
     std::cout.flush();
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !std::cout) {
-        std::cerr << "zuv-render: cannot write standard output: "
-                  << std::strerror(errno != 0 ? errno : EIO) << '\n';
+        std::cerr << "zuv-render: cannot write standard output: " << std::strerror(errno != 0 ? errno : EIO) << '\n';
         return kExitFailure;
     }
     return 0;

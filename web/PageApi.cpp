@@ -70,8 +70,8 @@ EMSCRIPTEN_KEEPALIVE const char* zuv_panel() {
     return Out("{\"variant\":" + JsonText(m.Variant()) + ",\"kr\":" + JsonText(m.EditText("kr")) +
                ",\"zel\":" + JsonText(m.EditText("zel")) + ",\"gol\":" + JsonText(m.EditText("gol")) +
                ",\"size\":" + JsonText(m.SizeText()) + ",\"drift\":" + std::to_string(static_cast<int>(m.Drift())) +
-               ",\"fullScreen\":" + (m.FullScreen() ? "true" : "false") + ",\"running\":" +
-               (m.Running() ? "true" : "false") + ",\"width\":" + std::to_string(m.Width()) +
+               ",\"fullScreen\":" + (m.FullScreen() ? "true" : "false") +
+               ",\"running\":" + (m.Running() ? "true" : "false") + ",\"width\":" + std::to_string(m.Width()) +
                ",\"height\":" + std::to_string(m.Height()) + ",\"error\":" + JsonText(m.LastError()) + "}");
 }
 
@@ -79,10 +79,9 @@ EMSCRIPTEN_KEEPALIVE const char* zuv_panel() {
 EMSCRIPTEN_KEEPALIVE const char* zuv_state() {
     const zuv::PatternState& s = Model().State();
     char text[256];
-    std::snprintf(text, sizeof text,
-                  "{\"ticks\":%lld,\"phase\":%.17g,\"mult\":%.17g,\"blue\":%d,\"green\":%d,\"red\":%d}",
-                  static_cast<long long>(Model().Ticks()), s.phase, s.mult, s.shares.blue, s.shares.green,
-                  s.shares.red);
+    std::snprintf(
+        text, sizeof text, "{\"ticks\":%lld,\"phase\":%.17g,\"mult\":%.17g,\"blue\":%d,\"green\":%d,\"red\":%d}",
+        static_cast<long long>(Model().Ticks()), s.phase, s.mult, s.shares.blue, s.shares.green, s.shares.red);
     return Out(text);
 }
 

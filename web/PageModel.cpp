@@ -34,9 +34,7 @@ std::string EditOf(DriftColour drift) {
 
 // The edit's text read as the window's edit reads it: an infinity past long double's range,
 // which the load then refuses; 0 for what is no number (empty, a lone sign).
-long double ReadEdit(const std::string& text) {
-    return ValueText::ParseNumberOrInfinity(Trim(text), ".").value_or(0);
-}
+long double ReadEdit(const std::string& text) { return ValueText::ParseNumberOrInfinity(Trim(text), ".").value_or(0); }
 
 // How an edit shows a value set from the program: what it holds, "" for 0.
 std::string ShownText(long double value) {
@@ -107,9 +105,7 @@ std::string& PageModel::EditShown(const std::string& edit) {
     return shown_.at(std::string(RowOf(edit, StoredKind::kNumber, "number").name));
 }
 
-std::string PageModel::EditText(const std::string& edit) const {
-    return const_cast<PageModel&>(*this).EditShown(edit);
-}
+std::string PageModel::EditText(const std::string& edit) const { return const_cast<PageModel&>(*this).EditShown(edit); }
 
 bool PageModel::SetEditText(const std::string& edit, const std::string& text) {
     std::string& shown = EditShown(edit);
@@ -162,8 +158,8 @@ bool PageModel::SetPictureSize(std::int32_t width, std::int32_t height) {
     } catch (const std::exception& error) {
         lastError_ = error.what();
     } catch (...) {
-        lastError_ = "Not enough memory for a picture of " + std::to_string(width) + " x " +
-                     std::to_string(height) + " pixels";
+        lastError_ =
+            "Not enough memory for a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
     }
     return false;
 }

@@ -57,15 +57,14 @@ TEST(AboutPanel, PasteTakesPlainTextAndNothingElse) {
         Paste paste;
         const char* clipboard;  // nullptr: nobody owns the clipboard
     } cases[] = {
-        {Paste::kControlV, nullptr},     {Paste::kShiftInsert, nullptr}, {Paste::kMiddleButton, nullptr},
-        {Paste::kControlV, "pasted"},    {Paste::kShiftInsert, "pasted"}, {Paste::kMiddleButton, "pasted"},
+        {Paste::kControlV, nullptr},  {Paste::kShiftInsert, nullptr},  {Paste::kMiddleButton, nullptr},
+        {Paste::kControlV, "pasted"}, {Paste::kShiftInsert, "pasted"}, {Paste::kMiddleButton, "pasted"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.paste));
         SCOPED_TRACE(c.clipboard ? c.clipboard : "(no owner)");
         QClipboard* clipboard = QGuiApplication::clipboard();
-        const QClipboard::Mode mode =
-            c.paste == Paste::kMiddleButton ? QClipboard::Selection : QClipboard::Clipboard;
+        const QClipboard::Mode mode = c.paste == Paste::kMiddleButton ? QClipboard::Selection : QClipboard::Clipboard;
         if (c.paste == Paste::kMiddleButton && !clipboard->supportsSelection()) GTEST_SKIP() << "no selection";
         clipboard->clear(QClipboard::Clipboard);
         clipboard->clear(QClipboard::Selection);
@@ -81,9 +80,15 @@ TEST(AboutPanel, PasteTakesPlainTextAndNothingElse) {
         text->setFocus();
         text->moveCursor(QTextCursor::Start);
         switch (c.paste) {
-            case Paste::kControlV: QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier); break;
-            case Paste::kShiftInsert: QTest::keyClick(text, Qt::Key_Insert, Qt::ShiftModifier); break;
-            case Paste::kMiddleButton: QTest::mouseClick(text->viewport(), Qt::MiddleButton, {}, QPoint(2, 2)); break;
+            case Paste::kControlV:
+                QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+                break;
+            case Paste::kShiftInsert:
+                QTest::keyClick(text, Qt::Key_Insert, Qt::ShiftModifier);
+                break;
+            case Paste::kMiddleButton:
+                QTest::mouseClick(text->viewport(), Qt::MiddleButton, {}, QPoint(2, 2));
+                break;
         }
         if (c.clipboard) {
             EXPECT_TRUE(text->toPlainText().contains(QString::fromUtf8(c.clipboard)));
@@ -102,10 +107,8 @@ TEST(AboutPanel, DropTakesPlainTextAndNothingElse) {
         const char* data;
         const char* inserted;  // nullptr: the text stays as it was
     } cases[] = {
-        {"text/plain", "dropped", "dropped"},
-        {"text/plain", "<b>bold</b>", "<b>bold</b>"},
-        {"text/html", "<b>bold</b>", nullptr},
-        {"image/png", "\x89PNG", nullptr},
+        {"text/plain", "dropped", "dropped"},  {"text/plain", "<b>bold</b>", "<b>bold</b>"},
+        {"text/html", "<b>bold</b>", nullptr}, {"image/png", "\x89PNG", nullptr},
         {"application/x-empty", "", nullptr},
     };
     for (const auto& c : cases) {
@@ -128,7 +131,8 @@ TEST(AboutPanel, DropTakesPlainTextAndNothingElse) {
         QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(text->viewport(), &drop);
         if (c.inserted) {
-            EXPECT_TRUE(text->toPlainText().contains(QString::fromUtf8(c.inserted))) << text->toPlainText().toStdString();
+            EXPECT_TRUE(text->toPlainText().contains(QString::fromUtf8(c.inserted)))
+                << text->toPlainText().toStdString();
         } else {
             EXPECT_EQ(text->toPlainText(), before);
         }

@@ -21,8 +21,8 @@ namespace zuv {
 namespace {
 
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
-const QLocale kRussian(QLocale::Russian, QLocale::Russia);   // decimal ",", group a no-break space
-const QLocale kGerman(QLocale::German, QLocale::Germany);     // decimal ",", group "."
+const QLocale kRussian(QLocale::Russian, QLocale::Russia);  // decimal ",", group a no-break space
+const QLocale kGerman(QLocale::German, QLocale::Germany);   // decimal ",", group "."
 
 // A window holding the edit and a second control to take the focus away from it.
 class CalcEditTest : public ::testing::Test {
@@ -131,17 +131,13 @@ TEST_F(CalcEditTest, RefusedKeystrokesBeepAndChangeNothing) {
         char key;
     };
     const Case cases[] = {
-        {"", -1, 'a'},      // a letter
-        {"12", -1, 'x'},
-        {"1.25", -1, '7'},  // a third decimal
-        {"1.2", -1, '.'},   // a second decimal separator
-        {"1.2", 1, '.'},
-        {"1.2", -1, ','},   // the thousands separator is no decimal separator here
-        {"1", -1, ','},
-        {"-", -1, '-'},     // two signs
-        {"1e5", -1, 'e'},   // a second exponent
-        {"1e-", -1, '+'},
-        {"12", 1, '-'},     // a sign inside the digits
+        {"", -1, 'a'},                        // a letter
+        {"12", -1, 'x'},  {"1.25", -1, '7'},  // a third decimal
+        {"1.2", -1, '.'},                     // a second decimal separator
+        {"1.2", 1, '.'},  {"1.2", -1, ','},   // the thousands separator is no decimal separator here
+        {"1", -1, ','},   {"-", -1, '-'},     // two signs
+        {"1e5", -1, 'e'},                     // a second exponent
+        {"1e-", -1, '+'}, {"12", 1, '-'},     // a sign inside the digits
         {"1", -1, ' '},
     };
     for (const Case& c : cases) {
@@ -172,8 +168,8 @@ TEST_F(CalcEditTest, AcceptedKeystrokes) {
         {"", -1, "0.25", "0.25", 0.25L},
         {"1.5", 1, "0", "10.5", 10.5L},  // a digit before the separator does not count as a decimal
         {"1.25", -1, "e2", "1.25e2", 125},
-        {"", -1, "-", "-", 0},           // a lone sign reads as 0
-        {"", -1, "1e", "1e", 0},         // so does an unfinished exponent
+        {"", -1, "-", "-", 0},                  // a lone sign reads as 0
+        {"", -1, "1e", "1e", 0},                // so does an unfinished exponent
         {"", -1, "1e4000", "1e4000", 1e4000L},  // far beyond double, still a long double
     };
     for (const Case& c : cases) {
@@ -194,12 +190,8 @@ TEST_F(CalcEditTest, EditingKeysAreAlwaysAccepted) {
         const char* after;  // need not be typable itself
     };
     const Case cases[] = {
-        {"1e-5", 2, Qt::Key_Backspace, "1-5"},
-        {"1e-5", 1, Qt::Key_Delete, "1-5"},
-        {"-12", 1, Qt::Key_Backspace, "12"},
-        {"1.25", 2, Qt::Key_Backspace, "125"},
-        {"12", 1, Qt::Key_Left, "12"},
-        {"12", 1, Qt::Key_Home, "12"},
+        {"1e-5", 2, Qt::Key_Backspace, "1-5"}, {"1e-5", 1, Qt::Key_Delete, "1-5"}, {"-12", 1, Qt::Key_Backspace, "12"},
+        {"1.25", 2, Qt::Key_Backspace, "125"}, {"12", 1, Qt::Key_Left, "12"},      {"12", 1, Qt::Key_Home, "12"},
     };
     for (const Case& c : cases) {
         StartEditing(QString::fromLatin1(c.before));
@@ -225,12 +217,9 @@ TEST_F(CalcEditTest, CommaAndPointTypeTheDecimalSeparator) {
         int beeps;
     };
     const Case cases[] = {
-        {kEnglish, '.', "1.", 0},
-        {kEnglish, ',', "1", 1},  // the thousands separator
-        {kRussian, '.', "1,", 0},
-        {kRussian, ',', "1,", 0},
-        {kGerman, ',', "1,", 0},
-        {kGerman, '.', "1", 1},   // the thousands separator
+        {kEnglish, '.', "1.", 0}, {kEnglish, ',', "1", 1},  // the thousands separator
+        {kRussian, '.', "1,", 0}, {kRussian, ',', "1,", 0},
+        {kGerman, ',', "1,", 0},  {kGerman, '.', "1", 1},  // the thousands separator
     };
     for (const Case& c : cases) {
         QLocale::setDefault(c.locale);
@@ -247,7 +236,7 @@ struct FormatCase {
     long double value;
     const char* unfocused;  // UTF-8
     const char* focused;
-    long double reads;      // what Value() gives back from the shown text
+    long double reads;  // what Value() gives back from the shown text
 };
 
 const FormatCase kFormats[] = {
@@ -361,9 +350,23 @@ TEST(CalcEditParse, ReadsTextsInAnyShape) {
         long double value;
     };
     const Case cases[] = {
-        {"", 0}, {"-", 0}, {"+", 0}, {".", 0}, {"e5", 0}, {"1e", 0}, {"abc", 0}, {"1-5", 0},
-        {"12abc", 0}, {"1.2.3", 0}, {"1,234.5", 1234.5L}, {" 42 ", 42}, {"1.", 1},
-        {"-.5", -0.5L}, {"2.5E+3", 2500}, {"1e-5000", 0}, {"-1e99999", -INFINITY},
+        {"", 0},
+        {"-", 0},
+        {"+", 0},
+        {".", 0},
+        {"e5", 0},
+        {"1e", 0},
+        {"abc", 0},
+        {"1-5", 0},
+        {"12abc", 0},
+        {"1.2.3", 0},
+        {"1,234.5", 1234.5L},
+        {" 42 ", 42},
+        {"1.", 1},
+        {"-.5", -0.5L},
+        {"2.5E+3", 2500},
+        {"1e-5000", 0},
+        {"-1e99999", -INFINITY},
     };
     for (const Case& c : cases) EXPECT_EQ(CalcEdit::ParseText(QString::fromLatin1(c.text)), c.value) << c.text;
 }
@@ -442,14 +445,12 @@ TEST_F(CalculatorTest, Sequences) {
         const char* display;
     };
     const Case cases[] = {
-        {"1+2*3=", "9"},        // left to right
-        {"7-10=", "-3"},
-        {"1.5*4=", "6"},
-        {"1,5*4=", "6"},        // "," types the decimal point as well
-        {"2++3=", "5"},         // a repeated operation key replaces the pending one
-        {"9/4", "4"},           // the second operand is on the display
-        {"12C5", "5"},
-        {"1/3=", "0.333333333333333333"},
+        {"1+2*3=", "9"},  // left to right
+        {"7-10=", "-3"}, {"1.5*4=", "6"},
+        {"1,5*4=", "6"},  // "," types the decimal point as well
+        {"2++3=", "5"},   // a repeated operation key replaces the pending one
+        {"9/4", "4"},     // the second operand is on the display
+        {"12C5", "5"},   {"1/3=", "0.333333333333333333"},
     };
     for (const Case& c : cases) {
         Calculator* calculator = Open();

@@ -15,9 +15,7 @@ namespace {
 
 using ClickAndKeyTest = BuiltWindowFixture;
 
-QPoint CentreInWindow(const QWidget* widget) {
-    return widget->mapTo(widget->window(), widget->rect().center());
-}
+QPoint CentreInWindow(const QWidget* widget) { return widget->mapTo(widget->window(), widget->rect().center()); }
 
 // The window system's double click: both presses at one place within the interval.
 void DoubleClickAt(QWidget* window, QPoint where) {

@@ -24,17 +24,22 @@ TEST(ColourHints, DescriptionNamesTheByteAndBothColoursOfTheValue) {
         long double value;
         const char* description;
     } cases[] = {
-        {Multiplier::kKr, 250, "«Красный-» задаёт синий байт пикселя. Байт равен 250 (#0000FA) в одном цвете "
-                               "спирали и 6 (#000006) в другом."},
-        {Multiplier::kZel, 1, "«Зеленый-» задаёт красный байт пикселя. Байт равен 1 (#010000) в одном цвете "
-                              "спирали и 255 (#FF0000) в другом."},
-        {Multiplier::kGol, -3.9L, "«Голубой-» задаёт зелёный байт пикселя. Байт равен 253 (#00FD00) в одном цвете "
-                                  "спирали и 3 (#000300) в другом."},
-        {Multiplier::kGol, 0, "«Голубой-» задаёт зелёный байт пикселя. Байт равен 0 (#000000) в одном цвете "
-                              "спирали и 0 (#000000) в другом."},
+        {Multiplier::kKr, 250,
+         "«Красный-» задаёт синий байт пикселя. Байт равен 250 (#0000FA) в одном цвете "
+         "спирали и 6 (#000006) в другом."},
+        {Multiplier::kZel, 1,
+         "«Зеленый-» задаёт красный байт пикселя. Байт равен 1 (#010000) в одном цвете "
+         "спирали и 255 (#FF0000) в другом."},
+        {Multiplier::kGol, -3.9L,
+         "«Голубой-» задаёт зелёный байт пикселя. Байт равен 253 (#00FD00) в одном цвете "
+         "спирали и 3 (#000300) в другом."},
+        {Multiplier::kGol, 0,
+         "«Голубой-» задаёт зелёный байт пикселя. Байт равен 0 (#000000) в одном цвете "
+         "спирали и 0 (#000000) в другом."},
         // Only the low 8 bits reach the pixel: 300 is 44.
-        {Multiplier::kKr, 300.5L, "«Красный-» задаёт синий байт пикселя. Байт равен 44 (#00002C) в одном цвете "
-                                  "спирали и 212 (#0000D4) в другом."},
+        {Multiplier::kKr, 300.5L,
+         "«Красный-» задаёт синий байт пикселя. Байт равен 44 (#00002C) в одном цвете "
+         "спирали и 212 (#0000D4) в другом."},
         {Multiplier::kZel, 1e30L, "«Зеленый-» задаёт красный байт пикселя. Это значение слишком велико для множителя."},
     };
     for (const auto& c : cases) {
@@ -55,7 +60,8 @@ TEST_F(ColourHintsTest, EditsCarryTheHintOfTheValueTheyShow) {
     const struct {
         CalcEdit* edit;
         Multiplier multiplier;
-    } edits[] = {{panel->KrEdit(), Multiplier::kKr}, {panel->ZelEdit(), Multiplier::kZel}, {panel->GolEdit(), Multiplier::kGol}};
+    } edits[] = {
+        {panel->KrEdit(), Multiplier::kKr}, {panel->ZelEdit(), Multiplier::kZel}, {panel->GolEdit(), Multiplier::kGol}};
     for (const auto& e : edits) {
         EXPECT_EQ(e.edit->toolTip(), ColourHints::ToolTip(e.multiplier, e.edit->Value()));
         EXPECT_EQ(e.edit->LineEdit()->accessibleDescription(), ColourHints::Description(e.multiplier, e.edit->Value()));

@@ -54,8 +54,8 @@ TEST(CommandLine, OwnOptionsAndUsageErrorsNeedNoDisplay) {
 
 TEST(CommandLine, NoDisplayIsOneLineAndStatusOne) {
     struct DisplayCase {
-        const char* display;          // nullptr: unset
-        const char* waylandDisplay;   // nullptr: unset
+        const char* display;         // nullptr: unset
+        const char* waylandDisplay;  // nullptr: unset
         QStringList arguments;
         std::string err;
     };
@@ -66,9 +66,13 @@ TEST(CommandLine, NoDisplayIsOneLineAndStatusOne) {
         {":97", nullptr, {}, "zuv: no display to open the window on: cannot open the X display \":97\"" + what},
         {nullptr, "/nonexistent/wayland-0", {}, "zuv: no display to open the window on: DISPLAY is not set" + what},
         // -display wins over DISPLAY, as it does in Qt.
-        {nullptr, nullptr, {"-display", ":98"},
+        {nullptr,
+         nullptr,
+         {"-display", ":98"},
          "zuv: no display to open the window on: cannot open the X display \":98\"" + what},
-        {nullptr, nullptr, {"-display", ":9\n8"},
+        {nullptr,
+         nullptr,
+         {"-display", ":9\n8"},
          "zuv: no display to open the window on: cannot open the X display \":9\\n8\"" + what},
     };
     for (const DisplayCase& c : cases) {

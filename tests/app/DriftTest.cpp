@@ -261,8 +261,8 @@ TEST_F(DriftTest, SaveQuestionYesAndNo) {
     struct Case {
         const char* name;
         bool yes;
-        int ticks;            // drift ticks before the click
-        bool memoryAsEdit;    // the memory set to what the edit shows
+        int ticks;          // drift ticks before the click
+        bool memoryAsEdit;  // the memory set to what the edit shows
     };
     const Case cases[] = {
         {"no", false, 3, false},
@@ -295,7 +295,7 @@ TEST_F(DriftTest, SaveQuestionYesAndNo) {
         EXPECT_EQ(window->StillDraws(), runs + (memory != 250 ? 1 : 0));
         EXPECT_TRUE(ShowsStill(0, 1, memory));
         EXPECT_EQ(window->State().drifted.green, memory);  // nothing resets the memory
-        EXPECT_EQ(window->Panel()->KrEdit()->Value(), 0);          // the other edits are not touched
+        EXPECT_EQ(window->Panel()->KrEdit()->Value(), 0);  // the other edits are not touched
         EXPECT_EQ(window->Panel()->ZelEdit()->Value(), 1);
     }
 }

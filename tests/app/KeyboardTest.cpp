@@ -160,10 +160,10 @@ TEST_F(KeyboardTest, F4AndAltDownOpenTheCalculatorWhichTakesTheKeys) {
 TEST_F(KeyboardTest, OtherKeysLeaveTheCalculatorClosed) {
     CalcEdit* edit = window->Panel()->KrEdit();
     Focus(edit->LineEdit());
-    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Down, Qt::KeyboardModifiers()},
-                                         std::pair{Qt::Key_F3, Qt::KeyboardModifiers()},
-                                         std::pair{Qt::Key_F4, Qt::KeyboardModifiers(Qt::AltModifier)},
-                                         std::pair{Qt::Key_Down, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Down, Qt::KeyboardModifiers()}, std::pair{Qt::Key_F3, Qt::KeyboardModifiers()},
+          std::pair{Qt::Key_F4, Qt::KeyboardModifiers(Qt::AltModifier)},
+          std::pair{Qt::Key_Down, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
         Press(key, modifiers);
         EXPECT_FALSE(edit->CalculatorPopup()->isVisible()) << key;
     }

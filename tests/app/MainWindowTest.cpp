@@ -75,9 +75,7 @@ TEST_F(MainWindowTest, FirstWindowIsCentredWithTheStillPictureBehindThePanel) {
 }
 
 // The controls a user sees on a panel: its own widgets, not the parts they are made of.
-QList<QWidget*> ControlsOn(const QWidget* panel) {
-    return panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-}
+QList<QWidget*> ControlsOn(const QWidget* panel) { return panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly); }
 
 QString Describe(const QWidget* widget) {
     QString caption;
@@ -116,15 +114,15 @@ TEST_F(MainWindowTest, EveryControlLiesInsideItsPanel) {
         const QRect inside = container->contentsRect();  // not over the frame
         for (const QWidget* control : ControlsOn(container)) {
             EXPECT_TRUE(inside.contains(control->geometry()))
-                << Describe(control).toStdString() << " at " << Text(control->geometry()) << " leaves "
-                << Text(inside);
+                << Describe(control).toStdString() << " at " << Text(control->geometry()) << " leaves " << Text(inside);
         }
     }
 }
 
 TEST_F(MainWindowTest, NoTwoControlsOverlap) {
     // The about panel is meant to lie over the controls it covers; nothing else is.
-    for (const QWidget* container : {static_cast<QWidget*>(window->Panel()), static_cast<QWidget*>(window->Panel()->About())}) {
+    for (const QWidget* container :
+         {static_cast<QWidget*>(window->Panel()), static_cast<QWidget*>(window->Panel()->About())}) {
         QList<QWidget*> controls = ControlsOn(container);
         controls.removeAll(static_cast<QWidget*>(window->Panel()->About()));
         for (qsizetype i = 0; i < controls.size(); ++i) {
@@ -159,18 +157,23 @@ TEST_F(MainWindowTest, ThePanelShowsItsCaptionsColoursAndFonts) {
         const char* caption;
     };
     const Case cases[] = {
-        {panel.AboutButton(), "О авторе"},     {panel.GrowButton(), "+"},
-        {panel.ShrinkButton(), "-"},           {panel.DriftKrRadio(), "Изменять"},
-        {panel.DriftZelRadio(), "Изменять"},   {panel.DriftGolRadio(), "Изменять"},
-        {panel.NoDriftRadio(), "Не изменять цвета"}, {panel.FullScreenBox(), "Во весь экран"},
-        {panel.StartButton(), "Старт !"},      {panel.QuitButton(), "Выход"},
+        {panel.AboutButton(), "О авторе"},
+        {panel.GrowButton(), "+"},
+        {panel.ShrinkButton(), "-"},
+        {panel.DriftKrRadio(), "Изменять"},
+        {panel.DriftZelRadio(), "Изменять"},
+        {panel.DriftGolRadio(), "Изменять"},
+        {panel.NoDriftRadio(), "Не изменять цвета"},
+        {panel.FullScreenBox(), "Во весь экран"},
+        {panel.StartButton(), "Старт !"},
+        {panel.QuitButton(), "Выход"},
         {panel.About()->CloseButton(), "Закрыть"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.button->text(), QString::fromUtf8(c.caption));
     QStringList labels;
     for (const QLabel* label : panel.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) labels << label->text();
-    EXPECT_EQ(labels, QStringList({"Вариант", "Уменьшение доли цвета ", "Размер", "Красный-", "Зеленый-",
-                                   "Голубой-", "Изменять цвет в процессе "}));
+    EXPECT_EQ(labels, QStringList({"Вариант", "Уменьшение доли цвета ", "Размер", "Красный-", "Зеленый-", "Голубой-",
+                                   "Изменять цвет в процессе "}));
     EXPECT_EQ(panel.VariantBox()->count(), 4);
     for (int i = 0; i < panel.VariantBox()->count(); ++i) {
         EXPECT_EQ(panel.VariantBox()->itemText(i), QString::number(i + 1));
@@ -187,9 +190,20 @@ TEST_F(MainWindowTest, ThePanelShowsItsCaptionsColoursAndFonts) {
 }
 
 TEST_F(MainWindowTest, TabGoesThroughThePanelInDesignOrder) {
-    QWidget* const order[] = {window->Panel()->KrEdit()->LineEdit(), window->Panel()->ZelEdit()->LineEdit(), window->Panel()->GolEdit()->LineEdit(),
-                              window->Panel()->StartButton(), window->Panel()->VariantBox(), window->Panel()->QuitButton(), window->Panel()->GrowButton(), window->Panel()->ShrinkButton(),
-                              window->Panel()->DriftKrRadio(), window->Panel()->DriftZelRadio(), window->Panel()->DriftGolRadio(), window->Panel()->NoDriftRadio(), window->Panel()->SizeEdit(), window->Panel()->FullScreenBox(),
+    QWidget* const order[] = {window->Panel()->KrEdit()->LineEdit(),
+                              window->Panel()->ZelEdit()->LineEdit(),
+                              window->Panel()->GolEdit()->LineEdit(),
+                              window->Panel()->StartButton(),
+                              window->Panel()->VariantBox(),
+                              window->Panel()->QuitButton(),
+                              window->Panel()->GrowButton(),
+                              window->Panel()->ShrinkButton(),
+                              window->Panel()->DriftKrRadio(),
+                              window->Panel()->DriftZelRadio(),
+                              window->Panel()->DriftGolRadio(),
+                              window->Panel()->NoDriftRadio(),
+                              window->Panel()->SizeEdit(),
+                              window->Panel()->FullScreenBox(),
                               window->Panel()->AboutButton()};
     // The focus chain also holds the edits' calculator buttons and the labels; between them
     // the panel's controls come in their design order.
@@ -293,8 +307,8 @@ TEST_F(MainWindowTest, WindowSidesStayWithinBounds) {
         int asked;
         int side;
     };
-    const Case cases[] = {{0, kMinSide},         {-40, kMinSide},   {1, kMinSide},  {kMinSide - 1, kMinSide},
-                          {kMinSide, kMinSide},  {100000, 8192},    {8192, 8192},   {640, 640}};
+    const Case cases[] = {{0, kMinSide},        {-40, kMinSide}, {1, kMinSide}, {kMinSide - 1, kMinSide},
+                          {kMinSide, kMinSide}, {100000, 8192},  {8192, 8192},  {640, 640}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asked);
         window->SetHeight(c.asked);
@@ -343,7 +357,7 @@ TEST_F(MainWindowTest, FullScreenOnPlusAndOff) {
 TEST_F(MainWindowTest, FullScreenOffAppliesTheSavedSize) {
     struct Case {
         const char* sizeText;
-        QRect window;   // after full screen off
+        QRect window;  // after full screen off
         const char* sizeTextAfter;
     };
     const Case cases[] = {
@@ -377,11 +391,19 @@ TEST(WholeNumberTest, ReadsDecimalAndHexTexts) {
         std::int32_t value;
     };
     const Case cases[] = {
-        {"600", 600},        {"  650", 650},      {"+7", 7},
-        {"-40", -40},        {"0", 0},            {"$28A", 650},
-        {"x28a", 650},       {"X28A", 650},       {"0x28A", 650},
-        {"0X28a", 650},      {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1},         {"$FFFFFFFF", -1},
+        {"600", 600},
+        {"  650", 650},
+        {"+7", 7},
+        {"-40", -40},
+        {"0", 0},
+        {"$28A", 650},
+        {"x28a", 650},
+        {"X28A", 650},
+        {"0x28A", 650},
+        {"0X28a", 650},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"$FFFFFFFF", -1},
         {"000000000000000000012", 12},
     };
     for (const Case& c : cases) {
@@ -391,9 +413,8 @@ TEST(WholeNumberTest, ReadsDecimalAndHexTexts) {
 }
 
 TEST(WholeNumberTest, RefusesWhatIsNoWholeNumber) {
-    const char* const texts[] = {"",   " ",     "650 ",       "6.5",         "abc", "-",
-                                 "$",  "0x",    "$123456789", "2147483648", "-2147483649",
-                                 "-$10", "$G", "1e3", "\t5"};
+    const char* const texts[] = {"",           " ",          "650 ",        "6.5",  "abc", "-",   "$",  "0x",
+                                 "$123456789", "2147483648", "-2147483649", "-$10", "$G",  "1e3", "\t5"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         EXPECT_THROW(WholeNumber::Parse(QString::fromUtf8(text)), std::invalid_argument);
@@ -485,7 +506,7 @@ TEST_F(MainWindowTest, StartAndStopCarryThePhaseOn) {
     EXPECT_FALSE(window->Panel()->isVisible());
     EXPECT_TRUE(window->FrameTimer()->isActive());
     EXPECT_FALSE(window->DriftTimer()->isActive());  // no drift chosen
-    EXPECT_EQ(window->State().phase, 0);         // Start draws nothing and keeps the phase
+    EXPECT_EQ(window->State().phase, 0);             // Start draws nothing and keeps the phase
 
     // Frames as the engine's oracle draws them, from a mirror of the one generator.
     zuv::Random mirror = window->Generator();
@@ -525,7 +546,7 @@ TEST_F(MainWindowTest, StartWithAMultiplierTooLargeToLoad) {
     Click(window->Panel()->StartButton());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, "Invalid floating point operation.");
-    EXPECT_EQ(window->State().shares.blue, 7);    // loaded before the failure
+    EXPECT_EQ(window->State().shares.blue, 7);  // loaded before the failure
     EXPECT_EQ(window->State().shares.green, 250);
     EXPECT_TRUE(window->Panel()->isVisible());
     EXPECT_FALSE(window->FrameTimer()->isActive());

@@ -90,45 +90,42 @@ private:
     };
 
     xcb_atom_t Atom(const std::string& name) {
-        const auto cookie = xcb_intern_atom(connection_.get(), 0, static_cast<uint16_t>(name.size()),
-                                            name.c_str());
+        const auto cookie = xcb_intern_atom(connection_.get(), 0, static_cast<uint16_t>(name.size()), name.c_str());
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
             xcb_intern_atom_reply(connection_.get(), cookie, nullptr), &std::free);
         return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
     void Sync() {
-        std::free(xcb_get_input_focus_reply(connection_.get(),
-                                            xcb_get_input_focus(connection_.get()), nullptr));
+        std::free(xcb_get_input_focus_reply(connection_.get(), xcb_get_input_focus(connection_.get()), nullptr));
     }
 
     void Handle(const xcb_generic_event_t* event) {
         switch (event->response_type & 0x7f) {
-        case XCB_CLIENT_MESSAGE: {
-            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
-            const uint32_t* data = message->data.data32;
-            if (message->type != state_ || message->format != 32) return;
-            if (data[1] != fullScreen_ && data[2] != fullScreen_) return;
-            const Request request = data[0] == 1 ? Request::kAdd
-                                    : data[0] == 0 ? Request::kRemove
-                                                   : Request::kToggle;
-            seen_.push_back({message->window, false, request, false});
-            return;
-        }
-        case XCB_MAP_NOTIFY: {
-            const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
-            if (map->event != root_) return;
-            seen_.push_back({map->window, true, Request::kAdd, StateNamesFullScreen(map->window)});
-            return;
-        }
-        default:
-            return;
+            case XCB_CLIENT_MESSAGE: {
+                const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                const uint32_t* data = message->data.data32;
+                if (message->type != state_ || message->format != 32) return;
+                if (data[1] != fullScreen_ && data[2] != fullScreen_) return;
+                const Request request = data[0] == 1   ? Request::kAdd
+                                        : data[0] == 0 ? Request::kRemove
+                                                       : Request::kToggle;
+                seen_.push_back({message->window, false, request, false});
+                return;
+            }
+            case XCB_MAP_NOTIFY: {
+                const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+                if (map->event != root_) return;
+                seen_.push_back({map->window, true, Request::kAdd, StateNamesFullScreen(map->window)});
+                return;
+            }
+            default:
+                return;
         }
     }
 
     bool StateNamesFullScreen(xcb_window_t window) {
-        const auto cookie =
-            xcb_get_property(connection_.get(), 0, window, state_, XCB_ATOM_ATOM, 0, 64);
+        const auto cookie = xcb_get_property(connection_.get(), 0, window, state_, XCB_ATOM_ATOM, 0, 64);
         std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
             xcb_get_property_reply(connection_.get(), cookie, nullptr), &std::free);
         if (!reply || reply->format != 32) return false;

@@ -99,13 +99,13 @@ TEST(MemoryLimit, TheWindowNeverHangsNorCrashesUnderAnAddressSpaceLimit) {
     for (const Limit& limit : limits) {
         SCOPED_TRACE(limit.name);
         ::setenv(kSettingsVariable, limit.settings, 1);
-        const pid_t pid = childrun::Start(
-            {"/proc/self/exe", "--gtest_filter=MemoryLimitChild.DISABLED_OpensRunsGrowsAndCloses",
-             "--gtest_also_run_disabled_tests", "--gtest_brief=1"},
-            [&] {
-                const rlimit bound{limit.kilobytes * 1024, limit.kilobytes * 1024};
-                ::setrlimit(RLIMIT_AS, &bound);
-            });
+        const pid_t pid =
+            childrun::Start({"/proc/self/exe", "--gtest_filter=MemoryLimitChild.DISABLED_OpensRunsGrowsAndCloses",
+                             "--gtest_also_run_disabled_tests", "--gtest_brief=1"},
+                            [&] {
+                                const rlimit bound{limit.kilobytes * 1024, limit.kilobytes * 1024};
+                                ::setrlimit(RLIMIT_AS, &bound);
+                            });
         ASSERT_GT(pid, 0);
         const childrun::KillAtExit cleanup{pid};
         EXPECT_EQ(childrun::Wait(pid, 60s), 0);

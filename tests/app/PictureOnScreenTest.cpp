@@ -60,15 +60,16 @@ zuv::bench::WindowPixels OnScreen(QWidget* window) {
     QCoreApplication::processEvents();
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    zuv::bench::WindowPixels shot = zuv::bench::GrabWindowPixels(connection, static_cast<xcb_window_t>(window->winId()));
+    zuv::bench::WindowPixels shot =
+        zuv::bench::GrabWindowPixels(connection, static_cast<xcb_window_t>(window->winId()));
     xcb_disconnect(connection);
     return shot;
 }
 
 // Every screen pixel outside `skip` has the colour of the raster's pixel under it, each raster
 // pixel a block of `scale` x `scale` screen pixels.
-::testing::AssertionResult ScreenShows(const zuv::bench::WindowPixels& shot, const zuv::Raster& expected,
-                                       int scale = 1, const QRect& skip = {}) {
+::testing::AssertionResult ScreenShows(const zuv::bench::WindowPixels& shot, const zuv::Raster& expected, int scale = 1,
+                                       const QRect& skip = {}) {
     if (shot.width != expected.Width() * scale || shot.height != expected.Height() * scale)
         return ::testing::AssertionFailure() << "screen " << shot.width << " x " << shot.height;
     const std::size_t step = zuv::BytesPerPixel(expected.Layout());
@@ -77,7 +78,8 @@ zuv::bench::WindowPixels OnScreen(QWidget* window) {
             if (skip.contains(x, y)) continue;
             const std::uint8_t* e = expected.Row(y / scale) + static_cast<std::size_t>(x / scale) * step;
             const std::uint8_t* s = shot.bgr.data() + (static_cast<std::size_t>(y) * shot.width + x) * 3;
-            if (!std::equal(s, s + 3, e)) return ::testing::AssertionFailure() << "screen pixel " << x << ", " << y << " differs";
+            if (!std::equal(s, s + 3, e))
+                return ::testing::AssertionFailure() << "screen pixel " << x << ", " << y << " differs";
         }
     }
     return ::testing::AssertionSuccess();
@@ -98,9 +100,8 @@ protected:
     // The next frame of the sequence, drawn by the oracle at the picture's size.
     zuv::Raster NextExpectedFrame() {
         zuv::Raster frame(window->Picture()->width(), window->Picture()->height());
-        zuv::RunTick("1", expected, mirror, [&frame](const zuv::PatternState& drawn) {
-            zuv::ReferenceRenderer::RenderFrame(frame, drawn);
-        });
+        zuv::RunTick("1", expected, mirror,
+                     [&frame](const zuv::PatternState& drawn) { zuv::ReferenceRenderer::RenderFrame(frame, drawn); });
         return frame;
     }
 

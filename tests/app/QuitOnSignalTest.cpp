@@ -36,7 +36,7 @@ TEST(QuitOnSignal, TheProgramClosesAndSavesOnEachSignal) {
         std::filesystem::copy_file(ZUV_TEST_PROGRAM, program);
         const pid_t pid = childrun::Start({program});
         ASSERT_GT(pid, 0);
-    const childrun::KillAtExit cleanup{pid};
+        const childrun::KillAtExit cleanup{pid};
         ASSERT_TRUE(childrun::WaitUntil([&] { return childrun::Catches(pid, signal); }, 20s))
             << "the program never took the signal over";
         ::kill(pid, signal);
@@ -85,7 +85,7 @@ std::size_t Occurrences(const std::string& text, const std::string& what) {
 TEST(QuitOnSignal, AFailingSaveGoesToStandardErrorAndTheProgramEnds) {
     const struct {
         const char* name;
-        bool folderInTheWay;  // mirtolan.ini a folder
+        bool folderInTheWay;   // mirtolan.ini a folder
         rlim_t fileSizeLimit;  // 0: none; else the file cannot grow past it (as a full disk)
     } cases[] = {{"a folder named mirtolan.ini", true, 0}, {"a file size limit", false, 64}};
     for (const auto& c : cases) {
@@ -112,7 +112,8 @@ TEST(QuitOnSignal, AFailingSaveGoesToStandardErrorAndTheProgramEnds) {
         EXPECT_EQ(childrun::Wait(pid, 20s), 0);
         std::string written;
         char buffer[4096];
-        for (ssize_t got; (got = ::read(errors[0], buffer, sizeof buffer)) > 0;) written.append(buffer, static_cast<std::size_t>(got));
+        for (ssize_t got; (got = ::read(errors[0], buffer, sizeof buffer)) > 0;)
+            written.append(buffer, static_cast<std::size_t>(got));
         ::close(errors[0]);
         EXPECT_EQ(Occurrences(written, "zuv: Unable to write to " + dir.File("mirtolan.ini")), 1u) << written;
     }
@@ -163,10 +164,12 @@ TEST_F(QuitOnSignalWindowTest, SignalsDuringTheSaveLeaveOneWholeFile) {
                 std::this_thread::sleep_for(200us);
             }
         });
-        childrun::WaitUntil([&] {
-            QCoreApplication::processEvents();
-            return !window->isVisible();
-        }, 10s);
+        childrun::WaitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return !window->isVisible();
+            },
+            10s);
         // A few more signals while the window is closed, then none pending at the handler's end.
         std::this_thread::sleep_for(20ms);
         closed = true;
@@ -212,10 +215,12 @@ TEST_F(QuitOnSignalWindowTest, ASignalWithABoxOpenClosesTheBoxAndTheWindow) {
         ErrorBox::Show(QStringLiteral("A failure"));
         boxReturned = true;
     });
-    EXPECT_TRUE(childrun::WaitUntil([&] {
-        QCoreApplication::processEvents();
-        return boxReturned;
-    }, 10s));
+    EXPECT_TRUE(childrun::WaitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return boxReturned;
+        },
+        10s));
     EXPECT_TRUE(boxSeen);
     EXPECT_FALSE(answeredByTheTest);
     EXPECT_FALSE(window->isVisible());

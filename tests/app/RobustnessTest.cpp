@@ -59,9 +59,9 @@ struct DamagedFile {
     const char* name;
     std::string content;
     Opens opens;
-    int side;            // for Square
-    const char* sizeTextAfter; // nullptr: not checked
-    long double kr;      // NaN: not checked
+    int side;                   // for Square
+    const char* sizeTextAfter;  // nullptr: not checked
+    long double kr;             // NaN: not checked
 };
 
 constexpr long double kAny = NAN;
@@ -71,8 +71,12 @@ std::vector<DamagedFile> DamagedFiles() {
     const std::string longX(kLongLine, 'x');
     const std::string longDigits(kLongLine, '1');
     return {
-        {"NUL in lines", "[TForm1]\nCvar_Text=2\0x\nnote=a\0b\ngol_Value=7\0\nkr_Value=5\n"s, Opens::kSquare, 600, "600", 5},
-        {"NUL in the size", "[TForm1]\nEh_Text=65\0" "0\n"s, Opens::kDesign, 0, nullptr, 0},
+        {"NUL in lines", "[TForm1]\nCvar_Text=2\0x\nnote=a\0b\ngol_Value=7\0\nkr_Value=5\n"s, Opens::kSquare, 600,
+         "600", 5},
+        {"NUL in the size",
+         "[TForm1]\nEh_Text=65\0"
+         "0\n"s,
+         Opens::kDesign, 0, nullptr, 0},
         {"100 kB foreign line", "[TForm1]\nnote=" + longX + "\nkr_Value=3\n", Opens::kSquare, 600, "600", 3},
         {"100 kB variant text", "[TForm1]\nCvar_Text=" + longX + "\nkr_Value=3\n", Opens::kSquare, 600, "600", 3},
         {"100 kB size", "[TForm1]\nEh_Text=" + longDigits + "\n", Opens::kDesign, 0, nullptr, 0},
@@ -82,7 +86,8 @@ std::vector<DamagedFile> DamagedFiles() {
         {"broken section header", "[MainWindow\nkr_Value=5\nEh_Text=650\n", Opens::kSquare, 600, "600", 0},
         {"section header only half", "TForm1]\nkr_Value=5\n", Opens::kSquare, 600, "600", 0},
         {"missing section header", "kr_Value=5\nEh_Text=650\n", Opens::kSquare, 600, "600", 0},
-        {"header in blanks and any case", "  [ tform1 ]  \nKR_VALUE=5\n  eh_text = 650 \n", Opens::kSquare, 650, "650", 5},
+        {"header in blanks and any case", "  [ tform1 ]  \nKR_VALUE=5\n  eh_text = 650 \n", Opens::kSquare, 650, "650",
+         5},
         {"byte order mark", "\xEF\xBB\xBF[TForm1]\nkr_Value=5\n", Opens::kSquare, 600, "600", kAny},
         {"keys without =", "[TForm1]\nkr_Value 5\nEh_Text\n=7\n=\n", Opens::kSquare, 600, "600", 0},
         {"repeated keys and sections", "[TForm1]\nkr_Value=5\nkr_Value=6\n[TForm1]\nkr_Value=7\nEh_Text=650\n",
@@ -113,7 +118,8 @@ std::vector<DamagedFile> DamagedFiles() {
         {"full screen, size -40", "[TForm1]\nEh_Text=-40\nCves_Checked=True\n", Opens::kFullScreen, 0, "-40", 0},
         {"full screen, size 0", "[TForm1]\nEh_Text=0\nCves_Checked=True\n", Opens::kFullScreen, 0, "0", 0},
         {"full screen, size 1", "[TForm1]\nEh_Text=1\nCves_Checked=True\n", Opens::kFullScreen, 0, "1", 0},
-        {"full screen, size 100000", "[TForm1]\nEh_Text=100000\nCves_Checked=True\n", Opens::kFullScreen, 0, "100000", 0},
+        {"full screen, size 100000", "[TForm1]\nEh_Text=100000\nCves_Checked=True\n", Opens::kFullScreen, 0, "100000",
+         0},
         {"full screen, size abc", "[TForm1]\nEh_Text=abc\nCves_Checked=TRUE\n", Opens::kFullScreen, 0, "abc", 0},
     };
 }
@@ -144,7 +150,8 @@ TEST_F(RobustnessTest, DamagedSettingsFilesOpenSanelyAndKeepTheUsersLines) {
             EXPECT_EQ(window->Panel()->KrEdit()->Value(), c.kr);
         }
         // The edits read as numbers, whatever the file held.
-        for (CalcEdit* edit : {window->Panel()->KrEdit(), window->Panel()->ZelEdit(), window->Panel()->GolEdit()}) EXPECT_FALSE(std::isnan(edit->Value()));
+        for (CalcEdit* edit : {window->Panel()->KrEdit(), window->Panel()->ZelEdit(), window->Panel()->GolEdit()})
+            EXPECT_FALSE(std::isnan(edit->Value()));
         EXPECT_TRUE(errors.empty()) << errors.front().text.toStdString();
 
         if (c.opens == Opens::kFullScreen) {
@@ -269,7 +276,8 @@ TEST_F(RobustnessTest, SaveNeverWritesAFileTooLargeForTheNextStart) {
         window = nullptr;
         // Saved: then the next start must have the value.
         BuildWindow();
-        EXPECT_EQ(window->Panel()->KrEdit()->Value(), 5) << "the saved file is " << std::filesystem::file_size(Path()) << " bytes";
+        EXPECT_EQ(window->Panel()->KrEdit()->Value(), 5)
+            << "the saved file is " << std::filesystem::file_size(Path()) << " bytes";
         EXPECT_TRUE(errors.empty());
     } else {
         // Refused: then the user is told which file, and it is as it was.
@@ -488,8 +496,9 @@ TEST(RobustSave, KilledInTheMiddleOfASaveLeavesTheOldFileOrTheNewWhole) {
     const auto started = std::chrono::steady_clock::now();
     const std::string versions[] = {SavedWith(original, variants[0]), SavedWith(original, variants[1])};
     // How long a save takes here (the sanitizer build is several times slower).
-    const auto saveUs = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::steady_clock::now() - started).count() / 2 + 1;
+    const auto saveUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count() / 2 +
+        1;
     zuv::test::WriteFile(path, original);
 
     std::mt19937 random(11);

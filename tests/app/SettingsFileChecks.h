@@ -139,8 +139,7 @@ public:
         groups_.resize(static_cast<std::size_t>(std::max(count, 0)));
         // The list as read; groups_ stays empty when even that fails.
         if (count > 0 && ::getgroups(count, groups_.data()) != count) groups_.clear();
-        active_ = ::setgroups(0, nullptr) == 0 &&
-                  ::setresgid(zuv::test::kNobody, zuv::test::kNobody, 0) == 0 &&
+        active_ = ::setgroups(0, nullptr) == 0 && ::setresgid(zuv::test::kNobody, zuv::test::kNobody, 0) == 0 &&
                   ::setresuid(zuv::test::kNobody, zuv::test::kNobody, 0) == 0;
         dropped_ = true;
     }

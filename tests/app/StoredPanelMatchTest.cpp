@@ -30,10 +30,10 @@ TEST_F(StoredPanelMatchTest, TheReaderEndsWhereTheWindowEnds) {
          "3", 3, 12345.68L, 10, zuv::DriftColour::kGol, 500},
         // Of two True the later one read wins; the earlier one raised its 0 all the same.
         // A size below the smallest window is brought up to it.
-        {"[TForm1]\nkr_Value=-0.004\nzel_Value=0\ncizmk_Checked=True\ncizmz_Checked=True\nEh_Text=-40\n",
-         "1", 10, 10, 250, zuv::DriftColour::kZel, 449},
-        {"[TForm1]\nkr_Value=abc\ngol_Value=1e30\ncizmz_Checked=False\nEh_Text=abc\n",
-         "1", 0, 1, 1e30L, zuv::DriftColour::kNone, 600},
+        {"[TForm1]\nkr_Value=-0.004\nzel_Value=0\ncizmk_Checked=True\ncizmz_Checked=True\nEh_Text=-40\n", "1", 10, 10,
+         250, zuv::DriftColour::kZel, 449},
+        {"[TForm1]\nkr_Value=abc\ngol_Value=1e30\ncizmz_Checked=False\nEh_Text=abc\n", "1", 0, 1, 1e30L,
+         zuv::DriftColour::kNone, 600},
         {"[TForm1]\nkr_Value=0x10\nEh_Text=x2bc\n", "1", 0, 1, 250, zuv::DriftColour::kNone, 700},
         {"[TForm1]\nEh_Text=  0X28A\n", "1", 0, 1, 250, zuv::DriftColour::kNone, 650},
         {"[TForm1]\nEh_Text=$123456789\n", "1", 0, 1, 250, zuv::DriftColour::kNone, 600},

@@ -81,8 +81,8 @@ class EnglishWindowTest : public WindowFixture {
 protected:
     void SetUp() override {
         WindowFixture::SetUp();
-        ASSERT_TRUE(zuv::InstallTranslation(translator_, QLocale(QLocale::English, QLocale::UnitedStates),
-                                            {kBuildFolder}));
+        ASSERT_TRUE(
+            zuv::InstallTranslation(translator_, QLocale(QLocale::English, QLocale::UnitedStates), {kBuildFolder}));
     }
     void TearDown() override {
         WindowFixture::TearDown();

@@ -21,9 +21,9 @@ protected:
         const QRect onScreen = window->geometry().intersected(screen);
         const QRect panel(window->Panel()->mapToGlobal(QPoint(0, 0)), window->Panel()->size());
         if (!onScreen.adjusted(margin, margin, -margin, -margin).contains(panel))
-            return ::testing::AssertionFailure() << "panel at " << panel.x() << ", " << panel.y() << " in a window at "
-                                                 << window->x() << ", " << window->y() << " of "
-                                                 << window->width() << " x " << window->height();
+            return ::testing::AssertionFailure()
+                   << "panel at " << panel.x() << ", " << panel.y() << " in a window at " << window->x() << ", "
+                   << window->y() << " of " << window->width() << " x " << window->height();
         return ::testing::AssertionSuccess();
     }
 

@@ -59,9 +59,7 @@ protected:
 
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ErrorBox::SetPresenter([this](const QString& title, const QString& text) {
-            errors.push_back({title, text});
-        });
+        ErrorBox::SetPresenter([this](const QString& title, const QString& text) { errors.push_back({title, text}); });
         QuestionBox::SetPresenter([this](const QString& title, const QString& text) {
             questions.push_back({title, text});
             if (answers.empty()) return false;
@@ -152,8 +150,7 @@ protected:
     // could not load). A size text that is no whole number leaves the window at whatever size it had.
     ::testing::AssertionResult SaneWindow() const {
         const QSize size = window->size();
-        if (size.width() < kMinSide || size.height() < kMinSide || size.width() > kMaxSide ||
-            size.height() > kMaxSide)
+        if (size.width() < kMinSide || size.height() < kMinSide || size.width() > kMaxSide || size.height() > kMaxSide)
             return ::testing::AssertionFailure() << "window " << size.width() << " x " << size.height();
         if (!window->isVisible()) return ::testing::AssertionFailure() << "window not shown";
         if (window->Panel()->FullScreenBox()->isChecked()) return ::testing::AssertionSuccess();
@@ -165,14 +162,13 @@ protected:
             return ::testing::AssertionSuccess();  // no size to apply: the window keeps the one it had
         }
         if (size != QSize(saved, saved))
-            return ::testing::AssertionFailure() << "window " << size.width() << " x " << size.height()
-                                                 << " but the size edit shows " << saved;
+            return ::testing::AssertionFailure()
+                   << "window " << size.width() << " x " << size.height() << " but the size edit shows " << saved;
         return ::testing::AssertionSuccess();
     }
 
     // The still picture the engine's oracle draws at the picture's present size.
-    static zuv::Raster ExpectedStill(int width, int height, std::int32_t mKr, std::int32_t mZel,
-                                     std::int32_t mGol) {
+    static zuv::Raster ExpectedStill(int width, int height, std::int32_t mKr, std::int32_t mZel, std::int32_t mGol) {
         zuv::Raster raster(width, height);
         zuv::ReferenceRenderer::RenderStill(raster, {.blue = mKr, .green = mGol, .red = mZel});
         return raster;
@@ -182,9 +178,8 @@ protected:
     // pixel, the oracle draws 24); the padding and the unused fourth byte are nobody's business.
     static ::testing::AssertionResult SamePixels(const zuv::Raster& actual, const zuv::Raster& expected) {
         if (actual.Width() != expected.Width() || actual.Height() != expected.Height()) {
-            return ::testing::AssertionFailure()
-                   << "size " << actual.Width() << " x " << actual.Height() << ", expected "
-                   << expected.Width() << " x " << expected.Height();
+            return ::testing::AssertionFailure() << "size " << actual.Width() << " x " << actual.Height()
+                                                 << ", expected " << expected.Width() << " x " << expected.Height();
         }
         const std::size_t actualStep = zuv::BytesPerPixel(actual.Layout());
         const std::size_t expectedStep = zuv::BytesPerPixel(expected.Layout());
@@ -192,7 +187,8 @@ protected:
             const std::uint8_t* a = actual.Row(y);
             const std::uint8_t* e = expected.Row(y);
             for (int x = 0; x < actual.Width(); ++x, a += actualStep, e += expectedStep) {
-                if (!std::equal(a, a + 3, e)) return ::testing::AssertionFailure() << "pixel " << x << ", " << y << " differs";
+                if (!std::equal(a, a + 3, e))
+                    return ::testing::AssertionFailure() << "pixel " << x << ", " << y << " differs";
             }
         }
         return ::testing::AssertionSuccess();

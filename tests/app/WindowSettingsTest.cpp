@@ -42,10 +42,10 @@ TEST_F(WindowSettingsTest, FirstRunWritesTheStartUpValuesOnClose) {
     EXPECT_FALSE(std::filesystem::exists(Path()));  // nothing is written at start
     Click(window->Panel()->QuitButton());
     EXPECT_FALSE(window->isVisible());
-    const QStringList expected{"[TForm1]",          "FormVersion=0",       "Cvar_Text=1",
-                               "kr_Value=0",        "zel_Value=1",         "gol_Value=250",
-                               "cizmg_Checked=False", "cizmk_Checked=False", "cizmz_Checked=False",
-                               "Eh_Text=600",       "Cves_Checked=False"};
+    const QStringList expected{
+        "[TForm1]",          "FormVersion=0",       "Cvar_Text=1",         "kr_Value=0",          "zel_Value=1",
+        "gol_Value=250",     "cizmg_Checked=False", "cizmk_Checked=False", "cizmz_Checked=False", "Eh_Text=600",
+        "Cves_Checked=False"};
     EXPECT_EQ(Lines(ReadSettings()), expected);
     EXPECT_TRUE(errors.empty());
 }
@@ -60,12 +60,14 @@ TEST_F(WindowSettingsTest, AChangeIsSavedSoonWithoutAClose) {
     } cases[] = {
         {"+", [](MainWindow& w) { Click(w.Panel()->GrowButton()); }, "Eh_Text=650"},
         {"a drift radio", [](MainWindow& w) { Click(w.Panel()->DriftGolRadio()); }, "cizmg_Checked=True"},
-        {"a multiplier typed", [](MainWindow& w) {
+        {"a multiplier typed",
+         [](MainWindow& w) {
              QLineEdit* edit = w.Panel()->KrEdit()->LineEdit();
              edit->setFocus();
              edit->selectAll();
              QTest::keyClicks(edit, "77");
-         }, "kr_Value=77"},
+         },
+         "kr_Value=77"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,9 +75,11 @@ TEST_F(WindowSettingsTest, AChangeIsSavedSoonWithoutAClose) {
         QTest::qWait(800);
         EXPECT_FALSE(std::filesystem::exists(Path()));
         c.change(*window);
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return std::filesystem::exists(Path()) && Lines(ReadSettings()).contains(QString::fromUtf8(c.line));
-        }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::filesystem::exists(Path()) && Lines(ReadSettings()).contains(QString::fromUtf8(c.line));
+            },
+            3000));
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(errors.empty());
     }
@@ -124,7 +128,7 @@ TEST_F(WindowSettingsTest, SavedFullScreenOpensFullScreen) {
     EXPECT_EQ(window->Picture()->size(), QSize(1024, 768));
     EXPECT_EQ(window->Panel()->pos(), QPoint(311, 291));
     EXPECT_EQ(window->Panel()->SizeEdit()->text(), "650");  // kept, not applied
-    EXPECT_EQ(stillDrawsAtConstruction, 1);    // the show's own drawing, at the screen's size
+    EXPECT_EQ(stillDrawsAtConstruction, 1);                 // the show's own drawing, at the screen's size
     EXPECT_TRUE(ShowsStill(0, 1, 250));
     EXPECT_TRUE(window->Store().active);
 
@@ -201,9 +205,10 @@ TEST_F(WindowSettingsTest, FileThatCannotBeWrittenIsReportedAtCloseAndAtDestroy)
 // A run that changes nothing gives back, byte for byte, a file with a byte-order mark, CR line
 // ends and a variant text in CP1251, which the window shows as UTF-8 could not.
 TEST_F(WindowSettingsTest, ARunThatChangesNothingKeepsTheFileByteForByte) {
-    const std::string file = "\xef\xbb\xbf[TForm1]\rFormVersion=0\rCvar_Text=\xc2\xe0\xf0\rkr_Value=0\r"
-                             "zel_Value=1\rgol_Value=250\rcizmg_Checked=False\rcizmk_Checked=False\r"
-                             "cizmz_Checked=False\rEh_Text=650\rCves_Checked=False\r";
+    const std::string file =
+        "\xef\xbb\xbf[TForm1]\rFormVersion=0\rCvar_Text=\xc2\xe0\xf0\rkr_Value=0\r"
+        "zel_Value=1\rgol_Value=250\rcizmg_Checked=False\rcizmk_Checked=False\r"
+        "cizmz_Checked=False\rEh_Text=650\rCves_Checked=False\r";
     Build(file.c_str());
     EXPECT_EQ(window->size(), QSize(650, 650));  // read, not ignored
     Click(window->Panel()->QuitButton());

@@ -29,8 +29,8 @@ TEST(OptionValues, AMultiplierTakesWhatTheSettingsFileTakes) {
         const char* text;
         std::optional<long double> value;
     } cases[] = {
-        {"2.5", 2.5L},      {"-1e3", -1000.0L},      {"+16.", 16.0L},       {".5", 0.5L},
-        {"1E-2", 0.01L},    {"0x10", std::nullopt},  {"nan", std::nullopt}, {"inf", std::nullopt},
+        {"2.5", 2.5L},          {"-1e3", -1000.0L},        {"+16.", 16.0L},       {".5", 0.5L},
+        {"1E-2", 0.01L},        {"0x10", std::nullopt},    {"nan", std::nullopt}, {"inf", std::nullopt},
         {"-INF", std::nullopt}, {"1e99999", std::nullopt}, {"1,5", std::nullopt}, {"e3", std::nullopt},
         {"1e", std::nullopt},   {"$10", std::nullopt},
     };
@@ -63,7 +63,10 @@ TEST(OptionValues, TheUsersDecimalSeparatorCountsAsInTheWindow) {
     const std::string saved = previous != nullptr ? previous : "";
     ::setenv("LC_ALL", "de_DE.UTF-8", 1);
     if (ValueText::UserDecimalSeparator() != ",") {
-        if (previous != nullptr) ::setenv("LC_ALL", saved.c_str(), 1); else ::unsetenv("LC_ALL");
+        if (previous != nullptr)
+            ::setenv("LC_ALL", saved.c_str(), 1);
+        else
+            ::unsetenv("LC_ALL");
         GTEST_SKIP() << "no de_DE.UTF-8 locale on this system";
     }
     test::TempDir dir;
@@ -72,7 +75,10 @@ TEST(OptionValues, TheUsersDecimalSeparatorCountsAsInTheWindow) {
     const StoredPanel stored = ReadStoredPanel(path);
     const long double comma = kValues.Multiplier("-kr", "2,5");
     const long double point = kValues.Multiplier("-kr", "2.5");
-    if (previous != nullptr) ::setenv("LC_ALL", saved.c_str(), 1); else ::unsetenv("LC_ALL");
+    if (previous != nullptr)
+        ::setenv("LC_ALL", saved.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
     EXPECT_EQ(stored.kr, 2.5L);
     EXPECT_EQ(stored.zel, 3.25L);  // "." is read in every locale
     EXPECT_TRUE(stored.warnings.empty());

@@ -19,7 +19,9 @@ std::vector<Tick> Ticks(const std::string& variant, int n, zuv::PatternState st 
     zuv::Random random;
     std::vector<Tick> out;
     for (int i = 0; i < n; ++i) {
-        zuv::RunTick(variant, st, random, [&](const zuv::PatternState& drawn) { out.push_back({drawn.phase, drawn.mult}); });
+        zuv::RunTick(variant, st, random, [&](const zuv::PatternState& drawn) {
+            out.push_back({drawn.phase, drawn.mult});
+        });
     }
     return out;
 }
@@ -41,7 +43,7 @@ TEST(AnimationClock, PhaseThrowsBackPastFifty) {
     };
     const std::vector<double> plain = {50, 49, 50, 7, 8, 9};
     const std::vector<double> drawing = {40, 41, 42, 43, 44, 45};
-    const Case cases[] = {{"1", plain},  {"5", plain}, {"", plain},    {" 1", plain},
+    const Case cases[] = {{"1", plain},  {"5", plain},   {"", plain},    {" 1", plain},
                           {"01", plain}, {"1.0", plain}, {"3", drawing}, {"4", drawing}};
     for (const Case& c : cases) {
         std::vector<double> expected;

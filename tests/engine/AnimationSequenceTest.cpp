@@ -50,8 +50,8 @@ TEST(AnimationSequence, DriftStepBeforeEveryHundredthTick) {
     zuv::AnimationSequence sequence("1", kPanel, zuv::DriftColour::kGol);
     const auto frames = Frames(sequence, 301, {0, 99, 100, 101, 199, 200, 201, 300});
     const std::map<int, Drawn> expected = {
-        {0, {0, 0, 250}},        {99, {41, 1681, 250}},  {100, {42, 1764, 68}}, {101, {43, 1849, 68}},
-        {199, {41, 1681, 68}},   {200, {42, 1764, 5}},   {201, {43, 1849, 5}},  {300, {7, 49, 1}},
+        {0, {0, 0, 250}},      {99, {41, 1681, 250}}, {100, {42, 1764, 68}}, {101, {43, 1849, 68}},
+        {199, {41, 1681, 68}}, {200, {42, 1764, 5}},  {201, {43, 1849, 5}},  {300, {7, 49, 1}},
     };
     EXPECT_EQ(frames, expected);
     EXPECT_EQ(sequence.Ticks(), 301);
@@ -64,7 +64,7 @@ TEST(AnimationSequence, WithoutADriftingShareNoDriftStepRuns) {
     const std::map<int, Drawn> expected = {{99, {41, 1681, 250}}, {100, {42, 1764, 250}}, {200, {50, 2500, 250}}};
     EXPECT_EQ(frames, expected);
     EXPECT_EQ(sequence.State().drifted, zuv::ColourShares{});  // the drift timer never ran
-    EXPECT_EQ(sequence.Generator().Seed(), 1828254910u);         // only the throw-backs drew
+    EXPECT_EQ(sequence.Generator().Seed(), 1828254910u);       // only the throw-backs drew
 }
 
 }  // namespace

@@ -23,11 +23,11 @@ TEST(LoadMultiplier, TruncatesTowardZeroAndWraps) {
         {-0.5L, 0},
         {-0.0L, 0},
         {2147483647.0L, INT32_MAX},
-        {2147483648.0L, INT32_MIN},       // 2^31 wraps
-        {4294967296.0L + 5, 5},           // 2^32 + 5 keeps the low 32 bits
+        {2147483648.0L, INT32_MIN},  // 2^31 wraps
+        {4294967296.0L + 5, 5},      // 2^32 + 5 keeps the low 32 bits
         {-4294967297.0L, -1},
-        {9223372036854775807.0L, -1},     // 2^63 - 1, the largest that fits
-        {-0x1p63L, 0},                    // -2^63 fits
+        {9223372036854775807.0L, -1},  // 2^63 - 1, the largest that fits
+        {-0x1p63L, 0},                 // -2^63 fits
         {1e10L, 1410065408},
     };
     for (const auto& c : cases) {

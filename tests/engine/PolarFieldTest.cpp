@@ -25,12 +25,12 @@ TEST(PolarField, AngleConvention) {
         int x, y;
         double r, theta;
     } cases[] = {
-        {300, 300, 0.0, 0.0},     // the centre
-        {301, 300, 1.0, 0.0},     // right
-        {299, 300, 1.0, pi},      // left: +pi, never -pi
+        {300, 300, 0.0, 0.0},  // the centre
+        {301, 300, 1.0, 0.0},  // right
+        {299, 300, 1.0, pi},   // left: +pi, never -pi
         {0, 300, 300.0, pi},
-        {300, 299, 1.0, -pi / 2}, // above
-        {300, 301, 1.0, pi / 2},  // below
+        {300, 299, 1.0, -pi / 2},  // above
+        {300, 301, 1.0, pi / 2},   // below
         {303, 304, 5.0, std::atan2(4.0, 3.0)},
     };
     for (const auto& c : cases) {

@@ -58,18 +58,22 @@ TEST(Raster, TooLargeIsRefusedAndKeepsThePicture) {
 
 // A 5-pixel row pads to 16 bytes in 24-bit and takes 20 in 32-bit; two rows against a limit.
 TEST(Raster, RequireFitsAgainstALimitCountsThePaddedRows) {
-    struct Case { std::int32_t width, height; zuv::PixelLayout layout; std::size_t max; bool fits; };
+    struct Case {
+        std::int32_t width, height;
+        zuv::PixelLayout layout;
+        std::size_t max;
+        bool fits;
+    };
     const Case cases[] = {
-        {5, 2, zuv::PixelLayout::kBgr24, 32, true},   {5, 2, zuv::PixelLayout::kBgr24, 31, false},
-        {5, 2, zuv::PixelLayout::kBgrx32, 40, true},  {5, 2, zuv::PixelLayout::kBgrx32, 39, false},
+        {5, 2, zuv::PixelLayout::kBgr24, 32, true},      {5, 2, zuv::PixelLayout::kBgr24, 31, false},
+        {5, 2, zuv::PixelLayout::kBgrx32, 40, true},     {5, 2, zuv::PixelLayout::kBgrx32, 39, false},
         {0, 1000000, zuv::PixelLayout::kBgr24, 0, true}, {-1, -1, zuv::PixelLayout::kBgr24, 0, true},
     };
     for (const Case& c : cases) {
         if (c.fits) {
             EXPECT_NO_THROW(zuv::Raster::RequireFits(c.width, c.height, c.layout, c.max)) << c.max;
         } else {
-            EXPECT_THROW(zuv::Raster::RequireFits(c.width, c.height, c.layout, c.max), std::length_error)
-                << c.max;
+            EXPECT_THROW(zuv::Raster::RequireFits(c.width, c.height, c.layout, c.max), std::length_error) << c.max;
         }
     }
 }

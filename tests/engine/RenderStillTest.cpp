@@ -39,10 +39,9 @@ struct RayRun {
 TEST(RenderStill, RunsAlongTheFourRays) {
     const zuv::Raster r = StartupStill();
     const RayRun runs[] = {
-        {1, 0, 1, 12, kPositive},   {1, 0, 13, 25, kNegative},  {1, 0, 26, 37, kPositive},
-        {-1, 0, 1, 12, kNegative},  {-1, 0, 13, 25, kPositive},
-        {0, -1, 1, 6, kNegative},   {0, -1, 7, 18, kPositive},  {0, -1, 19, 31, kNegative},
-        {0, 1, 1, 6, kPositive},    {0, 1, 7, 18, kNegative},   {0, 1, 19, 31, kPositive},
+        {1, 0, 1, 12, kPositive},   {1, 0, 13, 25, kNegative}, {1, 0, 26, 37, kPositive}, {-1, 0, 1, 12, kNegative},
+        {-1, 0, 13, 25, kPositive}, {0, -1, 1, 6, kNegative},  {0, -1, 7, 18, kPositive}, {0, -1, 19, 31, kNegative},
+        {0, 1, 1, 6, kPositive},    {0, 1, 7, 18, kNegative},  {0, 1, 19, 31, kPositive},
     };
     for (const auto& run : runs) {
         for (int d = run.from; d <= run.to; ++d) {

@@ -45,8 +45,8 @@ const char* Name(zuv::PixelLayout layout) { return layout == zuv::PixelLayout::k
 
 std::string Describe(int width, int height, const zuv::PatternState& st) {
     char text[200];
-    std::snprintf(text, sizeof text, "%dx%d Mult %.17g Phase %.17g shares %d %d %d", width, height, st.mult,
-                  st.phase, st.shares.blue, st.shares.green, st.shares.red);
+    std::snprintf(text, sizeof text, "%dx%d Mult %.17g Phase %.17g shares %d %d %d", width, height, st.mult, st.phase,
+                  st.shares.blue, st.shares.green, st.shares.red);
     return text;
 }
 
@@ -56,9 +56,9 @@ std::string Describe(int width, int height, const zuv::PatternState& st) {
     const std::size_t stride = reference.view.stride;
     for (std::size_t i = 0; i < reference.bytes.size(); ++i) {
         if (fast.bytes[i] != reference.bytes[i]) {
-            return ::testing::AssertionFailure() << Name(reference.view.layout) << " row " << i / stride << " byte "
-                                                 << i % stride << ": " << int{fast.bytes[i]} << " instead of "
-                                                 << int{reference.bytes[i]};
+            return ::testing::AssertionFailure()
+                   << Name(reference.view.layout) << " row " << i / stride << " byte " << i % stride << ": "
+                   << int{fast.bytes[i]} << " instead of " << int{reference.bytes[i]};
         }
     }
     return ::testing::AssertionFailure() << "sizes differ";
@@ -123,10 +123,9 @@ struct Size {
 // Even and odd, a single pixel, row and column, very wide and tall, sizes around the point
 // where the cache is kept rather than built per render, and widths around the ends of the
 // 8- and 64-pixel pieces that rows are laid out in.
-const Size kSizes[] = {{1, 1},  {2, 1},   {1, 2},  {2, 2},   {3, 3},   {1, 37},   {37, 1},  {5, 4},
-                       {4, 5},  {17, 9},  {9, 17}, {31, 33}, {64, 64}, {65, 63},  {100, 2}, {2, 100},
-                       {3000, 1}, {1, 300}, {10, 3},   {11, 3},  {12, 4},  {19, 5},   {75, 4},
-                       {130, 3}};
+const Size kSizes[] = {{1, 1},    {2, 1},   {1, 2},  {2, 2},   {3, 3},   {1, 37},  {37, 1},  {5, 4},
+                       {4, 5},    {17, 9},  {9, 17}, {31, 33}, {64, 64}, {65, 63}, {100, 2}, {2, 100},
+                       {3000, 1}, {1, 300}, {10, 3}, {11, 3},  {12, 4},  {19, 5},  {75, 4},  {130, 3}};
 
 const double kPi = 3.14159265358979323846;
 
@@ -173,8 +172,8 @@ TEST(RendererSweep, EdgeTableOnEveryPath) {
 }
 
 TEST(RendererSweep, SharesOfEveryKind) {
-    const zuv::ColourShares cases[] = {{0, 250, 1},   {0, 0, 0},         {256, 128, -10},
-                                       {INT32_MIN, INT32_MAX, -1},       {300, -300, 1000000007}};
+    const zuv::ColourShares cases[] = {
+        {0, 250, 1}, {0, 0, 0}, {256, 128, -10}, {INT32_MIN, INT32_MAX, -1}, {300, -300, 1000000007}};
     OnEveryPath([&] {
         zuv::Renderer renderer(1);
         for (const auto& c : cases) {
@@ -208,12 +207,26 @@ TEST(RendererSweep, SeededRandomCases) {
             const int height = side(rng);
             zuv::PatternState st = State(0.0, phase(rng), {share(rng), share(rng), share(rng)});
             switch (kind(rng)) {
-                case 0: st.mult = st.phase * st.phase; break;
-                case 1: st.mult = std::sqrt(st.phase) * draw(rng); break;
-                case 2: st.mult = st.phase * st.phase + static_cast<std::uint32_t>(share(rng)); break;
-                case 3: st.mult = std::ldexp(1.0, 0) * std::exp2(exponent(rng)); break;
-                case 4: st.mult = -std::exp2(exponent(rng)); st.phase = std::floor(std::exp2(exponent(rng) / 2)); break;
-                default: st.mult = st.phase; st.phase = static_cast<double>(rng() % 100000000); break;
+                case 0:
+                    st.mult = st.phase * st.phase;
+                    break;
+                case 1:
+                    st.mult = std::sqrt(st.phase) * draw(rng);
+                    break;
+                case 2:
+                    st.mult = st.phase * st.phase + static_cast<std::uint32_t>(share(rng));
+                    break;
+                case 3:
+                    st.mult = std::ldexp(1.0, 0) * std::exp2(exponent(rng));
+                    break;
+                case 4:
+                    st.mult = -std::exp2(exponent(rng));
+                    st.phase = std::floor(std::exp2(exponent(rng) / 2));
+                    break;
+                default:
+                    st.mult = st.phase;
+                    st.phase = static_cast<double>(rng() % 100000000);
+                    break;
             }
             CheckFrame(renderer, width, height, st);
             if (i % 10 == 0) CheckStill(renderer, width, height, st.shares);
@@ -263,15 +276,16 @@ TEST(RendererSweep, TicksOfEveryVariant) {
 // and past it, where nearly every pixel is close to a boundary, and phases that make the
 // product Phase * Mult large.
 TEST(RendererSweep, FloatPassAndItsFallback) {
-    const double kLimitMults[] = {2500.0, -2500.0, 1e4, 2.0e4, 2.5e4, 2.6e4, 2.7e4, 1e5, 1e7, 0x1p30, 0x1p40,
-                                  std::sqrt(7.0) * 999, 1e-300, 0.0};
+    const double kLimitMults[] = {
+        2500.0, -2500.0, 1e4, 2.0e4, 2.5e4, 2.6e4, 2.7e4, 1e5, 1e7, 0x1p30, 0x1p40, std::sqrt(7.0) * 999, 1e-300, 0.0};
     const double kFloatPhases[] = {50.0, 1e6, 0x1p40};
     const Size kLargeSizes[] = {{200, 150}, {130, 257}, {64, 64}};
     OnEveryPath([&] {
         zuv::Renderer renderer(2);
         for (const Size& size : kLargeSizes) {
             for (const double mult : kLimitMults) {
-                for (const double phase : kFloatPhases) CheckFrame(renderer, size.width, size.height, State(mult, phase));
+                for (const double phase : kFloatPhases)
+                    CheckFrame(renderer, size.width, size.height, State(mult, phase));
             }
             CheckStill(renderer, size.width, size.height, kPanelShares);
             CheckStill(renderer, size.width, size.height, {-7, 1, 128});

@@ -14,9 +14,8 @@ struct SignCase {
 
 TEST(SignByte, ByteForEachSign) {
     const SignCase cases[] = {
-        {250, 250, 6, 0}, {1, 1, 255, 0},  {300, 44, 212, 0},       {-10, 246, 10, 0},
-        {0, 0, 0, 0},     {256, 0, 0, 0},  {128, 128, 128, 0},      {INT32_MIN, 0, 0, 0},
-        {INT32_MAX, 255, 1, 0},
+        {250, 250, 6, 0}, {1, 1, 255, 0},     {300, 44, 212, 0},    {-10, 246, 10, 0},      {0, 0, 0, 0},
+        {256, 0, 0, 0},   {128, 128, 128, 0}, {INT32_MIN, 0, 0, 0}, {INT32_MAX, 255, 1, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(zuv::SignByte(1.0, c.m), c.positive) << "m " << c.m;
@@ -37,8 +36,8 @@ TEST(SignByte, HugeAndNonFiniteArgumentsCountAsZeroSine) {
 }
 
 TEST(SignByte, FollowsTheSineAcrossPeriods) {
-    EXPECT_EQ(zuv::SignByte(3.0, 1), 1);   // sin(3) > 0
-    EXPECT_EQ(zuv::SignByte(3.2, 1), 255); // sin(3.2) < 0
+    EXPECT_EQ(zuv::SignByte(3.0, 1), 1);    // sin(3) > 0
+    EXPECT_EQ(zuv::SignByte(3.2, 1), 255);  // sin(3.2) < 0
     EXPECT_EQ(zuv::SignByte(-3.2, 1), 1);
 }
 

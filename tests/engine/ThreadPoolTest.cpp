@@ -58,11 +58,13 @@ TEST(ThreadPool, NoMoreThreadsThanAskedOrPieces) {
         for (int round = 0; round < 20; ++round) {
             std::atomic<unsigned> highest{0};
             std::atomic<std::size_t> items{0};
-            pool.Run(c.count, c.grain, [&](std::size_t b, std::size_t e, unsigned slot) {
-                for (unsigned seen = highest; slot > seen && !highest.compare_exchange_weak(seen, slot);) {
-                }
-                items += e - b;
-            }, c.asked);
+            pool.Run(
+                c.count, c.grain,
+                [&](std::size_t b, std::size_t e, unsigned slot) {
+                    for (unsigned seen = highest; slot > seen && !highest.compare_exchange_weak(seen, slot);) {}
+                    items += e - b;
+                },
+                c.asked);
             EXPECT_EQ(items, c.count);
             EXPECT_LT(highest, c.slotsBelow) << "asked " << c.asked << " count " << c.count;
         }

@@ -103,17 +103,18 @@ TEST(AtomicFileWriter, ALinkAnotherUserPlantedInASharedFolderIsRefused) {
         const std::string link = shared + "/mirtolan.ini";
         ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
         ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
-        const int status = test::RunInChild([&] {
-            try {
-                AtomicFileWriter::Replace(link, "new");
-                return 0;
-            } catch (const FileWriteError& error) {
-                return error.Path() == link && error.Declined() &&
-                               error.Reason().find("link") != std::string::npos
-                           ? 1
-                           : 2;
-            }
-        }, true);
+        const int status = test::RunInChild(
+            [&] {
+                try {
+                    AtomicFileWriter::Replace(link, "new");
+                    return 0;
+                } catch (const FileWriteError& error) {
+                    return error.Path() == link && error.Declined() && error.Reason().find("link") != std::string::npos
+                               ? 1
+                               : 2;
+                }
+            },
+            true);
         if (status == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody";
         EXPECT_EQ(status, c.followed ? 0 : 1);
         EXPECT_TRUE(std::filesystem::is_symlink(link));
@@ -179,15 +180,17 @@ TEST_F(AtomicFileWriterSave, AFolderThatRefusesANewFileGetsTheFileRewrittenInPla
         struct stat before {};
         ::stat(path.c_str(), &before);
         if (::geteuid() != 0) ::chmod(dir.Path().c_str(), 0555);
-        const int status = test::RunInChild([&] {
-            try {
-                AtomicFileWriter::CheckSavable(path, c.keptCopy);
-                AtomicFileWriter::Save(path, c.content, c.keptCopy);
-                return 0;
-            } catch (const FileWriteError& error) {
-                return error.Path() == path ? 1 : 2;
-            }
-        }, true);
+        const int status = test::RunInChild(
+            [&] {
+                try {
+                    AtomicFileWriter::CheckSavable(path, c.keptCopy);
+                    AtomicFileWriter::Save(path, c.content, c.keptCopy);
+                    return 0;
+                } catch (const FileWriteError& error) {
+                    return error.Path() == path ? 1 : 2;
+                }
+            },
+            true);
         ::chmod(dir.Path().c_str(), 0755);
         if (status == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody";
         EXPECT_EQ(status, c.expected);
@@ -212,8 +215,8 @@ TEST_F(AtomicFileWriterSave, KilledDuringARewriteInPlaceLeavesAWholeContentToRea
         if (::geteuid() != 0) ::chmod(dir.Path().c_str(), 0555);
         const pid_t pid = ::fork();
         if (pid == 0) {
-            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(test::kNobody) != 0 ||
-                                     ::setuid(test::kNobody) != 0))
+            if (::geteuid() == 0 &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(test::kNobody) != 0 || ::setuid(test::kNobody) != 0))
                 ::_exit(test::kCannotDropPrivileges);
             for (int round = 0;; ++round) {
                 try {
@@ -248,25 +251,29 @@ TEST_F(AtomicFileWriterSave, ACopyLeftByARewriteCutShortIsReadAndKeptUntilASaveS
     EXPECT_EQ(AtomicFileWriter::ReadablePath(path, copy), copy);
     if (::geteuid() != 0) ::chmod(dir.Path().c_str(), 0555);
     constexpr rlim_t kLimit = 64;
-    const int failed = test::RunInChild([&] {
-        const rlimit limit{kLimit, kLimit};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
-        try {
-            AtomicFileWriter::Save(path, std::string(4 * kLimit, 'x'), copy);
-            return 1;
-        } catch (const FileWriteError&) {
-            return 0;
-        }
-    }, true);
+    const int failed = test::RunInChild(
+        [&] {
+            const rlimit limit{kLimit, kLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+            try {
+                AtomicFileWriter::Save(path, std::string(4 * kLimit, 'x'), copy);
+                return 1;
+            } catch (const FileWriteError&) {
+                return 0;
+            }
+        },
+        true);
     EXPECT_EQ(test::ReadFile(copy), whole);
-    const int saved = test::RunInChild([&] {
-        try {
-            AtomicFileWriter::Save(path, "[TForm1]\nEh_Text=700\n", copy);
-            return 0;
-        } catch (const FileWriteError&) {
-            return 1;
-        }
-    }, true);
+    const int saved = test::RunInChild(
+        [&] {
+            try {
+                AtomicFileWriter::Save(path, "[TForm1]\nEh_Text=700\n", copy);
+                return 0;
+            } catch (const FileWriteError&) {
+                return 1;
+            }
+        },
+        true);
     ::chmod(dir.Path().c_str(), 0755);
     if (failed == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody";
     EXPECT_EQ(failed, 0);
@@ -346,7 +353,9 @@ TEST(AtomicFileWriter, WritersAtTheSameTimeLeaveOneWholeFile) {
     constexpr int kRounds = 50;
     const test::TempDir dir;
     const std::string path = dir.File("mirtolan.ini");
-    const auto contentOf = [](int writer) { return std::string(10000 + writer * 1000, static_cast<char>('a' + writer)); };
+    const auto contentOf = [](int writer) {
+        return std::string(10000 + writer * 1000, static_cast<char>('a' + writer));
+    };
     std::vector<pid_t> children;
     for (int writer = 0; writer < kWriters; ++writer) {
         const pid_t pid = ::fork();

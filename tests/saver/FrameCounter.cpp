@@ -27,13 +27,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const xcb_window_t window = named == "root" ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root
-                                               : static_cast<xcb_window_t>(std::strtoul(argv[1], nullptr, 0));
+                                                : static_cast<xcb_window_t>(std::strtoul(argv[1], nullptr, 0));
     std::free(xcb_damage_query_version_reply(
         connection, xcb_damage_query_version(connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
     const std::uint8_t notify = xcb_get_extension_data(connection, &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY;
     const xcb_damage_damage_t damage = xcb_generate_id(connection);
     if (xcb_generic_error_t* error = xcb_request_check(
-            connection, xcb_damage_create_checked(connection, damage, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES))) {
+            connection,
+            xcb_damage_create_checked(connection, damage, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES))) {
         std::fprintf(stderr, "zuv_frame_counter: cannot watch window %s\n", argv[1]);
         std::free(error);
         return 2;
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    const Clock::time_point end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const Clock::time_point end =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     long count = 0;
     while (Clock::now() < end && (enough < 0 || count < enough)) {
         xcb_generic_event_t* event = xcb_poll_for_event(connection);

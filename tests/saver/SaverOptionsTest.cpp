@@ -17,14 +17,14 @@ TEST(SaverOptions, DefaultsAreTheProgramsTickAndNoPictureOption) {
     const SaverOptions options = SaverOptions::Parse({});
     EXPECT_EQ(options.target, Target::kDefault);
     EXPECT_EQ(options.delay, 10000);
-    EXPECT_FALSE(options.fps || options.noShm || options.frames || options.variant || options.kr ||
-                 options.zel || options.gol || options.drift);
+    EXPECT_FALSE(options.fps || options.noShm || options.frames || options.variant || options.kr || options.zel ||
+                 options.gol || options.drift);
 }
 
 TEST(SaverOptions, OneDashOrTwoAsTheHacksTakeThem) {
-    const SaverOptions options = SaverOptions::Parse(
-        {"--window-id", "0x2a", "-delay", "20000", "--fps", "-variant", "3", "-kr", "-5.5", "--zel", "7",
-         "-gol", "1e3", "-drift", "zel", "-frames", "4", "-no-shm"});
+    const SaverOptions options =
+        SaverOptions::Parse({"--window-id", "0x2a", "-delay", "20000", "--fps", "-variant", "3", "-kr", "-5.5", "--zel",
+                             "7", "-gol", "1e3", "-drift", "zel", "-frames", "4", "-no-shm"});
     EXPECT_EQ(options.target, Target::kWindowId);
     EXPECT_EQ(options.windowId, 42u);
     EXPECT_EQ(options.delay, 20000);
@@ -43,10 +43,18 @@ TEST(SaverOptions, WindowIds) {
         const char* text;
         std::optional<std::uint32_t> id;
     };
-    const Case cases[] = {{"123", 123u},        {"0x1A", 26u},         {"0XffFFffFF", 0xffffffffu},
-                          {"4294967295", 0xffffffffu}, {"4294967296", std::nullopt}, {"0", std::nullopt},
-                          {"0x", std::nullopt}, {"-1", std::nullopt},  {"12a", std::nullopt},
-                          {"", std::nullopt},   {" 1", std::nullopt},  {"0x100000000", std::nullopt}};
+    const Case cases[] = {{"123", 123u},
+                          {"0x1A", 26u},
+                          {"0XffFFffFF", 0xffffffffu},
+                          {"4294967295", 0xffffffffu},
+                          {"4294967296", std::nullopt},
+                          {"0", std::nullopt},
+                          {"0x", std::nullopt},
+                          {"-1", std::nullopt},
+                          {"12a", std::nullopt},
+                          {"", std::nullopt},
+                          {" 1", std::nullopt},
+                          {"0x100000000", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(SaverOptions::ParseWindowId(c.text), c.id) << c.text;
 }
 

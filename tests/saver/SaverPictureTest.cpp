@@ -27,10 +27,8 @@ TEST(SaverPicture, ADriftChosenForAZeroMultiplierMakesItTen) {
         Drift drift;
         long double kr, zel, gol;
     };
-    const Case cases[] = {{Drift::kNone, 0, 0, 0},
-                          {Drift::kKr, 10, 0, 0},
-                          {Drift::kZel, 0, 10, 0},
-                          {Drift::kGol, 0, 0, 10}};
+    const Case cases[] = {
+        {Drift::kNone, 0, 0, 0}, {Drift::kKr, 10, 0, 0}, {Drift::kZel, 0, 10, 0}, {Drift::kGol, 0, 0, 10}};
     for (const Case& c : cases) {
         SaverOptions options;
         options.kr = options.zel = options.gol = 0;

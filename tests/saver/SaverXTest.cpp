@@ -28,9 +28,11 @@ struct Picture {
 
     std::vector<std::string> Args() const {
         static const char* const kDrift[] = {"none", "kr", "zel", "gol"};
-        return {"-variant", variant, "-kr", std::to_string(static_cast<double>(kr)), "-zel",
-                std::to_string(static_cast<double>(zel)), "-gol", std::to_string(static_cast<double>(gol)),
-                "-drift", kDrift[static_cast<int>(drift)]};
+        return {"-variant", variant,
+                "-kr",      std::to_string(static_cast<double>(kr)),
+                "-zel",     std::to_string(static_cast<double>(zel)),
+                "-gol",     std::to_string(static_cast<double>(gol)),
+                "-drift",   kDrift[static_cast<int>(drift)]};
     }
 };
 
@@ -69,9 +71,9 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
 class SaverX : public test::XFixture {
 protected:
     long AwaitFrame(xcb_window_t window, const Raster& want) {
-        const auto pixels = AwaitPixels(window, static_cast<std::uint16_t>(want.Width()),
-                                        static_cast<std::uint16_t>(want.Height()),
-                                        [&](const std::vector<std::uint8_t>& got) { return Differences(got, want) == 0; });
+        const auto pixels =
+            AwaitPixels(window, static_cast<std::uint16_t>(want.Width()), static_cast<std::uint16_t>(want.Height()),
+                        [&](const std::vector<std::uint8_t>& got) { return Differences(got, want) == 0; });
         return Differences(pixels, want);
     }
 };
@@ -98,9 +100,9 @@ TEST_F(SaverX, TheWindowShowsTheEnginesFrameForTheSameTick) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const xcb_window_t window = MakeWindow(kWidth, kHeight);
-        SaverProcess saver(Join(Join({"-window-id", Id(window), "-delay", "0", "-frames", std::to_string(c.frames)},
-                                     c.picture.Args()),
-                                c.extra));
+        SaverProcess saver(
+            Join(Join({"-window-id", Id(window), "-delay", "0", "-frames", std::to_string(c.frames)}, c.picture.Args()),
+                 c.extra));
         EXPECT_EQ(AwaitFrame(window, EngineFrame(c.picture, c.frames, kWidth, kHeight)), 0);
         Destroy(window);
         EXPECT_EQ(saver.Wait(), 0) << saver.Errors();
@@ -224,12 +226,11 @@ TEST_F(SaverX, ItEndsWithStatusZero) {
 TEST_F(SaverX, TheScreensaversWindowTakesTheRootsPlace) {
     const Picture picture;
     const xcb_window_t window = MakeWindow(kWidth, kHeight);
-    SaverProcess saver(Join({"-root", "-delay", "0", "-frames", "9"}, picture.Args()),
-                       {"XSCREENSAVER_WINDOW=0x" + [&] {
-                            char hex[16];
-                            std::snprintf(hex, sizeof hex, "%x", window);
-                            return std::string(hex);
-                        }()});
+    SaverProcess saver(Join({"-root", "-delay", "0", "-frames", "9"}, picture.Args()), {"XSCREENSAVER_WINDOW=0x" + [&] {
+                           char hex[16];
+                           std::snprintf(hex, sizeof hex, "%x", window);
+                           return std::string(hex);
+                       }()});
     EXPECT_EQ(AwaitFrame(window, EngineFrame(picture, 9, kWidth, kHeight)), 0);
     Destroy(window);
     EXPECT_EQ(saver.Wait(), 0);
@@ -247,7 +248,8 @@ TEST_F(SaverX, TheFrameRateSitsInTheLowerLeftCorner) {
         for (std::size_t y = 0; y < boxTop; ++y)
             for (std::size_t x = 0; x < kWidth; ++x)
                 for (std::size_t b = 0; b < 3; ++b)
-                    if (got[(y * kWidth + x) * 4 + b] != want.Row(static_cast<std::int32_t>(y))[x * 3 + b]) return false;
+                    if (got[(y * kWidth + x) * 4 + b] != want.Row(static_cast<std::int32_t>(y))[x * 3 + b])
+                        return false;
         return true;
     });
     ASSERT_FALSE(pixels.empty());

@@ -132,8 +132,9 @@ protected:
                 auto title = xcb_get_property_reply(
                     connection_,
                     xcb_get_property(connection_, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64), nullptr);
-                const bool match = title && std::string(static_cast<const char*>(xcb_get_property_value(title)),
-                                                        static_cast<std::size_t>(xcb_get_property_value_length(title))) == name;
+                const bool match =
+                    title && std::string(static_cast<const char*>(xcb_get_property_value(title)),
+                                         static_cast<std::size_t>(xcb_get_property_value_length(title))) == name;
                 std::free(title);
                 // The window tests open zuv's own windows, also titled "Zuv", on the same screen.
                 if (match && StringProperty(children[i], XCB_ATOM_WM_CLASS).rfind(std::string("zuv\0", 4), 0) == 0)

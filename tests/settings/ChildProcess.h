@@ -35,9 +35,9 @@ inline int RunInChild(const std::function<int()>& body, bool dropPrivileges = fa
 
 // Runs `body` as "nobody" and expects exit status 0; skips the test where the system does not
 // let a root process drop its privileges.
-#define EXPECT_REFUSED_AS_NOBODY(body)                                                          \
-    do {                                                                                        \
-        const int childStatus = zuv::test::RunInChild(body, true);                              \
+#define EXPECT_REFUSED_AS_NOBODY(body)                                                               \
+    do {                                                                                             \
+        const int childStatus = zuv::test::RunInChild(body, true);                                   \
         if (childStatus == zuv::test::kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody"; \
-        EXPECT_EQ(childStatus, 0);                                                              \
+        EXPECT_EQ(childStatus, 0);                                                                   \
     } while (false)

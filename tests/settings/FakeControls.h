@@ -20,9 +20,12 @@ class FakeControls : public StoredControls {
 public:
     FakeControls() {
         for (const StoredControl& row : kStoredControls) {
-            if (row.kind == StoredKind::kNumber) numbers[std::string(row.name)] = row.number;
-            else if (row.kind == StoredKind::kTruth) truths[std::string(row.name)] = row.truth;
-            else texts[std::string(row.name)] = row.StartText();
+            if (row.kind == StoredKind::kNumber)
+                numbers[std::string(row.name)] = row.number;
+            else if (row.kind == StoredKind::kTruth)
+                truths[std::string(row.name)] = row.truth;
+            else
+                texts[std::string(row.name)] = row.StartText();
         }
     }
 

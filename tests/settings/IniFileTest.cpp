@@ -52,22 +52,21 @@ TEST(IniFileRead, FindsKeysByTheRules) {
         {"TForm1", "Cvar_Text", "quoted"},  // names without case, first key wins, quotes dropped
         {"TFORM1", "kr_value", "2.5"},      // blanks and tabs around the value dropped
         {"TForm1", "Eh_Text", "single"},
-        {"TForm1", "Mixed", "\"a'"},         // unlike quotes stay
-        {"TForm1", "Equals", "a=b=c"},       // the first "=" ends the key
-        {"TForm1", "Inner", " spaced "},     // the trimming comes before the quotes go
+        {"TForm1", "Mixed", "\"a'"},      // unlike quotes stay
+        {"TForm1", "Equals", "a=b=c"},    // the first "=" ends the key
+        {"TForm1", "Inner", " spaced "},  // the trimming comes before the quotes go
         {"TForm1", "Empty", ""},
         {"TForm1", "Lone", "\""},
         {"TForm1", "Second", std::nullopt},  // only the first of repeated sections counts
         {"TForm1", "Orphan", std::nullopt},
         {"TForm1", "no equals sign here", std::nullopt},
-        {"TForm1", "AfterBroken", "1"},      // "[Broken" is no header
+        {"TForm1", "AfterBroken", "1"},  // "[Broken" is no header
         {"Other", "Last", std::nullopt},
         {"Other", "Cvar_Text", "from another section"},
         {"Missing", "Cvar_Text", std::nullopt},
         {"TForm1", "Absent", std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(file.Read(c.section, c.key), c.value) << c.section << "/" << c.key;
+    for (const auto& c : cases) EXPECT_EQ(file.Read(c.section, c.key), c.value) << c.section << "/" << c.key;
     EXPECT_EQ(file.ReadString("TForm1", "Absent", "fallback"), "fallback");
     EXPECT_EQ(file.ReadString("TForm1", "Empty", "fallback"), "");
 }
@@ -102,12 +101,8 @@ TEST(IniFileRead, CutsALongValueAt2047CharactersNeverInsideOne) {
 
 TEST(IniFileRead, ReadsPastAByteOrderMarkAndEndsLinesAtCrLfOrCr) {
     const char* const cases[] = {
-        "\xef\xbb\xbf[TForm1]\r\nk=v\r\nj=w\r\n",
-        "\xef\xbb\xbf[TForm1]\nk=v\nj=w",
-        "[TForm1]\rk=v\rj=w\r",
-        "\xef\xbb\xbf[TForm1]\rk=v\rj=w",
-        "[TForm1]\rk=v\nj=w\r\n",
-        "\r\n\r[TForm1]\r\rk=v\r\n\rj=w",
+        "\xef\xbb\xbf[TForm1]\r\nk=v\r\nj=w\r\n", "\xef\xbb\xbf[TForm1]\nk=v\nj=w", "[TForm1]\rk=v\rj=w\r",
+        "\xef\xbb\xbf[TForm1]\rk=v\rj=w",         "[TForm1]\rk=v\nj=w\r\n",         "\r\n\r[TForm1]\r\rk=v\r\n\rj=w",
     };
     for (const char* text : cases) {
         const IniFile file = IniFile::FromText(text);
@@ -143,8 +138,7 @@ const WriteCase kWriteCases[] = {
     {"key and section matched without case", "[s]\nK = old\n", "[s]\nk=v\n"},
     {"added after the section's last line", "[S]\na=1\n\n; about T\n[T]\nb=2\n",
      "[S]\na=1\nk=v\n\n; about T\n[T]\nb=2\n"},
-    {"added after the header of a section without keys", "[S]\n; note\n\n[T]\n",
-     "[S]\nk=v\n; note\n\n[T]\n"},
+    {"added after the header of a section without keys", "[S]\n; note\n\n[T]\n", "[S]\nk=v\n; note\n\n[T]\n"},
     {"added with the file's CRLF", "[S]\r\na=1\r\n", "[S]\r\na=1\r\nk=v\r\n"},
     {"added after a last line without end", "[S]\na=1", "[S]\na=1\nk=v\n"},
     {"section added at the end", "; c\n[T]\nb=2\n", "; c\n[T]\nb=2\n[S]\nk=v\n"},
@@ -156,8 +150,8 @@ const WriteCase kWriteCases[] = {
     {"CR-only file: in place", "[S]\rk=old\rx=1", "[S]\rk=v\rx=1"},
     {"each line keeps its own end", "[S]\nk=old\r\nx=1\r", "[S]\nk=v\r\nx=1\r"},
     {"a CR before a CRLF is a line of its own", "[S]\r\r\nk=old\r", "[S]\r\r\nk=v\r"},
-    {"a CR end goes in as CRLF before an empty LF line, which it would join",
-     "[S]\ra=1\n\n[T]\r", "[S]\ra=1\nk=v\r\n\n[T]\r"},
+    {"a CR end goes in as CRLF before an empty LF line, which it would join", "[S]\ra=1\n\n[T]\r",
+     "[S]\ra=1\nk=v\r\n\n[T]\r"},
     {"byte-order mark kept, section found behind it", "\xef\xbb\xbf[S]\nk=old\n", "\xef\xbb\xbf[S]\nk=v\n"},
     {"byte-order mark alone", "\xef\xbb\xbf", "\xef\xbb\xbf[S]\nk=v\n"},
     {"byte-order mark and CR-only", "\xef\xbb\xbf[T]\rb=2", "\xef\xbb\xbf[T]\rb=2\r[S]\rk=v\r"},

@@ -53,11 +53,11 @@ TEST(UserSettingsFilePath, FollowsTheXdgConfigHomeElseHome) {
 }
 
 // Runs `body` as "nobody" and expects it to return 0; skips where root cannot drop privileges.
-#define EXPECT_ZERO_AS_NOBODY(body, what)                                                      \
-    do {                                                                                        \
-        const int childStatus = zuv::test::RunInChild(body, true);                              \
+#define EXPECT_ZERO_AS_NOBODY(body, what)                                                            \
+    do {                                                                                             \
+        const int childStatus = zuv::test::RunInChild(body, true);                                   \
         if (childStatus == zuv::test::kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody"; \
-        EXPECT_EQ(childStatus, 0) << what;                                                      \
+        EXPECT_EQ(childStatus, 0) << what;                                                           \
     } while (false)
 
 // The program in <tmp>/bin, a folder that "nobody" may or may not write.
@@ -89,8 +89,7 @@ TEST_F(ChooseSettingsFileTest, BesideTheProgramWhereItMayBeWrittenOrIsThereElseT
         {"a file already there", false, Beside::kFile, "/cfg", "/home/u", nullptr},
         {"a link already there", false, Beside::kDanglingLink, "/cfg", "/home/u", nullptr},
         {"no XDG_CONFIG_HOME", false, Beside::kNothing, "", "/home/u", "/home/u/.config/zuv/mirtolan.ini"},
-        {"a relative XDG_CONFIG_HOME", false, Beside::kNothing, "cfg", "/home/u",
-         "/home/u/.config/zuv/mirtolan.ini"},
+        {"a relative XDG_CONFIG_HOME", false, Beside::kNothing, "cfg", "/home/u", "/home/u/.config/zuv/mirtolan.ini"},
         {"no home at all", false, Beside::kNothing, "", "", nullptr},
     };
     for (const auto& c : cases) {
@@ -138,8 +137,8 @@ TEST(IsInstalledProgram, SystemFoldersAndTheBinFolderOfAPrefix) {
         {"/opt/zuv/zuv", true},
         {"/bin/zuv", true},
         {"/home/u/.local/bin/zuv", true},
-        {dir.File("prefix/bin/zuv"), true},     // a "share" beside it: an install's prefix
-        {dir.File("build/bin/zuv"), false},     // no "share": a build tree
+        {dir.File("prefix/bin/zuv"), true},  // a "share" beside it: an install's prefix
+        {dir.File("build/bin/zuv"), false},  // no "share": a build tree
         {"/home/u/zuv-1.0/zuv", false},
         {"/home/u/usr/zuv", false},
         {"/usrlocal/zuv", false},

@@ -85,13 +85,15 @@ TEST_F(SettingsStoreTest, AHandEditedFileIsReadByTheRulesAndKeptAroundWhatIsWrit
                     "gol_Value=\r\n"
                     "cizmg_Checked=yes\r\n"
                     "CIZMK_CHECKED=TRUE\r\n"
-                    "Eh_Text=" + longValue + "\r\n"
-                    "junk line without equals\r\n"
-                    "[Later]\r\n"
-                    "x=1");
+                    "Eh_Text=" +
+                        longValue +
+                        "\r\n"
+                        "junk line without equals\r\n"
+                        "[Later]\r\n"
+                        "x=1");
     storage.RestoreSettings();
     EXPECT_EQ(controls.texts["Cvar"], "3");
-    EXPECT_EQ(controls.numbers["kr"], 0);     // "abc" does not convert
+    EXPECT_EQ(controls.numbers["kr"], 0);  // "abc" does not convert
     EXPECT_EQ(controls.numbers["zel"], 2.5L);
     EXPECT_EQ(controls.numbers["gol"], 250);  // empty does not convert
     EXPECT_FALSE(controls.truths["cizmg"]);   // "yes" is no truth value
@@ -113,12 +115,14 @@ TEST_F(SettingsStoreTest, AHandEditedFileIsReadByTheRulesAndKeptAroundWhatIsWrit
               "gol_Value=250\r\n"
               "cizmg_Checked=False\r\n"
               "cizmk_Checked=True\r\n"
-              "Eh_Text=" + longValue + "\r\n"
-              "cizmz_Checked=False\r\n"
-              "Cves_Checked=False\r\n"
-              "junk line without equals\r\n"
-              "[Later]\r\n"
-              "x=1");
+              "Eh_Text=" +
+                  longValue +
+                  "\r\n"
+                  "cizmz_Checked=False\r\n"
+                  "Cves_Checked=False\r\n"
+                  "junk line without equals\r\n"
+                  "[Later]\r\n"
+                  "x=1");
 }
 
 const std::string kChangedFile =
@@ -138,9 +142,9 @@ TEST_F(SettingsStoreTest, RestoreAssignsEveryEntryInListOrderThroughTheSetters) 
     test::WriteFile(path, kChangedFile);
     storage.RestoreSettings();
     const std::vector<std::string> expected = {
-        "SetText Cvar 2",         "SetNumber kr 0.000000",    "SetNumber zel -3.500000",
-        "SetNumber gol 0.000010", "SetTruth cizmg 0",         "SetTruth cizmk 1",
-        "SetTruth cizmz 1",       "SetText Eh 650",           "SetTruth Cves 1"};
+        "SetText Cvar 2",         "SetNumber kr 0.000000", "SetNumber zel -3.500000",
+        "SetNumber gol 0.000010", "SetTruth cizmg 0",      "SetTruth cizmk 1",
+        "SetTruth cizmz 1",       "SetText Eh 650",        "SetTruth Cves 1"};
     EXPECT_EQ(controls.calls, expected);
     EXPECT_EQ(controls.numbers["gol"], 1e-5L);
 }
@@ -161,17 +165,16 @@ TEST_F(SettingsStoreTest, AValueThatAHandlerChangesDuringTheRestoreIsWhatIsSaved
 TEST_F(SettingsStoreTest, AFailingSetterOrAnUnknownEntryEndsOnlyThatEntry) {
     test::WriteFile(path, kChangedFile);
     controls.throwingSetters = {"kr", "cizmk", "Cves"};
-    storage.storedProperties = {"Cvar.Text", "kr.Value",      "Missing.Text", "zel.Value",    "gol.Colour",
-                           "gol",       " gol . value ", "cizmk.Checked", "Eh.TEXT",     "Cves.Checked"};
+    storage.storedProperties = {"Cvar.Text", "kr.Value",      "Missing.Text",  "zel.Value", "gol.Colour",
+                                "gol",       " gol . value ", "cizmk.Checked", "Eh.TEXT",   "Cves.Checked"};
     EXPECT_NO_THROW(storage.RestoreSettings());
     EXPECT_EQ(controls.texts["Cvar"], "2");
     EXPECT_EQ(controls.numbers["zel"], -3.5L);
     EXPECT_EQ(controls.numbers["gol"], 1e-5L);  // blanks around the names, property in any case
     EXPECT_EQ(controls.texts["Eh"], "650");
     const std::vector<std::string> expected = {
-        "SetText Cvar 2",         "SetNumber kr 0.000000", "SetNumber zel -3.500000",
-        "SetNumber gol 0.000010", "SetTruth cizmk 1",      "SetText Eh 650",
-        "SetTruth Cves 1"};
+        "SetText Cvar 2",   "SetNumber kr 0.000000", "SetNumber zel -3.500000", "SetNumber gol 0.000010",
+        "SetTruth cizmk 1", "SetText Eh 650",        "SetTruth Cves 1"};
     EXPECT_EQ(controls.calls, expected);
 
     // The unknown control and properties are skipped on saving too.
@@ -186,10 +189,14 @@ TEST_F(SettingsStoreTest, AStoredVersionBelowZeroBlocksTheRestore) {
     const struct {
         const char* line;  // the FormVersion line, or none
         bool restores;
-    } cases[] = {{"FormVersion=-1\n", false},      {"FormVersion=\"-1\"\n", false},
-                 {"FormVersion=0xFFFFFFFF\n", false}, {"FormVersion=abc\n", true},
-                 {"", true},                       {"FormVersion= 0 \n", true},
-                 {"FormVersion=0x0\n", true},      {"FormVersion=7\n", true}};
+    } cases[] = {{"FormVersion=-1\n", false},
+                 {"FormVersion=\"-1\"\n", false},
+                 {"FormVersion=0xFFFFFFFF\n", false},
+                 {"FormVersion=abc\n", true},
+                 {"", true},
+                 {"FormVersion= 0 \n", true},
+                 {"FormVersion=0x0\n", true},
+                 {"FormVersion=7\n", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         test::WriteFile(path, std::string("[TForm1]\n") + c.line + "Eh_Text=650\n");
@@ -328,20 +335,22 @@ TEST_F(SettingsStoreTest, AWritableFileInAFolderThatRefusesANewFileIsSavedInPlac
     ASSERT_EQ(::mkdir(keep.c_str(), 0777), 0);
     ::chmod(keep.c_str(), 0777);
     if (::geteuid() != 0) ::chmod(dir.Path().c_str(), 0555);
-    const int status = test::RunInChild([&] {
-        test::FakeControls changed;
-        SettingsStore store(changed);
-        store.filePath = path;
-        store.keptCopyPath = keep + "/mirtolan.ini.kept";
-        store.RestoreOnShow();
-        changed.texts["Eh"] = "650";
-        try {
-            store.SaveOnClose();
-        } catch (const SettingsWriteError&) {
-            return 1;
-        }
-        return store.SaveDone() ? 0 : 2;
-    }, true);
+    const int status = test::RunInChild(
+        [&] {
+            test::FakeControls changed;
+            SettingsStore store(changed);
+            store.filePath = path;
+            store.keptCopyPath = keep + "/mirtolan.ini.kept";
+            store.RestoreOnShow();
+            changed.texts["Eh"] = "650";
+            try {
+                store.SaveOnClose();
+            } catch (const SettingsWriteError&) {
+                return 1;
+            }
+            return store.SaveDone() ? 0 : 2;
+        },
+        true);
     ::chmod(dir.Path().c_str(), 0755);
     if (status == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody";
     EXPECT_EQ(status, 0);
@@ -434,14 +443,19 @@ TEST_F(SettingsStoreTest, WhatTheProgramLeavesAloneKeepsItsBytes) {
     const std::string cp1251 = "\xc2\xe0\xf0\xe8\xe0\xed\xf2";  // "Вариант"
     std::string longCyrillic;
     for (int i = 0; i < 3000; ++i) longCyrillic += "\xd0\x96";
-    const std::string before = "\xef\xbb\xbf[TForm1]\r"
-                               "FormVersion=0\r"
-                               "Cvar_Text=" + cp1251 + "\r"
-                               "kr_Value=2.5\r"
-                               "cizmk_Checked=True\r"
-                               "Eh_Text= " + longCyrillic + " \r";
-    const std::string added = "zel_Value=1\rgol_Value=250\rcizmg_Checked=False\rcizmz_Checked=False\r"
-                              "Cves_Checked=False\r";
+    const std::string before =
+        "\xef\xbb\xbf[TForm1]\r"
+        "FormVersion=0\r"
+        "Cvar_Text=" +
+        cp1251 +
+        "\r"
+        "kr_Value=2.5\r"
+        "cizmk_Checked=True\r"
+        "Eh_Text= " +
+        longCyrillic + " \r";
+    const std::string added =
+        "zel_Value=1\rgol_Value=250\rcizmg_Checked=False\rcizmz_Checked=False\r"
+        "Cves_Checked=False\r";
     test::WriteFile(path, before);
     controls.shownText = AsUtf8Edit;
     storage.RestoreSettings();
@@ -512,19 +526,21 @@ TEST_F(SettingsStoreTest, ASaveTheProgramDeclinesSaysWhy) {
                 ::chmod(path.c_str(), 0666);
                 break;
         }
-        const int status = test::RunInChild([&] {
-            storage.RestoreSettings();
-            controls.texts["Cvar"] = std::string(200, 'c');
-            for (int attempt = 0; attempt < 2; ++attempt) {
-                try {
-                    storage.SaveSettings();
-                    return 1;
-                } catch (const SettingsWriteError& error) {
-                    if (error.what() != prefix + c.reason) return 2;
+        const int status = test::RunInChild(
+            [&] {
+                storage.RestoreSettings();
+                controls.texts["Cvar"] = std::string(200, 'c');
+                for (int attempt = 0; attempt < 2; ++attempt) {
+                    try {
+                        storage.SaveSettings();
+                        return 1;
+                    } catch (const SettingsWriteError& error) {
+                        if (error.what() != prefix + c.reason) return 2;
+                    }
                 }
-            }
-            return 0;
-        }, true);
+                return 0;
+            },
+            true);
         if (status == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody";
         EXPECT_EQ(status, 0) << c.name;
     }
@@ -555,7 +571,7 @@ TEST_F(SettingsStoreTest, ARandomFileIsSurvivedAndTheSaveReadsBack) {
 }
 
 TEST_F(SettingsStoreTest, NumbersReadUnderACommaLocaleAndAreWrittenWithAPoint) {
-    const char* const kCommaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "ru_RU.UTF-8",
+    const char* const kCommaLocales[] = {"de_DE.UTF-8", "de_DE.utf8",  "de_DE",       "ru_RU.UTF-8",
                                          "fr_FR.UTF-8", "nl_NL.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8"};
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
     bool found = false;

@@ -140,7 +140,9 @@ constexpr ParseCase kParseCases[] = {
     {"1,5,", ",", false, 0},
     // A separator of more than one byte (U+066B, the Arabic decimal separator, in UTF-8).
     {"2.5", "\xd9\xab", true, 2.5L},
-    {"2\xd9\xab" "5", "\xd9\xab", true, 2.5L},
+    {"2\xd9\xab"
+     "5",
+     "\xd9\xab", true, 2.5L},
     {"2\xd9", "\xd9\xab", false, 0},
 };
 
@@ -156,7 +158,7 @@ TEST(ValueTextNumber, ReadsDecimalTextsAndRefusesTheRest) {
 }
 
 TEST(ValueTextNumber, ReadsWithTheSeparatorOfTheCurrentLocale) {
-    const char* const kCommaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "ru_RU.UTF-8",
+    const char* const kCommaLocales[] = {"de_DE.UTF-8", "de_DE.utf8",  "de_DE",       "ru_RU.UTF-8",
                                          "fr_FR.UTF-8", "nl_NL.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8"};
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
     const char* found = nullptr;
@@ -192,10 +194,9 @@ TEST(ValueTextTruth, ReadsTheTwoNamesInAnyCase) {
     const struct {
         const char* text;
         std::optional<bool> value;
-    } cases[] = {{"True", true},       {"true", true},          {"TRUE", true},
-                 {"False", false},     {"fALSE", false},        {"1", std::nullopt},
-                 {"0", std::nullopt},  {"yes", std::nullopt},   {"", std::nullopt},
-                 {"True ", std::nullopt}, {"Tru", std::nullopt}, {"Truee", std::nullopt}};
+    } cases[] = {{"True", true},     {"true", true},          {"TRUE", true},        {"False", false},
+                 {"fALSE", false},   {"1", std::nullopt},     {"0", std::nullopt},   {"yes", std::nullopt},
+                 {"", std::nullopt}, {"True ", std::nullopt}, {"Tru", std::nullopt}, {"Truee", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(ValueText::ParseTruth(c.text), c.value) << c.text;
     EXPECT_EQ(ValueText::FormatTruth(true), "True");
     EXPECT_EQ(ValueText::FormatTruth(false), "False");
@@ -245,9 +246,8 @@ TEST(ValueTextQuotes, WritingWrapsWhatReadingWouldStrip) {
         const char* text;
         const char* written;
     } cases[] = {
-        {"abc", "abc"},       {"", ""},           {"\"a\"", "\"\"a\"\""}, {"'a'", "\"'a'\""},
-        {"\"", "\"\"\""},     {"'", "\"'\""},     {"\"a'", "\"a'"},       {"a\"", "a\""},
-        {"\"\"", "\"\"\"\""},
+        {"abc", "abc"}, {"", ""},         {"\"a\"", "\"\"a\"\""}, {"'a'", "\"'a'\""},   {"\"", "\"\"\""},
+        {"'", "\"'\""}, {"\"a'", "\"a'"}, {"a\"", "a\""},         {"\"\"", "\"\"\"\""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ValueText::QuoteForWriting(c.text), c.written) << c.text;

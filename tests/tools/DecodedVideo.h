@@ -9,11 +9,11 @@
 namespace zuv {
 
 struct DecodedVideo {
-    std::string codec;       // FFmpeg's name of the stream's codec
+    std::string codec;  // FFmpeg's name of the stream's codec
     int width = 0;
     int height = 0;
-    double frameRate = 0;    // the stream's average rate
-    double duration = 0;     // seconds, the container's
+    double frameRate = 0;                           // the stream's average rate
+    double duration = 0;                            // seconds, the container's
     std::vector<std::vector<std::uint8_t>> frames;  // BGR, rows without padding; Y'CbCr as a player shows it
     long long frameCount = 0;
 

@@ -28,8 +28,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Five frames of variant "3" at 10 x 6, with multipliers that differ in every byte, so a swapped
 // channel shows.
-const std::vector<std::string> kRunArgs = {"frames", "--variant", "3", "--kr", "300", "--zel", "-10", "--gol", "77.9",
-                                           "--size", "10x6", "--count", "5"};
+const std::vector<std::string> kRunArgs = {"frames", "--variant", "3",      "--kr", "300",     "--zel", "-10",
+                                           "--gol",  "77.9",      "--size", "10x6", "--count", "5"};
 // Their states, by hand: the shares are the multipliers cut to whole numbers (kr 300 blue, gol
 // 77.9 green 77, zel -10 red); Mult is the root of the phase times the generator's next draw
 // below 1000, which from a fresh start gives 0, 31, 861, 202, 272 (the root of 2 times 861 is
@@ -62,7 +62,7 @@ TEST_F(ExportTest, ALosslessVideoDecodesToTheEnginesFrames) {
 // FFV1's slices went wrong below 2 pixels a side (2 x 2, 600 x 2 decoded with other bytes,
 // 1 x 4 refused): the lossless files at the smallest and odd sizes, decoded by libavcodec.
 TEST_F(ExportTest, ALosslessVideoIsExactAtTheSmallestAndOddSizes) {
-    const std::pair<std::int32_t, std::int32_t> sizes[] = {{1, 1}, {1, 4}, {4, 1}, {2, 2}, {3, 2},
+    const std::pair<std::int32_t, std::int32_t> sizes[] = {{1, 1}, {1, 4}, {4, 1}, {2, 2},   {3, 2},
                                                            {2, 3}, {4, 4}, {5, 7}, {600, 2}, {2, 600}};
     for (const auto& [width, height] : sizes) {
         for (const char* name : {"v.mkv", "v.mp4"}) {
@@ -103,8 +103,8 @@ TEST_F(ExportTest, AnOddSizedLossyVideoKeepsTheWholePicture) {
     const Bytes expected = EngineFrame(449, 449, FrameState(1, 1, {.blue = 0, .green = 2, .red = 1}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolRun run = Run({"frames", "--size", "449x449", "--kr", "0", "--zel", "1", "--gol", "2", "--count",
-                                 "2", "--crf", "10", "-o", Out(c.name)});
+        const ToolRun run = Run({"frames", "--size", "449x449", "--kr", "0", "--zel", "1", "--gol", "2", "--count", "2",
+                                 "--crf", "10", "-o", Out(c.name)});
         ASSERT_EQ(run.status, 0) << run.err;
         const DecodedVideo video = DecodedVideo::Read(Out(c.name));
         ASSERT_EQ(video.width, c.width);
@@ -120,8 +120,8 @@ TEST_F(ExportTest, AnOddSizedLossyVideoKeepsTheWholePicture) {
                     shown.insert(shown.end(), at, at + 3);
                 } else {
                     beside.insert(beside.end(), at, at + 3);
-                    const auto inside = decoded.begin() +
-                                        3 * (static_cast<std::ptrdiff_t>(std::min(y, 448)) * c.width + std::min(x, 448));
+                    const auto inside = decoded.begin() + 3 * (static_cast<std::ptrdiff_t>(std::min(y, 448)) * c.width +
+                                                               std::min(x, 448));
                     edge.insert(edge.end(), inside, inside + 3);
                 }
             }
@@ -137,7 +137,8 @@ TEST_F(ExportTest, ALossyVideoHasTheFrameCountSizeRateAndDuration) {
     const std::pair<const char*, const char*> cases[] = {{"v.mp4", "h264"}, {"v.mkv", "h264"}, {"v.webm", "vp9"}};
     for (const auto& [name, codec] : cases) {
         SCOPED_TRACE(name);
-        const ToolRun run = Run({"frames", "--size", "32x16", "--count", "10", "--fps", "25", "--crf", "30", "-o", Out(name)});
+        const ToolRun run =
+            Run({"frames", "--size", "32x16", "--count", "10", "--fps", "25", "--crf", "30", "-o", Out(name)});
         ASSERT_EQ(run.status, 0) << run.err;
         const DecodedVideo video = DecodedVideo::Read(Out(name));
         EXPECT_EQ(video.codec, codec);
@@ -157,7 +158,8 @@ TEST_F(ExportTest, APpmStreamIsTheEnginesFrames) {
     std::string expected;
     for (const Bytes& frame : EngineFrames(10, 6, RunStates())) {
         expected += "P6\n10 6\n255\n";
-        for (std::size_t i = 0; i < frame.size(); i += 3) expected += {char(frame[i + 2]), char(frame[i + 1]), char(frame[i])};
+        for (std::size_t i = 0; i < frame.size(); i += 3)
+            expected += {char(frame[i + 2]), char(frame[i + 1]), char(frame[i])};
     }
     EXPECT_EQ(run.out, expected);
 }
@@ -182,10 +184,14 @@ TEST_F(ExportTest, TheDriftStepsEveryHundredFramesAsInTheWindow) {
         long long frame;
         PatternState state;
     } cases[] = {
-        {0, FrameState(0, 0, start)},           {50, FrameState(50, 2500, start)},
-        {51, FrameState(50, 2500, start)},      {99, FrameState(41, 1681, start)},
-        {100, FrameState(42, 1764, firstStep)}, {101, FrameState(43, 1849, firstStep)},
-        {199, FrameState(41, 1681, firstStep)}, {200, FrameState(42, 1764, secondStep)},
+        {0, FrameState(0, 0, start)},
+        {50, FrameState(50, 2500, start)},
+        {51, FrameState(50, 2500, start)},
+        {99, FrameState(41, 1681, start)},
+        {100, FrameState(42, 1764, firstStep)},
+        {101, FrameState(43, 1849, firstStep)},
+        {199, FrameState(41, 1681, firstStep)},
+        {200, FrameState(42, 1764, secondStep)},
         {229, FrameState(47, 2209, secondStep)},
     };
     // The fixture is small enough to be blind: each step must change the picture it is checked by.
@@ -217,7 +223,8 @@ TEST_F(ExportTest, SettingsWithoutAFileTakeTheProgramsOwnFile) {
 TEST_F(ExportTest, ControlCharactersInMessagesAreShownEscaped) {
     // A value that would set the terminal's title, and a file name that would split the line.
     const std::string file = (dir_ / "f.ini").string();
-    std::ofstream(file) << "[TForm1]\nkr_Value=1\x1b]0;owned\x07" "2\n";
+    std::ofstream(file) << "[TForm1]\nkr_Value=1\x1b]0;owned\x07"
+                           "2\n";
     const std::string folder = (dir_ / "no folder").string();
     struct Case {
         std::vector<std::string> args;
@@ -318,14 +325,17 @@ TEST_F(ExportTest, AFailedVideoSaysWhyAndLeavesNoFile) {
     const std::string missing = (dir_ / "none" / "v.mp4").string();
     const Case cases[] = {
         {Out("v.avi"), RLIM_INFINITY, 2,
-         "zuv-render: bad -o '" + Out("v.avi") + "': expected a name ending in .png, .ppm, .mp4, .mkv or .webm, or -\n"},
+         "zuv-render: bad -o '" + Out("v.avi") +
+             "': expected a name ending in .png, .ppm, .mp4, .mkv or .webm, or -\n"},
         {missing, RLIM_INFINITY, 1,
          "zuv-render: cannot write '" + missing + "': folder not writable: No such file or directory\n"},
         {Out("v.mp4"), 2000, 1, "zuv-render: cannot write '" + Out("v.mp4") + "': File too large\n"},
-        {Out("v.webm"), RLIM_INFINITY, 2, "zuv-render: bad -o '" + Out("v.webm") + "': --lossless needs .mp4 or .mkv\n"},
+        {Out("v.webm"), RLIM_INFINITY, 2,
+         "zuv-render: bad -o '" + Out("v.webm") + "': --lossless needs .mp4 or .mkv\n"},
         {Out("v.mkv"), RLIM_INFINITY, 2,
-         "zuv-render: bad -o '" + Out("v.mkv") + "': 16384x16384 is larger than FFmpeg's encoders take: (width + 128) x "
-                                                 "(height + 128) must stay below 268435456, e.g. 16255x16255\n"},
+         "zuv-render: bad -o '" + Out("v.mkv") +
+             "': 16384x16384 is larger than FFmpeg's encoders take: (width + 128) x "
+             "(height + 128) must stay below 268435456, e.g. 16255x16255\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,7 +385,8 @@ TEST_F(ExportTest, AMissingEncoderIsNamedAndTheOldFileStays) {
                               {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
         const ToolRun run = Run(launch);
         EXPECT_EQ(run.status, 1);  // a failure at run time, not a bad command line
-        EXPECT_EQ(run.err, "zuv-render: cannot write '" + Out(c.name) + "': this FFmpeg has no " + c.encoder + " encoder\n");
+        EXPECT_EQ(run.err,
+                  "zuv-render: cannot write '" + Out(c.name) + "': this FFmpeg has no " + c.encoder + " encoder\n");
         EXPECT_EQ(ReadFileText(Out(c.name)), "old");
         EXPECT_EQ(Temporaries(dir_ / "out"), std::vector<std::string>{});
     }
@@ -404,10 +415,8 @@ TEST_F(ExportTest, AVideoDescribesItsColoursToFfprobe) {
         std::string description;  // ffprobe's color_range, color_space, color_transfer, color_primaries
     };
     const Case cases[] = {
-        {"v.mp4", false, "tv,bt709,bt709,bt709"},
-        {"v.mkv", false, "tv,bt709,bt709,bt709"},
-        {"v.webm", false, "tv,bt709,bt709,bt709"},
-        {"v.mp4", true, "pc,gbr,iec61966-2-1,bt709"},
+        {"v.mp4", false, "tv,bt709,bt709,bt709"},     {"v.mkv", false, "tv,bt709,bt709,bt709"},
+        {"v.webm", false, "tv,bt709,bt709,bt709"},    {"v.mp4", true, "pc,gbr,iec61966-2-1,bt709"},
         {"v.mkv", true, "pc,gbr,iec61966-2-1,bt709"},
     };
     for (const Case& c : cases) {
@@ -478,11 +487,14 @@ TEST_F(ExportTest, ALossyVideoIsAsCloseToTheFramesAsFfmpegsOwnConversion) {
 // The y4m stream's samples are ffmpeg's own accurate BT.601 conversion of the PPM stream's
 // frames, at a width that is no multiple of any vector width.
 TEST_F(ExportTest, AY4mStreamHoldsFfmpegsConversionOfThePpmStream) {
-    const std::string frames = std::string("'") + ZUV_RENDER_PATH + "' frames --size 333x77 --count 3 --variant 3 "
+    const std::string frames = std::string("'") + ZUV_RENDER_PATH +
+                               "' frames --size 333x77 --count 3 --variant 3 "
                                "--kr 300 --zel -10 --gol 77.9 -o -";
-    const std::string ours = CommandOutput(frames + " --format y4m | ffmpeg -v error -f yuv4mpegpipe -i - "
+    const std::string ours = CommandOutput(frames +
+                                           " --format y4m | ffmpeg -v error -f yuv4mpegpipe -i - "
                                            "-f rawvideo -");
-    const std::string ffmpegs = CommandOutput(frames + " | ffmpeg -v error -f image2pipe -c:v ppm -i - -vf "
+    const std::string ffmpegs = CommandOutput(frames +
+                                              " | ffmpeg -v error -f image2pipe -c:v ppm -i - -vf "
                                               "scale=out_color_matrix=bt601:out_range=tv:flags=accurate_rnd,"
                                               "format=yuv444p -f rawvideo -");
     ASSERT_EQ(ours.size(), 3u * 333 * 77 * 3);
@@ -526,7 +538,8 @@ TEST_F(ExportTest, ASignalDuringAVideoLeavesNoFile) {
     ::kill(pid, SIGTERM);
     EXPECT_EQ(WaitTool(pid), 143);
     ASSERT_TRUE(writing);
-    EXPECT_EQ(ReadFileText(dir_ / "stderr"), "zuv-render: cannot write '" + Out("v.mkv") + "': interrupted by SIGTERM\n");
+    EXPECT_EQ(ReadFileText(dir_ / "stderr"),
+              "zuv-render: cannot write '" + Out("v.mkv") + "': interrupted by SIGTERM\n");
     EXPECT_EQ(Temporaries(dir_ / "out"), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(Out("v.mkv")));
 }

@@ -28,7 +28,7 @@ protected:
 TEST_F(FileSafetyTest, AFileSizeLimitKeepsTheOldPicture) {
     struct Case {
         std::vector<std::string> args;
-        std::string old;  // the file there before
+        std::string old;   // the file there before
         std::string tail;  // what the line says after the reason
     };
     const std::string png = Out("a.png");
@@ -36,8 +36,7 @@ TEST_F(FileSafetyTest, AFileSizeLimitKeepsTheOldPicture) {
     const Case cases[] = {
         {{"still", "--size", "300x300", "-o", png}, "a.png", ""},
         {{"still", "--size", "300x300", "-o", ppm}, "a.ppm", ""},
-        {{"frames", "--size", "300x300", "--count", "3", "-o", Out("f-%d.ppm")}, "f-0.ppm",
-         "; 0 of 3 frames written"},
+        {{"frames", "--size", "300x300", "--count", "3", "-o", Out("f-%d.ppm")}, "f-0.ppm", "; 0 of 3 frames written"},
     };
     constexpr rlim_t kLimit = 4096;
     for (const Case& c : cases) {
@@ -83,8 +82,8 @@ TEST_F(FileSafetyTest, AnotherUsersLinkInASharedFolderIsRefused) {
         fs::remove(link);
         ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
         ASSERT_EQ(::lchown(link.c_str(), kPlanter, kPlanter), 0);
-        const ToolRun run = Run(Launch({"--reuid=65533", "--regid=65533", "--clear-groups", ZUV_RENDER_PATH,
-                                        "still", "--size", "8x8", "-o", link.string()}),
+        const ToolRun run = Run(Launch({"--reuid=65533", "--regid=65533", "--clear-groups", ZUV_RENDER_PATH, "still",
+                                        "--size", "8x8", "-o", link.string()}),
                                 "/usr/bin/setpriv");
         EXPECT_NE(run.status, 0);
         EXPECT_EQ(run.err, "zuv-render: cannot write '" + link.string() +
@@ -102,8 +101,8 @@ TEST_F(FileSafetyTest, ASeriesThatStopsPartWaySaysHowManyFramesItWrote) {
     fs::create_directory(Out("f-2.ppm"));  // a folder in the third frame's way
     const ToolRun run = Run(Launch({"frames", "--size", "8x8", "--count", "4", "-o", Out("f-%d.ppm")}));
     EXPECT_EQ(run.status, 1);  // a failure at run time
-    EXPECT_EQ(run.err, "zuv-render: cannot write '" + Out("f-2.ppm") +
-                           "': it is not a regular file; 2 of 4 frames written\n");
+    EXPECT_EQ(run.err,
+              "zuv-render: cannot write '" + Out("f-2.ppm") + "': it is not a regular file; 2 of 4 frames written\n");
     EXPECT_TRUE(fs::is_regular_file(Out("f-1.ppm")));
     EXPECT_FALSE(fs::exists(Out("f-3.ppm")));
 }

@@ -20,13 +20,11 @@ struct UsageCase {
 TEST(FuzzRegressionTest, UsageErrorsQuoteControlCharactersAsEscapes) {
     const UsageCase cases[] = {
         {{"still\n"}, "unknown command 'still\\n': expected still or frames"},
-        {{"\r\x01\x01\x01\x01\x01"},
-         "unknown command '\\r\\x01\\x01\\x01\\x01\\x01': expected still or frames"},
+        {{"\r\x01\x01\x01\x01\x01"}, "unknown command '\\r\\x01\\x01\\x01\\x01\\x01': expected still or frames"},
         {{"still", "--size", "3\tx4"}, "bad --size '3\\tx4': expected WxH with positive numbers"},
         {{"still", "--bad\x7f"}, "unknown option '--bad\\x7f'"},
         {{"still", "--kr", "1e30\n"}, "bad --kr '1e30\\n': expected a real number"},
-        {{"frames", "-o", "f\n%q.png"},
-         "bad -o 'f\\n%q.png': unsupported field '%q': use %d, %Nd or %0Nd"},
+        {{"frames", "-o", "f\n%q.png"}, "bad -o 'f\\n%q.png': unsupported field '%q': use %d, %Nd or %0Nd"},
     };
     for (const UsageCase& c : cases) {
         try {

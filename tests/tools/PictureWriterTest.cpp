@@ -34,8 +34,7 @@ Raster TwoByTwo() {
 }
 
 // RGB of TwoByTwo, top row first.
-const std::vector<std::uint8_t> kTwoByTwoRgb = {0x03, 0x02, 0x01, 0x13, 0x12, 0x11,
-                                                0x23, 0x22, 0x21, 0x33, 0x32, 0x31};
+const std::vector<std::uint8_t> kTwoByTwoRgb = {0x03, 0x02, 0x01, 0x13, 0x12, 0x11, 0x23, 0x22, 0x21, 0x33, 0x32, 0x31};
 
 std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -78,10 +77,14 @@ TEST(PictureWriterFormatTest, ExtensionDecidesIgnoringCase) {
         std::optional<PictureFormat> format;
     };
     const Case cases[] = {
-        {"a.png", PictureFormat::kPng}, {"dir.x/A.PnG", PictureFormat::kPng},
-        {"a.ppm", PictureFormat::kPpm}, {"A.PPM", PictureFormat::kPpm},
-        {"a.jpg", std::nullopt},       {"png", std::nullopt},
-        {"a.png.gz", std::nullopt},    {"a.pgm", std::nullopt},
+        {"a.png", PictureFormat::kPng},
+        {"dir.x/A.PnG", PictureFormat::kPng},
+        {"a.ppm", PictureFormat::kPpm},
+        {"A.PPM", PictureFormat::kPpm},
+        {"a.jpg", std::nullopt},
+        {"png", std::nullopt},
+        {"a.png.gz", std::nullopt},
+        {"a.pgm", std::nullopt},
         {"", std::nullopt},
     };
     for (const Case& c : cases) {

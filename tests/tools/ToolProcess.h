@@ -42,7 +42,7 @@ struct ToolLaunch {
     int stdoutFd = -1;                 // used instead of stdoutPath when set
     std::filesystem::path stderrPath;
     rlim_t fileSizeLimit = RLIM_INFINITY;
-    rlim_t addressSpaceLimit = RLIM_INFINITY;  // bytes of memory the child may map
+    rlim_t addressSpaceLimit = RLIM_INFINITY;                      // bytes of memory the child may map
     std::vector<std::pair<std::string, std::string>> environment;  // set in the child only
 };
 
@@ -60,10 +60,9 @@ inline pid_t StartTool(const ToolLaunch& launch, const std::string& program = ZU
     const rlimit memory{launch.addressSpaceLimit, launch.addressSpaceLimit};
     ::setrlimit(RLIMIT_AS, &memory);
     for (const auto& [name, value] : launch.environment) ::setenv(name.c_str(), value.c_str(), 1);
-    const int out = launch.stdoutFd >= 0 ? launch.stdoutFd
-                    : launch.stdoutPath.empty()
-                        ? ::open("/dev/null", O_WRONLY)
-                        : ::open(launch.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = launch.stdoutFd >= 0        ? launch.stdoutFd
+                    : launch.stdoutPath.empty() ? ::open("/dev/null", O_WRONLY)
+                                                : ::open(launch.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(launch.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);

@@ -48,8 +48,8 @@ Bytes ExpectedPpm(const Raster& raster) {
 }
 
 std::uint32_t BigEndian32(const Bytes& bytes, std::size_t at) {
-    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
-           std::uint32_t{bytes[at + 2]} << 8 | std::uint32_t{bytes[at + 3]};
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+           std::uint32_t{bytes[at + 3]};
 }
 
 struct RunResult {
@@ -78,8 +78,7 @@ protected:
 
 TEST_F(ZuvRenderTest, StillPpmIsTheEnginesPicture) {
     // Multipliers that differ in every byte, so a swapped channel shows.
-    const RunResult run =
-        Run("still --size 7x5 --kr 300 --zel -10 --gol 77.9 -o '" + (dir_ / "s.ppm").string() + "'");
+    const RunResult run = Run("still --size 7x5 --kr 300 --zel -10 --gol 77.9 -o '" + (dir_ / "s.ppm").string() + "'");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     Raster raster(7, 5);
@@ -90,14 +89,15 @@ TEST_F(ZuvRenderTest, StillPpmIsTheEnginesPicture) {
 
 TEST_F(ZuvRenderTest, FramesAreTheTicksFromAFreshStart) {
     std::filesystem::create_directory(dir_ / "dir");
-    const RunResult run = Run("frames --size 5x4 --count 3 --variant 4 --threads 2 -o '" +
-                              (dir_ / "dir" / "f-%02d.ppm").string() + "'");
+    const RunResult run =
+        Run("frames --size 5x4 --count 3 --variant 4 --threads 2 -o '" + (dir_ / "dir" / "f-%02d.ppm").string() + "'");
     ASSERT_EQ(run.status, 0) << run.err;
 
     // Variant "4" at the start-up shares (0, 250, 1): Mult is the phase squared plus the
     // generator's next draw below their sum, 251, which from a fresh start gives 0, 7, 216.
     const ColourShares shares{.blue = 0, .green = 250, .red = 1};
-    const auto expected = EngineFrames(5, 4, {FrameState(0, 0, shares), FrameState(1, 8, shares), FrameState(2, 220, shares)});
+    const auto expected =
+        EngineFrames(5, 4, {FrameState(0, 0, shares), FrameState(1, 8, shares), FrameState(2, 220, shares)});
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         Raster raster(5, 4);

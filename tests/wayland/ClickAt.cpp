@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
     long window = 0;
     long x = 0;
     long y = 0;
-    if (argc != 4 || !ParseNumber(argv[1], 1, UINT32_MAX, window) ||
-        !ParseNumber(argv[2], 0, INT16_MAX, x) || !ParseNumber(argv[3], 0, INT16_MAX, y)) {
+    if (argc != 4 || !ParseNumber(argv[1], 1, UINT32_MAX, window) || !ParseNumber(argv[2], 0, INT16_MAX, x) ||
+        !ParseNumber(argv[3], 0, INT16_MAX, y)) {
         std::fprintf(stderr, "usage: click-at WINDOW_ID X Y\n");
         return 2;
     }
@@ -49,11 +49,10 @@ int main(int argc, char** argv) {
         event.root_y = event.event_y;
         event.same_screen = 1;
         event.state = press ? 0 : XCB_BUTTON_MASK_1;  // the button is down as it is let go
-        const xcb_void_cookie_t cookie =
-            xcb_send_event_checked(connection, 0, event.event, XCB_EVENT_MASK_NO_EVENT,
-                                   reinterpret_cast<const char*>(&event));
-        const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-            xcb_request_check(connection, cookie), &std::free);
+        const xcb_void_cookie_t cookie = xcb_send_event_checked(connection, 0, event.event, XCB_EVENT_MASK_NO_EVENT,
+                                                                reinterpret_cast<const char*>(&event));
+        const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(xcb_request_check(connection, cookie),
+                                                                               &std::free);
         if (error) sent = false;
     }
     xcb_disconnect(connection);

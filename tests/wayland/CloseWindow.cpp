@@ -40,11 +40,10 @@ int main(int argc, char** argv) {
     message.type = Atom(connection, "WM_PROTOCOLS");
     message.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
-    const xcb_void_cookie_t sent =
-        xcb_send_event_checked(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
-                               reinterpret_cast<const char*>(&message));
-    const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-        xcb_request_check(connection, sent), &std::free);
+    const xcb_void_cookie_t sent = xcb_send_event_checked(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
+                                                          reinterpret_cast<const char*>(&message));
+    const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(xcb_request_check(connection, sent),
+                                                                           &std::free);
     xcb_disconnect(connection);
     if (error || message.type == XCB_ATOM_NONE || message.data.data32[0] == XCB_ATOM_NONE) {
         std::fprintf(stderr, "close-window: cannot send to window %s\n", argv[1]);

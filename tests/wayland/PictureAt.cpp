@@ -48,8 +48,8 @@ bool Number(const char* text, int& value) {
 std::string Mismatch(const Picture& screen, const Picture& picture, int left, int top) {
     char text[160];
     if (left + picture.width > screen.width || top + picture.height > screen.height) {
-        std::snprintf(text, sizeof text, "a %dx%d picture at %d,%d does not fit the %dx%d screen",
-                      picture.width, picture.height, left, top, screen.width, screen.height);
+        std::snprintf(text, sizeof text, "a %dx%d picture at %d,%d does not fit the %dx%d screen", picture.width,
+                      picture.height, left, top, screen.width, screen.height);
         return text;
     }
     const int block = std::min({kBlock, picture.width, picture.height});
@@ -63,10 +63,9 @@ std::string Mismatch(const Picture& screen, const Picture& picture, int left, in
                 const png_byte* expected = picture.At(x, y);
                 const png_byte* shown = screen.At(left + x, top + y);
                 if (!std::equal(expected, expected + 3, shown)) {
-                    std::snprintf(text, sizeof text,
-                                  "screen pixel %d,%d is %d,%d,%d, the picture's %d,%d is %d,%d,%d",
-                                  left + x, top + y, shown[0], shown[1], shown[2], x, y,
-                                  expected[0], expected[1], expected[2]);
+                    std::snprintf(text, sizeof text, "screen pixel %d,%d is %d,%d,%d, the picture's %d,%d is %d,%d,%d",
+                                  left + x, top + y, shown[0], shown[1], shown[2], x, y, expected[0], expected[1],
+                                  expected[2]);
                     return text;
                 }
             }

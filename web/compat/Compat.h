@@ -14,13 +14,13 @@
 #include <type_traits>
 namespace std {
 template <class To, class From>
-    requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>)
-To bit_cast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>) To
+    bit_cast(const From& from)
+noexcept {
     To to;
     memcpy(&to, &from, sizeof to);
     return to;
 }
-
 
 inline to_chars_result to_chars(char* first, char* last, long double value, chars_format format, int precision) {
     if (format != chars_format::fixed) return {last, errc::invalid_argument};
