@@ -6,6 +6,8 @@
 //
 // zuv_startup_bench [--program-cores=LIST] [--zuv=PATH] [--saver=PATH] [benchmark flags]
 // (--zuv and --saver time other builds of the programs, e.g. an older one kept for comparison.)
+// Run it under a session bus (`dbus-run-session -- zuv_startup_bench`), as on a desktop: without
+// one Qt starts dbus-launch on every start, 10-20 ms that no user pays.
 // The programs run on --program-cores (default 0,1); Xvfb and the benchmark on the other cores.
 #include <benchmark/benchmark.h>
 
@@ -111,6 +113,8 @@ int main(int argc, char** argv) {
         if (!theirs) others.push_back(c);
     }
     if (!others.empty()) zuv::bench::PinSelf(others);
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    benchmark::AddCustomContext("session_bus", bus != nullptr && *bus != 0 ? "yes" : "none (Qt launches one each start)");
 
     benchmark::RegisterBenchmark("Startup/zuv", StartToFirstFrame, std::vector<std::string>{zuvPath})
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
