@@ -1,0 +1,128 @@
+// Start-up as the user sees it: from just before exec to the moment the X server holds the
+// first whole frame, for zuv (its 600 x 600 window) and zuv-saver (-root on a 600 x 600
+// screen). DAMAGE on the root window sees every drawing on the screen; a frame is whole when
+// the pixels drawn since exec add up to the frame's area. Each repetition is a new process
+// (new loader, new caches) on the same server; take the median.
+//
+// zuv_startup_bench [--program-cores=LIST] [--zuv=PATH] [--saver=PATH] [benchmark flags]
+// (--zuv and --saver time other builds of the programs, e.g. an older one kept for comparison.)
+// Run it under a session bus (`dbus-run-session -- zuv_startup_bench`), as on a desktop: without
+// one Qt starts dbus-launch on every start, 10-20 ms that no user pays.
+// The programs run on --program-cores (default 0,1); Xvfb and the benchmark on the other cores.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "DamageCounter.h"
+#include "Spawn.h"
+#include "XUser.h"
+#include "XvfbScreen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+constexpr int kSide = 600;
+constexpr milliseconds kStartTimeout{20000};
+
+std::vector<int> programCores = {0, 1};
+std::string zuvPath = ZUV_PROGRAM_PATH;
+std::string saverPath = ZUV_SAVER_PATH;
+
+// A fresh HOME per run, so no settings file from an earlier one changes what starts.
+class TemporaryHome {
+public:
+    TemporaryHome() {
+        char pattern[] = "/tmp/zuv-startup-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+        fs::create_directories(path_ / "runtime");
+        fs::permissions(path_ / "runtime", fs::perms::owner_all);
+    }
+    ~TemporaryHome() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TemporaryHome(const TemporaryHome&) = delete;
+    TemporaryHome& operator=(const TemporaryHome&) = delete;
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void StartToFirstFrame(benchmark::State& state, const std::vector<std::string>& argv) {
+    zuv::bench::XvfbScreen screen(kSide, kSide);
+    zuv::bench::XUser user(screen.Display());
+    for (auto _ : state) {
+        TemporaryHome home;
+        zuv::bench::DamageCounter damage(user.Connection(), user.Root());
+        damage.WaitQuiet(milliseconds(50), milliseconds(2000));
+        damage.Reset();
+        zuv::bench::SpawnOptions options;
+        options.argv = argv;
+        options.environment = zuv::bench::EnvironmentWith(
+            {"DISPLAY=" + screen.Display(), "QT_QPA_PLATFORM=xcb", "HOME=" + home.Path().string(),
+             "XDG_CONFIG_HOME=" + (home.Path() / "config").string(),
+             "XDG_RUNTIME_DIR=" + (home.Path() / "runtime").string()});
+        options.cores = programCores;
+        options.silent = true;
+        const auto start = steady_clock::now();
+        const pid_t pid = zuv::bench::Spawn(options);
+        const auto deadline = start + kStartTimeout;
+        while (damage.Pixels() < std::int64_t{kSide} * kSide && steady_clock::now() < deadline)
+            damage.CountUntil(steady_clock::now() + milliseconds(1));
+        const auto end = steady_clock::now();
+        zuv::bench::Stop(pid);
+        if (end >= deadline) {
+            state.SkipWithError("no whole frame reached the X server");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--program-cores=", 0) == 0)
+            programCores = zuv::bench::ParseCoreList(arg.substr(16));
+        else if (arg.rfind("--zuv=", 0) == 0)
+            zuvPath = arg.substr(6);
+        else if (arg.rfind("--saver=", 0) == 0)
+            saverPath = arg.substr(8);
+        else
+            rest.push_back(argv[i]);
+    }
+    std::vector<int> others;
+    for (const int c : zuv::bench::AllowedCores()) {
+        bool theirs = false;
+        for (const int p : programCores) theirs = theirs || p == c;
+        if (!theirs) others.push_back(c);
+    }
+    if (!others.empty()) zuv::bench::PinSelf(others);
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    benchmark::AddCustomContext("session_bus", bus != nullptr && *bus != 0 ? "yes" : "none (Qt launches one each start)");
+
+    benchmark::RegisterBenchmark("Startup/zuv", StartToFirstFrame, std::vector<std::string>{zuvPath})
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
+    benchmark::RegisterBenchmark("Startup/zuv-saver", StartToFirstFrame,
+                                 std::vector<std::string>{saverPath, "-root", "-delay", "10000"})
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
