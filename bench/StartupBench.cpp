@@ -70,10 +70,10 @@ void StartToFirstFrame(benchmark::State& state, const std::vector<std::string>& 
         damage.Reset();
         zuv::bench::SpawnOptions options;
         options.argv = argv;
-        options.environment = zuv::bench::EnvironmentWith(
-            {"DISPLAY=" + screen.Display(), "QT_QPA_PLATFORM=xcb", "HOME=" + home.Path().string(),
-             "XDG_CONFIG_HOME=" + (home.Path() / "config").string(),
-             "XDG_RUNTIME_DIR=" + (home.Path() / "runtime").string()});
+        options.environment = zuv::bench::EnvironmentWith({"DISPLAY=" + screen.Display(), "QT_QPA_PLATFORM=xcb",
+                                                           "HOME=" + home.Path().string(),
+                                                           "XDG_CONFIG_HOME=" + (home.Path() / "config").string(),
+                                                           "XDG_RUNTIME_DIR=" + (home.Path() / "runtime").string()});
         options.cores = programCores;
         options.silent = true;
         const auto start = steady_clock::now();
@@ -114,13 +114,20 @@ int main(int argc, char** argv) {
     }
     if (!others.empty()) zuv::bench::PinSelf(others);
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    benchmark::AddCustomContext("session_bus", bus != nullptr && *bus != 0 ? "yes" : "none (Qt launches one each start)");
+    benchmark::AddCustomContext("session_bus",
+                                bus != nullptr && *bus != 0 ? "yes" : "none (Qt launches one each start)");
 
     benchmark::RegisterBenchmark("Startup/zuv", StartToFirstFrame, std::vector<std::string>{zuvPath})
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(15);
     benchmark::RegisterBenchmark("Startup/zuv-saver", StartToFirstFrame,
                                  std::vector<std::string>{saverPath, "-root", "-delay", "10000"})
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(15);
     int count = static_cast<int>(rest.size());
     benchmark::Initialize(&count, rest.data());
     benchmark::RunSpecifiedBenchmarks();

@@ -57,14 +57,13 @@ std::int64_t DetectProcessorTargets() {
 
     // Each target needs a group of features, each group includes the one below it.
     const bool ssse3 = AllSet(edx1, Bit(25) | Bit(26)) && AllSet(ecx1, Bit(0) | Bit(9));
-    const bool sse4 = ssse3 && AllSet(ecx1, Bit(19) | Bit(20) | Bit(1) | Bit(25));  // + CLMUL, AES
-    const bool avx2 = sse4 && AllSet(ecx1, Bit(28) | Bit(29) | Bit(12))  // AVX, F16C, FMA
-                      && AllSet(ecxExt, Bit(5))                           // LZCNT
-                      && AllSet(ebx7, Bit(5) | Bit(3) | Bit(8));          // AVX2, BMI, BMI2
+    const bool sse4 = ssse3 && AllSet(ecx1, Bit(19) | Bit(20) | Bit(1) | Bit(25));            // + CLMUL, AES
+    const bool avx2 = sse4 && AllSet(ecx1, Bit(28) | Bit(29) | Bit(12))                       // AVX, F16C, FMA
+                      && AllSet(ecxExt, Bit(5))                                               // LZCNT
+                      && AllSet(ebx7, Bit(5) | Bit(3) | Bit(8));                              // AVX2, BMI, BMI2
     const bool avx3 = avx2 && AllSet(ebx7, Bit(16) | Bit(17) | Bit(28) | Bit(30) | Bit(31));  // F DQ CD BW VL
     // VBMI, VBMI2, GFNI, VAES, VPCLMULQDQ, VNNI, BITALG, VPOPCNTDQ
-    const bool avx3dl =
-        avx3 && AllSet(ecx7, Bit(1) | Bit(6) | Bit(8) | Bit(9) | Bit(10) | Bit(11) | Bit(12) | Bit(14));
+    const bool avx3dl = avx3 && AllSet(ecx7, Bit(1) | Bit(6) | Bit(8) | Bit(9) | Bit(10) | Bit(11) | Bit(12) | Bit(14));
 
     std::int64_t bits = 0;
     if (ssse3) bits |= HWY_SSSE3;
@@ -78,8 +77,8 @@ std::int64_t DetectProcessorTargets() {
         std::uint32_t xcr0 = 0, high = 0;
         __asm__ volatile(".byte 0x0F, 0x01, 0xD0" : "=a"(xcr0), "=d"(high) : "c"(0));
         const std::int64_t wide512 = HWY_AVX3 | HWY_AVX3_DL;
-        if (!AllSet(xcr0, Bit(1) | Bit(2))) bits &= ~(HWY_AVX2 | wide512);      // XMM, YMM
-        if (!AllSet(xcr0, Bit(5) | Bit(6) | Bit(7))) bits &= ~wide512;          // opmask, ZMM
+        if (!AllSet(xcr0, Bit(1) | Bit(2))) bits &= ~(HWY_AVX2 | wide512);  // XMM, YMM
+        if (!AllSet(xcr0, Bit(5) | Bit(6) | Bit(7))) bits &= ~wide512;      // opmask, ZMM
     } else {
         bits &= ~(HWY_AVX2 | HWY_AVX3 | HWY_AVX3_DL);
     }
@@ -90,8 +89,8 @@ std::int64_t DetectProcessorTargets() {
     std::int64_t bits = 0;
     const unsigned long hw = getauxval(AT_HWCAP);
     const unsigned long hw2 = getauxval(AT_HWCAP2);
-    constexpr unsigned long kAes = 1ul << 3, kSve = 1ul << 22;        // HWCAP_AES, HWCAP_SVE
-    constexpr unsigned long kSve2 = 1ul << 1, kSveAes = 1ul << 2;     // HWCAP2_SVE2, HWCAP2_SVEAES
+    constexpr unsigned long kAes = 1ul << 3, kSve = 1ul << 22;     // HWCAP_AES, HWCAP_SVE
+    constexpr unsigned long kSve2 = 1ul << 1, kSveAes = 1ul << 2;  // HWCAP2_SVE2, HWCAP2_SVEAES
     if (hw & kAes) bits |= HWY_NEON;
     if (hw & kSve) bits |= HWY_SVE;
     if ((hw2 & kSve2) && (hw2 & kSveAes)) bits |= HWY_SVE2;
