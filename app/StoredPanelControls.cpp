@@ -14,31 +14,27 @@
 
 namespace zuv {
 
-namespace {
-
-struct Binding {
-    const char* name;  // a row of zuv::kStoredControls
-    QWidget* (*widget)(const SettingsPanel&);
-};
-
-// One widget a row: a setting added to the table gets its widget here.
-const Binding kWidgets[] = {
-    {"Cvar", [](const SettingsPanel& p) -> QWidget* { return p.VariantBox(); }},
-    {"Eh", [](const SettingsPanel& p) -> QWidget* { return p.SizeEdit(); }},
-    {"kr", [](const SettingsPanel& p) -> QWidget* { return p.KrEdit(); }},
-    {"zel", [](const SettingsPanel& p) -> QWidget* { return p.ZelEdit(); }},
-    {"gol", [](const SettingsPanel& p) -> QWidget* { return p.GolEdit(); }},
-    {"cizmk", [](const SettingsPanel& p) -> QWidget* { return p.DriftKrRadio(); }},
-    {"cizmz", [](const SettingsPanel& p) -> QWidget* { return p.DriftZelRadio(); }},
-    {"cizmg", [](const SettingsPanel& p) -> QWidget* { return p.DriftGolRadio(); }},
-    {"Cves", [](const SettingsPanel& p) -> QWidget* { return p.FullScreenBox(); }},
-};
-
-}  // namespace
-
+// One widget a row, found by what the row is: a setting added to the table gets its widget here.
 QWidget* StoredPanelControls::WidgetOf(const SettingsPanel& panel, std::string_view control) {
-    for (const Binding& binding : kWidgets)
-        if (control == binding.name) return binding.widget(panel);
+    for (const StoredControl& row : kStoredControls) {
+        if (row.name != control) continue;
+        if (row.multiplier == &PanelMultipliers::kr) return panel.KrEdit();
+        if (row.multiplier == &PanelMultipliers::zel) return panel.ZelEdit();
+        if (row.multiplier == &PanelMultipliers::gol) return panel.GolEdit();
+        switch (row.drift) {
+            case DriftColour::kKr:
+                return panel.DriftKrRadio();
+            case DriftColour::kZel:
+                return panel.DriftZelRadio();
+            case DriftColour::kGol:
+                return panel.DriftGolRadio();
+            case DriftColour::kNone:
+                break;
+        }
+        if (row.name == kVariantControl) return panel.VariantBox();
+        if (row.name == kSizeControl) return panel.SizeEdit();
+        if (row.name == kFullScreenControl) return panel.FullScreenBox();
+    }
     return nullptr;
 }
 
