@@ -8,6 +8,7 @@
 #include <string>
 
 #include "PageModel.h"
+#include "StoredControlTable.h"
 #include "PatternState.h"
 
 namespace {
@@ -67,10 +68,13 @@ EMSCRIPTEN_KEEPALIVE const char* zuv_settings_text(int* length) {
 // The panel as the page shows it, in JSON.
 EMSCRIPTEN_KEEPALIVE const char* zuv_panel() {
     const zuv::web::PageModel& m = Model();
-    return Out("{\"variant\":" + JsonText(m.Variant()) + ",\"kr\":" + JsonText(m.EditText("kr")) +
-               ",\"zel\":" + JsonText(m.EditText("zel")) + ",\"gol\":" + JsonText(m.EditText("gol")) +
-               ",\"size\":" + JsonText(m.SizeText()) + ",\"drift\":" + std::to_string(static_cast<int>(m.Drift())) +
-               ",\"fullScreen\":" + (m.FullScreen() ? "true" : "false") +
+    // The multiplier edits by their rows' names, as the page's script knows them.
+    std::string edits;
+    for (const zuv::StoredControl& row : zuv::kStoredControls)
+        if (row.multiplier != nullptr)
+            edits += ",\"" + std::string(row.name) + "\":" + JsonText(m.EditText(std::string(row.name)));
+    return Out("{\"variant\":" + JsonText(m.Variant()) + edits + ",\"size\":" + JsonText(m.SizeText()) + ",\"drift\":" +
+               std::to_string(static_cast<int>(m.Drift())) + ",\"fullScreen\":" + (m.FullScreen() ? "true" : "false") +
                ",\"running\":" + (m.Running() ? "true" : "false") + ",\"width\":" + std::to_string(m.Width()) +
                ",\"height\":" + std::to_string(m.Height()) + ",\"error\":" + JsonText(m.LastError()) + "}");
 }
