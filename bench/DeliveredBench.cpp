@@ -9,22 +9,38 @@
 // benchmark's, not zuv's. zuv runs on --program-cores (default 0,1); Xvfb and the benchmark on
 // the other cores this process may use.
 //
+// Beside them, what the engine alone costs for the same frames, so that the window's share is
+// seen: the animation's own frames (variant "1" from the start, as "Старт !" runs it) rendered
+// by the engine's Renderer into a raster of the X server's layout, in this process on
+// --program-cores with as many threads as zuv has there:
+//   BM_EngineBackToBack  frames one after another (the engine benchmark's measure)
+//   BM_EnginePaced       a frame every 10 ms, as the frame timer asks: caches and threads
+//                        gone cold between frames, as in the window, but nothing delivered
+// Their cpu_ms_per_frame is this process's CPU (all threads) per frame.
+//
 // Flags besides Google Benchmark's: --zuv=PATH (default: the zuv of this build tree),
 // --seconds=S counted (default 5), --warmup=S after the start (default 2), --program-cores=LIST.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "AnimationTick.h"
 #include "DamageCounter.h"
 #include "FindRaisedFrame.h"
+#include "PatternState.h"
 #include "ProcessStats.h"
+#include "Random.h"
+#include "Raster.h"
+#include "Renderer.h"
 #include "Spawn.h"
 #include "WindowPixels.h"
 #include "XUser.h"
@@ -81,6 +97,10 @@ bool PanelShownCentred(const zuv::bench::XUser& user, xcb_window_t window) {
     const auto panel = zuv::bench::FindRaisedFrame(shot, kPanelWidth, kPanelHeight);
     const Point centred = CentredPanel(user, window);
     return panel && panel->x == centred.x && panel->y == centred.y;
+}
+
+steady_clock::duration seconds(double s) {
+    return std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(s));
 }
 
 constexpr milliseconds kStartTimeout{30000};
@@ -170,9 +190,6 @@ Delivered Run(int screenWidth, int screenHeight, bool fullScreen) {
     const Point start = OnPanel(user, window, kStartButton);
     user.Click(window, start.x, start.y);
 
-    const auto seconds = [](double s) {
-        return std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(s));
-    };
     damage.Reset();
     damage.CountUntil(steady_clock::now() + seconds(options.warmup));
     if (damage.Pixels() == 0) throw std::runtime_error("the animation did not start");
@@ -236,6 +253,75 @@ BENCHMARK(BM_Delivered)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The engine's part of the frames above, measured in this process (see the top).
+double ProcessCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void EngineFrames(benchmark::State& state, bool paced) {
+    const Options& options = Settings();
+    const std::vector<int> ownCores = zuv::bench::AllowedCores();
+    // The renderer's threads start on the program's cores and stay there.
+    zuv::bench::PinSelf(options.programCores);
+    {
+        zuv::Raster raster(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                           zuv::PixelLayout::kBgrx32);
+        zuv::Renderer renderer;
+        zuv::PatternState animation;
+        animation.shares = {.blue = 0, .green = 250, .red = 1};  // the panel's start-up colours
+        zuv::Random random;
+        const auto tick = [&] {
+            zuv::RunTick("1", animation, random,
+                         [&](const zuv::PatternState& frame) { renderer.RenderFrame(raster, frame); });
+        };
+        tick();  // the first frame of a size builds the angle cache, as the window's still does
+        constexpr auto kInterval = milliseconds(10);
+        // The window's warm-up, in frames: the counting starts at the same point of the animation.
+        const auto warmupFrames = static_cast<std::int64_t>(options.warmup / 0.01);
+        for (std::int64_t i = 0; i < warmupFrames; ++i) tick();
+        double cpu = 0;
+        std::int64_t frames = 0;
+        for (auto _ : state) {
+            const auto begin = steady_clock::now();
+            const auto deadline = begin + seconds(options.seconds);
+            const double cpuBefore = ProcessCpuSeconds();
+            frames = 0;
+            for (auto next = begin; steady_clock::now() < deadline; ++frames) {
+                if (paced) {
+                    std::this_thread::sleep_until(next);
+                    next += kInterval;
+                }
+                tick();
+            }
+            cpu = ProcessCpuSeconds() - cpuBefore;
+            const double wall = std::chrono::duration<double>(steady_clock::now() - begin).count();
+            state.SetIterationTime(wall / static_cast<double>(frames));
+        }
+        state.counters["fps"] = static_cast<double>(frames) / options.seconds;
+        state.counters["cpu_ms_per_frame"] = cpu * 1000 / static_cast<double>(frames);
+        state.counters["threads"] = renderer.Threads();
+    }
+    zuv::bench::PinSelf(ownCores);
+}
+
+void BM_EngineBackToBack(benchmark::State& state) { EngineFrames(state, false); }
+void BM_EnginePaced(benchmark::State& state) { EngineFrames(state, true); }
+
+// The window sizes of the cases above.
+void WindowSizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"w", "h"})
+        ->Args({600, 600})
+        ->Args({1920, 1080})
+        ->Args({3840, 2160})
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_EngineBackToBack)->Apply(WindowSizes);
+BENCHMARK(BM_EnginePaced)->Apply(WindowSizes);
 
 std::string JoinCores(const std::vector<int>& cores) {
     std::string text;
