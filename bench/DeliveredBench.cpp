@@ -9,14 +9,15 @@
 // benchmark's, not zuv's. zuv runs on --program-cores (default 0,1); Xvfb and the benchmark on
 // the other cores this process may use.
 //
-// Beside them, what the engine alone costs for the same frames, so that the window's share is
-// seen: the animation's own frames (variant "1" from the start, as "Старт !" runs it) rendered
-// by the engine's Renderer into a raster of the X server's layout, in this process on
-// --program-cores with as many threads as zuv has there:
-//   BM_EngineBackToBack  frames one after another (the engine benchmark's measure)
-//   BM_EnginePaced       a frame every 10 ms, as the frame timer asks: caches and threads
-//                        gone cold between frames, as in the window, but nothing delivered
-// Their cpu_ms_per_frame is this process's CPU (all threads) per frame.
+// Right after each run, what the engine alone costs for the same frames, so that the window's
+// share is seen: the animation's own frames (variant "1" from the start, as "Старт !" runs it,
+// the warm-up skipped) rendered by the engine's Renderer into a raster of the window's size
+// and the X server's layout, in this process on --program-cores, with as many threads as zuv
+// has there; CPU per frame, all threads:
+//   engine_ms         frames one after another (the engine benchmark's measure)
+//   engine_paced_ms   a frame every 10 ms, as the frame timer asks: caches and threads gone
+//                     cold between frames, as in the window, but nothing delivered
+//   x_engine          cpu_ms_per_frame / engine_ms
 //
 // Flags besides Google Benchmark's: --zuv=PATH (default: the zuv of this build tree),
 // --seconds=S counted (default 5), --warmup=S after the start (default 2), --program-cores=LIST.
@@ -222,6 +223,61 @@ Delivered Run(int screenWidth, int screenHeight, bool fullScreen) {
     return result;
 }
 
+// The engine's part of a window's frames, measured in this process (see the top).
+double ProcessCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct EngineCost {
+    double backToBackCpuMs = 0;
+    double pacedCpuMs = 0;
+};
+
+// The renderer's CPU per frame, all threads, for the animation's frames at this size.
+EngineCost EngineFrames(int width, int height) {
+    const Options& options = Settings();
+    const std::vector<int> ownCores = zuv::bench::AllowedCores();
+    // The renderer's threads start on the program's cores and stay there.
+    zuv::bench::PinSelf(options.programCores);
+    EngineCost cost;
+    {
+        zuv::Raster raster(width, height, zuv::PixelLayout::kBgrx32);
+        zuv::Renderer renderer;
+        zuv::PatternState animation;
+        animation.shares = {.blue = 0, .green = 250, .red = 1};  // the panel's start-up colours
+        zuv::Random random;
+        const auto tick = [&] {
+            zuv::RunTick("1", animation, random,
+                         [&](const zuv::PatternState& frame) { renderer.RenderFrame(raster, frame); });
+        };
+        tick();  // the first frame of a size builds the angle cache, as the window's still does
+        constexpr auto kInterval = milliseconds(10);
+        // The window's warm-up, in frames: the counting starts where the window's does.
+        const auto warmupFrames = static_cast<std::int64_t>(options.warmup / 0.01);
+        for (std::int64_t i = 0; i < warmupFrames; ++i) tick();
+        const auto cpuMsPerFrame = [&](bool paced) {
+            const auto begin = steady_clock::now();
+            const auto deadline = begin + seconds(options.seconds);
+            const double cpuBefore = ProcessCpuSeconds();
+            std::int64_t frames = 0;
+            for (auto next = begin; steady_clock::now() < deadline; ++frames) {
+                if (paced) {
+                    std::this_thread::sleep_until(next);
+                    next += kInterval;
+                }
+                tick();
+            }
+            return (ProcessCpuSeconds() - cpuBefore) * 1000 / static_cast<double>(frames);
+        };
+        cost.backToBackCpuMs = cpuMsPerFrame(false);
+        cost.pacedCpuMs = cpuMsPerFrame(true);
+    }
+    zuv::bench::PinSelf(ownCores);
+    return cost;
+}
+
 void BM_Delivered(benchmark::State& state) {
     const auto width = static_cast<int>(state.range(0));
     const auto height = static_cast<int>(state.range(1));
@@ -238,6 +294,11 @@ void BM_Delivered(benchmark::State& state) {
             state.counters["hwm_mb"] = static_cast<double>(d.memory.peakKb) / kKbPerMb;
             state.counters["w"] = d.window.width;
             state.counters["h"] = d.window.height;
+            // Right after the window's run, so that both see the same load on the machine.
+            const EngineCost engine = EngineFrames(d.window.width, d.window.height);
+            state.counters["engine_ms"] = engine.backToBackCpuMs;
+            state.counters["engine_paced_ms"] = engine.pacedCpuMs;
+            state.counters["x_engine"] = d.cpuMsPerFrame / engine.backToBackCpuMs;
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
             break;
@@ -253,75 +314,6 @@ BENCHMARK(BM_Delivered)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-
-// The engine's part of the frames above, measured in this process (see the top).
-double ProcessCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-void EngineFrames(benchmark::State& state, bool paced) {
-    const Options& options = Settings();
-    const std::vector<int> ownCores = zuv::bench::AllowedCores();
-    // The renderer's threads start on the program's cores and stay there.
-    zuv::bench::PinSelf(options.programCores);
-    {
-        zuv::Raster raster(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                           zuv::PixelLayout::kBgrx32);
-        zuv::Renderer renderer;
-        zuv::PatternState animation;
-        animation.shares = {.blue = 0, .green = 250, .red = 1};  // the panel's start-up colours
-        zuv::Random random;
-        const auto tick = [&] {
-            zuv::RunTick("1", animation, random,
-                         [&](const zuv::PatternState& frame) { renderer.RenderFrame(raster, frame); });
-        };
-        tick();  // the first frame of a size builds the angle cache, as the window's still does
-        constexpr auto kInterval = milliseconds(10);
-        // The window's warm-up, in frames: the counting starts at the same point of the animation.
-        const auto warmupFrames = static_cast<std::int64_t>(options.warmup / 0.01);
-        for (std::int64_t i = 0; i < warmupFrames; ++i) tick();
-        double cpu = 0;
-        std::int64_t frames = 0;
-        for (auto _ : state) {
-            const auto begin = steady_clock::now();
-            const auto deadline = begin + seconds(options.seconds);
-            const double cpuBefore = ProcessCpuSeconds();
-            frames = 0;
-            for (auto next = begin; steady_clock::now() < deadline; ++frames) {
-                if (paced) {
-                    std::this_thread::sleep_until(next);
-                    next += kInterval;
-                }
-                tick();
-            }
-            cpu = ProcessCpuSeconds() - cpuBefore;
-            const double wall = std::chrono::duration<double>(steady_clock::now() - begin).count();
-            state.SetIterationTime(wall / static_cast<double>(frames));
-        }
-        state.counters["fps"] = static_cast<double>(frames) / options.seconds;
-        state.counters["cpu_ms_per_frame"] = cpu * 1000 / static_cast<double>(frames);
-        state.counters["threads"] = renderer.Threads();
-    }
-    zuv::bench::PinSelf(ownCores);
-}
-
-void BM_EngineBackToBack(benchmark::State& state) { EngineFrames(state, false); }
-void BM_EnginePaced(benchmark::State& state) { EngineFrames(state, true); }
-
-// The window sizes of the cases above.
-void WindowSizes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"w", "h"})
-        ->Args({600, 600})
-        ->Args({1920, 1080})
-        ->Args({3840, 2160})
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-}
-BENCHMARK(BM_EngineBackToBack)->Apply(WindowSizes);
-BENCHMARK(BM_EnginePaced)->Apply(WindowSizes);
 
 std::string JoinCores(const std::vector<int>& cores) {
     std::string text;

@@ -2,7 +2,10 @@
 # Frames the real program delivers to an X server: builds zuv and zuv_delivered_bench in a
 # Release build and runs the benchmark, which starts its own Xvfb screens. It runs twice: zuv
 # on cores 0 and 1 (the server and the benchmark on the others), then zuv on every core, all
-# shared; the CPU a frame costs should not grow with the cores (idle threads sleep).
+# shared; the CPU a frame costs should not grow with the cores (idle threads sleep). After
+# each window the engine alone renders the same frames on the same cores, back to back
+# (engine_ms) and one every 10 ms (engine_paced_ms); x_engine is the window's CPU per frame
+# over engine_ms.
 # --program-cores=LIST runs once, on those cores.
 #
 #   scripts/bench-delivered.sh                     five runs of each case, 5 s counted in each
