@@ -1,6 +1,7 @@
 #include "PictureBox.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -13,9 +14,19 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "AnimationSequence.h"
+
 namespace zuv {
 
-PictureBox::PictureBox(zuv::Renderer& renderer, QWidget* parent) : QWidget(parent), renderer_(renderer) {
+namespace {
+
+// Half the frame interval: the other half is for the put and the server's copy.
+constexpr double kFrameRenderBudgetSeconds = zuv::AnimationSequence::kFrameIntervalMs / 1000.0 / 2;
+
+}  // namespace
+
+PictureBox::PictureBox(zuv::Renderer& renderer, QWidget* parent)
+    : QWidget(parent), renderer_(renderer), frameThreads_(renderer.Threads(), kFrameRenderBudgetSeconds) {
     // The picture covers the whole widget after every size change; skip the erase.
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Presses on other widgets go to them alone; the application sees them all.
@@ -55,8 +66,12 @@ void PictureBox::Resize(int width, int height) {
 void PictureBox::Render(const zuv::PixelView& view) const {
     if (view.Empty()) return;
     if (frame_) {
+        renderer_.SetThreadLimit(frameThreads_.Threads());
+        const auto begin = std::chrono::steady_clock::now();
         renderer_.RenderFrame(view, *frame_);
+        frameThreads_.Rendered(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
     } else {
+        renderer_.SetThreadLimit(0);
         renderer_.RenderStill(view, stillShares_);
     }
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "ColourShares.h"
+#include "PacedThreads.h"
 #include "PatternState.h"
 #include "Raster.h"
 #include "Renderer.h"
@@ -29,6 +30,10 @@ namespace zuv {
 // own is kept, and a frame costs its render and nothing more. Otherwise (a device pixel ratio
 // above 1, another format) it is rendered into a bitmap of its own and drawn from there, each
 // pixel a block of device pixels, never smoothed.
+//
+// The frames of the animation come one a timer interval apart, and are rendered on as few of
+// the renderer's threads as keep a render within half the interval (PacedThreads); a still
+// picture is rendered on all.
 class PictureBox : public QWidget {
     Q_OBJECT
 
@@ -60,6 +65,9 @@ public:
     std::int64_t DirectPaints() const { return directPaints_; }
     std::int64_t BitmapPaints() const { return bitmapPaints_; }
 
+    // The threads the next frame is rendered on.
+    unsigned FrameThreads() const { return frameThreads_.Threads(); }
+
 signals:
     void Clicked();
     void DoubleClicked();
@@ -79,6 +87,7 @@ private:
     void PaintIntoStore(QImage& image, const QRegion& dirty);
 
     zuv::Renderer& renderer_;
+    mutable zuv::PacedThreads frameThreads_;
     std::optional<zuv::PatternState> frame_;  // none: the still picture of stillShares_
     zuv::ColourShares stillShares_;
     int width_ = 0;

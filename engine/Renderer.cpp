@@ -120,7 +120,8 @@ bool Renderer::Render(const PixelView& view, FrameJob frame) {
     frame.patterns = patterns_.data();
     const std::int32_t cy = cache.Cy();
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(pixels / kPixelsPerThread, 1, pool_.Threads()));
+    const unsigned most = threadLimit_ == 0 ? pool_.Threads() : std::min(threadLimit_, pool_.Threads());
+    const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(pixels / kPixelsPerThread, 1, most));
     pool_.Run(
         cache.Rows(), kRowGrain,
         [&](std::size_t begin, std::size_t end, unsigned slot) {

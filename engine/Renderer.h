@@ -43,6 +43,11 @@ public:
 
     unsigned Threads() const { return threads_; }
 
+    // At most this many threads (0: all of them) render the pictures that follow; the angle
+    // cache of a new size is still built on all. For frames paced an interval apart, whose
+    // threads cost a wake and cold caches each (PacedThreads).
+    void SetThreadLimit(unsigned threads) { threadLimit_ = threads; }
+
     // The cores this process may run on (under taskset or a cpuset fewer than the machine
     // has): the thread count that threads == 0 asks for, before the bound.
     static unsigned UsableCores();
@@ -58,6 +63,7 @@ private:
     const PolarCache& CacheFor(std::int32_t width, std::int32_t height, PolarCache& scratch);
 
     unsigned threads_;
+    unsigned threadLimit_ = 0;
     ThreadPool pool_;
     PolarCache cache_;
     std::vector<std::uint8_t> patterns_;  // PatternTable of the render's colours

@@ -352,6 +352,15 @@ TEST(RendererSweep, ThreadCounts) {
     }
 }
 
+// A frame large enough to share among three threads, on fewer of them, and limits beyond the pool.
+TEST(RendererSweep, ThreadLimits) {
+    zuv::Renderer renderer(3);
+    for (const unsigned limit : {1u, 2u, 3u, 0u, 1000u}) {
+        renderer.SetThreadLimit(limit);
+        CheckFrame(renderer, 1100, 720, State(std::sqrt(3.0) * 500, 3.0));
+    }
+}
+
 TEST(RendererSweep, AbsurdThreadCountsAreBounded) {
     zuv::Renderer renderer(1000000);
     EXPECT_LE(renderer.Threads(), zuv::Renderer::kMaxThreads);
