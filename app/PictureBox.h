@@ -65,9 +65,6 @@ public:
     std::int64_t DirectPaints() const { return directPaints_; }
     std::int64_t BitmapPaints() const { return bitmapPaints_; }
 
-    // The threads the next frame is rendered on.
-    unsigned FrameThreads() const { return frameThreads_.Threads(); }
-
 signals:
     void Clicked();
     void DoubleClicked();
