@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <new>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #ifdef __linux__
@@ -67,18 +69,39 @@ void Renderer::RenderStill(const PixelView& view, const ColourShares& shares) {
     std::uint8_t colour[2][3];
     Colours(colour, shares);
     PatternTable::Build(colour, view.layout, patterns_.data());
-    if (!Render(view, frame)) ReferenceRenderer::RenderStill(view, shares);
+    if (!Render(view, frame, view.height, 0)) ReferenceRenderer::RenderStill(view, shares);
 }
 
-void Renderer::RenderFrame(const PixelView& view, const PatternState& state) {
-    CheckView(view);
+namespace {
+
+FrameJob AnimatedFrame(const PatternState& state) {
     FrameJob frame;
     frame.phase = state.phase;
     frame.mult = state.mult;
+    return frame;
+}
+
+}  // namespace
+
+void Renderer::RenderFrame(const PixelView& view, const PatternState& state) {
+    CheckView(view);
     std::uint8_t colour[2][3];
     Colours(colour, state.shares);
     PatternTable::Build(colour, view.layout, patterns_.data());
-    if (!Render(view, frame)) ReferenceRenderer::RenderFrame(view, state);
+    if (!Render(view, AnimatedFrame(state), view.height, 0)) ReferenceRenderer::RenderFrame(view, state);
+}
+
+void Renderer::RenderFrameRows(const PixelView& band, std::int32_t frameHeight, std::int32_t top,
+                               const PatternState& state) {
+    CheckView(band);
+    if (top < 0 || band.height < 0 || top > frameHeight - std::max(band.height, 0)) {
+        throw std::invalid_argument("Rows " + std::to_string(top) + " ... " + std::to_string(top + band.height - 1) +
+                                    " are not rows of a frame " + std::to_string(frameHeight) + " rows high");
+    }
+    std::uint8_t colour[2][3];
+    Colours(colour, state.shares);
+    PatternTable::Build(colour, band.layout, patterns_.data());
+    if (!Render(band, AnimatedFrame(state), frameHeight, top)) throw std::bad_alloc();
 }
 
 const PolarCache& Renderer::CacheFor(std::int32_t width, std::int32_t height, PolarCache& scratch) {
@@ -92,10 +115,14 @@ const PolarCache& Renderer::CacheFor(std::int32_t width, std::int32_t height, Po
     return target;
 }
 
-bool Renderer::Render(const PixelView& view, FrameJob frame) {
+bool Renderer::Render(const PixelView& view, FrameJob frame, std::int32_t frameHeight, std::int32_t top) {
     if (view.Empty()) return true;
     const std::int32_t width = view.width;
-    const std::int32_t height = view.height;
+    const std::int32_t height = frameHeight;
+    // The frame's row y, or null outside the view's rows.
+    const auto rowAt = [&](std::int32_t y) -> std::uint8_t* {
+        return y >= top && y - top < view.height ? view.Row(y - top) : nullptr;
+    };
     PolarCache scratch;
     const PolarCache* found = nullptr;
     try {
@@ -119,7 +146,7 @@ bool Renderer::Render(const PixelView& view, FrameJob frame) {
     frame.layout = view.layout;
     frame.patterns = patterns_.data();
     const std::int32_t cy = cache.Cy();
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(view.height);
     const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(pixels / kPixelsPerThread, 1, pool_.Threads()));
     pool_.Run(
         cache.Rows(), kRowGrain,
@@ -131,10 +158,10 @@ bool Renderer::Render(const PixelView& view, FrameJob frame) {
                 row.thetaFloat = cache.ThetaFloat(j);
                 row.radius = cache.Radius(j);
                 row.dy = dy;
-                row.out = cy + dy < height ? view.Row(cy + dy) : nullptr;
-                row.mirror = dy != 0 && mirror ? view.Row(cy - dy) : nullptr;
-                RowKernel::Render(frame, row);
-                if (dy == 0 || mirror) continue;
+                row.out = cy + dy < height ? rowAt(cy + dy) : nullptr;
+                row.mirror = dy != 0 && mirror ? rowAt(cy - dy) : nullptr;
+                if (row.out != nullptr || row.mirror != nullptr) RowKernel::Render(frame, row);
+                if (dy == 0 || mirror || rowAt(cy - dy) == nullptr) continue;
                 // The mirror did not hold: the row above gets angles of its own.
                 double* angles = angles_[slot].data() + PolarCache::kPad;
                 for (std::int32_t x = 0; x < width; ++x) {
@@ -144,7 +171,7 @@ bool Renderer::Render(const PixelView& view, FrameJob frame) {
                 above.theta = angles;
                 above.radius = row.radius;
                 above.dy = dy;
-                above.out = view.Row(cy - dy);
+                above.out = rowAt(cy - dy);
                 RowKernel::Render(frame, above);
             }
         },

@@ -38,6 +38,12 @@ public:
 
     void RenderStill(const PixelView& view, const ColourShares& shares);
     void RenderFrame(const PixelView& view, const PatternState& state);
+    // Rows top ... top + band.height - 1 of the frame of band.width x frameHeight pixels, into
+    // band (its row 0 the frame's row top): the bytes of those rows of RenderFrame's picture.
+    // For a front end that renders one frame in bands on several workers, each with a renderer
+    // of its own (the cache is the whole frame's). Throws std::invalid_argument for a band
+    // outside the frame, std::bad_alloc when the cache cannot be had.
+    void RenderFrameRows(const PixelView& band, std::int32_t frameHeight, std::int32_t top, const PatternState& state);
     void RenderStill(Raster& raster, const ColourShares& shares) { RenderStill(raster.View(), shares); }
     void RenderFrame(Raster& raster, const PatternState& state) { RenderFrame(raster.View(), state); }
 
@@ -53,8 +59,9 @@ public:
     void ForgetMirror() { cache_.ForgetMirror(); }
 
 private:
-    // False when no cache could be had (out of memory); the view is then untouched.
-    bool Render(const PixelView& view, FrameJob frame);
+    // False when no cache could be had (out of memory); the view is then untouched. The view
+    // holds rows top ... top + view.height - 1 of a picture frameHeight rows high.
+    bool Render(const PixelView& view, FrameJob frame, std::int32_t frameHeight, std::int32_t top);
     const PolarCache& CacheFor(std::int32_t width, std::int32_t height, PolarCache& scratch);
 
     unsigned threads_;

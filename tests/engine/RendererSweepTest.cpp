@@ -341,6 +341,70 @@ TEST(RendererSweep, UpperRowsWithoutTheMirror) {
     });
 }
 
+// A frame rendered in bands, as the web page's workers render it: each band is exactly those
+// rows of the whole frame, whether it lies above, below or across the centre row, with and
+// without the mirror, and the bytes after each row untouched.
+TEST(RendererSweep, BandsOfAFrameAreItsRows) {
+    struct Band {
+        int top, rows;
+    };
+    struct Case {
+        Size size;
+        Band bands[6];
+    };
+    // 81 rows: the centre row is 40; 80 rows: 40 too, one row below it fewer.
+    const Case cases[] = {
+        {{96, 81}, {{0, 81}, {0, 40}, {40, 41}, {30, 20}, {40, 1}, {80, 1}}},
+        {{96, 80}, {{0, 80}, {0, 27}, {27, 27}, {54, 26}, {0, 1}, {79, 1}}},
+        {{7, 3}, {{0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {0, 3}}},
+    };
+    const zuv::PatternState states[] = {State(2500.0, 50.0), State(1e7, 3.0), State(std::sqrt(7.0) * 999, 1e6)};
+    OnEveryPath([&] {
+        for (const bool forgetMirror : {false, true}) {
+            for (const Case& c : cases) {
+                zuv::Renderer renderer(2);
+                zuv::Raster warm(c.size.width, c.size.height);
+                renderer.RenderStill(warm, {1, 2, 3});  // the cache of the whole frame, kept
+                if (forgetMirror) renderer.ForgetMirror();
+                for (const zuv::PatternState& st : states) {
+                    for (const zuv::PixelLayout layout : kLayouts) {
+                        Picture whole(c.size.width, c.size.height, layout);
+                        zuv::ReferenceRenderer::RenderFrame(whole.view, st);
+                        for (const Band& band : c.bands) {
+                            Picture rows(c.size.width, band.rows, layout);
+                            renderer.RenderFrameRows(rows.view, c.size.height, band.top, st);
+                            Picture expected(c.size.width, band.rows, layout);
+                            const std::size_t stride = expected.view.stride;
+                            for (int y = 0; y < band.rows; ++y) {
+                                std::memcpy(expected.view.Row(y), whole.view.Row(band.top + y),
+                                            static_cast<std::size_t>(c.size.width) * zuv::BytesPerPixel(layout));
+                            }
+                            ASSERT_EQ(stride, whole.view.stride);
+                            EXPECT_TRUE(SameBytes(rows, expected)) << "rows " << band.top << " +" << band.rows
+                                                                   << (forgetMirror ? " without the mirror " : " ")
+                                                                   << Describe(c.size.width, c.size.height, st);
+                        }
+                    }
+                }
+            }
+        }
+    });
+}
+
+// A band that is not rows of its frame is refused before a byte is written.
+TEST(RendererSweep, BandsOutsideTheirFrameAreRefused) {
+    const struct {
+        int top, rows, frameHeight;
+    } cases[] = {{-1, 2, 10}, {9, 2, 10}, {0, 11, 10}, {10, 1, 10}, {0, 1, 0}};
+    zuv::Renderer renderer(1);
+    for (const auto& c : cases) {
+        Picture rows(8, c.rows, zuv::PixelLayout::kBgrx32);
+        EXPECT_THROW(renderer.RenderFrameRows(rows.view, c.frameHeight, c.top, State(1.0, 1.0)), std::invalid_argument)
+            << c.top << " +" << c.rows << " of " << c.frameHeight;
+        EXPECT_EQ(rows.bytes, std::vector<std::uint8_t>(rows.bytes.size(), kFill));
+    }
+}
+
 TEST(RendererSweep, ThreadCounts) {
     for (const unsigned threads : {1u, 2u, 3u, 8u, 0u}) {
         zuv::Renderer renderer(threads);
