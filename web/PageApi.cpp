@@ -113,15 +113,47 @@ EMSCRIPTEN_KEEPALIVE int zuv_start() {
 }
 EMSCRIPTEN_KEEPALIVE int zuv_stop() { return Model().Stop(); }
 EMSCRIPTEN_KEEPALIVE void zuv_keep_drifted() { Model().KeepDrifted(); }
+// render: 0 none, 1 rendered here, 2 left to the page's workers (zuv_frame_state).
 EMSCRIPTEN_KEEPALIVE int zuv_tick(int render) {
     try {
-        return Model().Tick(render != 0);
+        return Model().Tick(render != 0, render != 2);
     } catch (const std::exception&) {
         // A drift step that cannot load a share (a multiplier past 64 bits): the desktop shows
         // its error and goes on; so does the page, without a box every second.
         return 0;
     }
 }
+// The state of the last frame shown, for the workers: Phase, Mult, blue, green, red shares.
+EMSCRIPTEN_KEEPALIVE const double* zuv_frame_state() {
+    static double values[5];
+    const zuv::PatternState& s = Model().FrameState();
+    values[0] = s.phase;
+    values[1] = s.mult;
+    values[2] = s.shares.blue;
+    values[3] = s.shares.green;
+    values[4] = s.shares.red;
+    return values;
+}
+// The last frame shown drawn here, when the workers could not.
+EMSCRIPTEN_KEEPALIVE void zuv_draw_frame() { Model().DrawFrame(); }
+EMSCRIPTEN_KEEPALIVE double zuv_drawn() { return static_cast<double>(Model().Drawn()); }
+
+// In a worker: rows top ... top + rows - 1 of that frame as RGBA (rows * width * 4 bytes), or
+// null when they cannot be had (out of memory); the main thread then draws the frame itself.
+EMSCRIPTEN_KEEPALIVE const unsigned char* zuv_render_rows(int width, int height, int top, int rows, double phase,
+                                                          double mult, int blue, int green, int red) {
+    static zuv::web::BandRenderer bands;
+    zuv::PatternState state;
+    state.phase = phase;
+    state.mult = mult;
+    state.shares = {.blue = blue, .green = green, .red = red};
+    try {
+        return bands.Render(width, height, top, rows, state).Data();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 EMSCRIPTEN_KEEPALIVE const unsigned char* zuv_pixels() { return Model().Pixels(); }
 EMSCRIPTEN_KEEPALIVE int zuv_width() { return Model().Width(); }
 EMSCRIPTEN_KEEPALIVE int zuv_height() { return Model().Height(); }

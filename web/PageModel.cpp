@@ -153,6 +153,7 @@ bool PageModel::SetPictureSize(std::int32_t width, std::int32_t height) {
     try {
         Raster next(width, height, PixelLayout::kBgrx32);
         rgba_ = std::move(next);
+        ++drawn_;
         lastError_.clear();
         return true;
     } catch (const std::exception& error) {
@@ -164,10 +165,9 @@ bool PageModel::SetPictureSize(std::int32_t width, std::int32_t height) {
     return false;
 }
 
-// The engine writes blue, green, red, 0xFF; a canvas takes red, green, blue, alpha. A pixel a
-// 32-bit word, which clang turns into SIMD128 code: 1.3 ms of a 4K frame in Node against 2.8 ms
-// byte by byte (one core, measured beside the page's benchmark).
-void PageModel::ToRgba(Raster& raster) {
+// A pixel a 32-bit word, which clang turns into SIMD128 code: 1.3 ms of a 4K frame in Node
+// against 2.8 ms byte by byte (one core, measured beside the page's benchmark).
+void ToRgba(Raster& raster) {
     for (std::int32_t y = 0; y < raster.Height(); ++y) {
         std::uint8_t* row = raster.Row(y);
         for (std::int32_t x = 0; x < raster.Width(); ++x) {
@@ -183,6 +183,7 @@ void PageModel::DrawStill() {
     try {
         renderer_.RenderStill(rgba_, zuv::LoadShares(multipliers_));
         ToRgba(rgba_);
+        ++drawn_;
         lastError_.clear();
     } catch (const std::exception& error) {
         lastError_ = error.what();  // a multiplier that cannot load: the picture stays
@@ -205,7 +206,13 @@ void PageModel::KeepDrifted() {
     drift_ = DriftColour::kNone;
 }
 
-bool PageModel::Tick(bool render) {
+void PageModel::DrawFrame() {
+    renderer_.RenderFrame(rgba_, frame_);
+    ToRgba(rgba_);
+    ++drawn_;
+}
+
+bool PageModel::Tick(bool render, bool drawHere) {
     if (!running_) return false;
     bool rendered = false;
     if (drift_ != DriftColour::kNone && ticks_ > 0 && ticks_ % AnimationSequence::kTicksPerDrift == 0) {
@@ -213,12 +220,23 @@ bool PageModel::Tick(bool render) {
     }
     RunTick(variant_, state_, generator_, [&](const PatternState& state) {
         if (!render) return;
-        renderer_.RenderFrame(rgba_, state);
-        ToRgba(rgba_);
+        frame_ = state;
         rendered = true;
+        if (drawHere) DrawFrame();
     });
     ++ticks_;
     return rendered;
+}
+
+const Raster& BandRenderer::Render(std::int32_t width, std::int32_t height, std::int32_t top, std::int32_t rows,
+                                   const PatternState& state) {
+    if (band_.Width() != width || band_.Height() != rows) {
+        band_ = Raster();  // the old band's memory free before the new one's is asked for
+        band_ = Raster(width, rows, PixelLayout::kBgrx32);
+    }
+    renderer_.RenderFrameRows(band_.View(), height, top, state);
+    ToRgba(band_);
+    return band_;
 }
 
 std::string& PageModel::Text(const std::string& control) {

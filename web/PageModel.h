@@ -16,6 +16,24 @@
 
 namespace zuv::web {
 
+// The engine writes blue, green, red, 0xFF; a canvas takes red, green, blue, alpha.
+void ToRgba(Raster& raster);
+
+// Rows of a frame, for a worker of the page: its own renderer and band, kept from one frame to
+// the next (the renderer's cache is the whole frame's: about 5 bytes a pixel of it).
+class BandRenderer {
+public:
+    // The rows top ... top + rows - 1 of the frame of width x height in `state`, as RGBA, the
+    // bytes of those rows of the frame PageModel renders. Throws what Renderer::RenderFrameRows
+    // and Raster throw (std::invalid_argument, std::bad_alloc).
+    const Raster& Render(std::int32_t width, std::int32_t height, std::int32_t top, std::int32_t rows,
+                         const PatternState& state);
+
+private:
+    Renderer renderer_{1};
+    Raster band_;
+};
+
 // What the web page's panel holds and does, without the page: the controls' values, the
 // settings store over them, the picture and the animation. The page's script only turns events
 // into these calls and shows what they give back; every rule lives here or in engine/ and
@@ -79,10 +97,17 @@ public:
     void KeepDrifted();  // the answer yes: the drifted shares into their edits, no drift
     bool Running() const { return running_; }
     // One tick, 10 ms of the animation: the drift step once a second, then the variant's rule;
-    // the frame is rendered only when `render` (a page that can be seen). True when it was.
-    bool Tick(bool render);
+    // the frame is rendered only when `render` (a page that can be seen). True when it was, or,
+    // with `drawHere` false, when the page's workers are to render it from FrameState().
+    bool Tick(bool render, bool drawHere = true);
     std::int64_t Ticks() const { return ticks_; }
     const PatternState& State() const { return state_; }
+    // The state the last frame shown was drawn with, and that frame drawn here.
+    const PatternState& FrameState() const { return frame_; }
+    void DrawFrame();
+    // Counts the pictures drawn into Pixels() (still or frame) and the sizes taken, so the page
+    // knows whether Pixels() holds something its canvas does not show yet.
+    std::uint64_t Drawn() const { return drawn_; }
 
     // StoredControls, for the settings store.
     std::string GetText(const std::string& control) override;
@@ -98,7 +123,6 @@ private:
     std::string& EditShown(const std::string& edit);
     std::string& Text(const std::string& control);
     void SetEditValue(const std::string& edit, long double value);
-    void ToRgba(Raster& raster);
 
     std::string variant_ = StoredControlNamed(kVariantControl).StartText();
     std::string sizeText_ = StoredControlNamed(kSizeControl).StartText();
@@ -108,6 +132,8 @@ private:
     bool fullScreen_ = StoredControlNamed(kFullScreenControl).truth;
 
     PatternState state_;
+    PatternState frame_;
+    std::uint64_t drawn_ = 0;
     Random generator_;
     Renderer renderer_{1};
     Raster rgba_;  // kBgrx32 rendered, then turned to RGBA in place

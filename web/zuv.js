@@ -74,20 +74,173 @@
   const canvas = $('picture');
   const context = canvas.getContext('2d', { alpha: false });
   let frames = 0;
+  // The module's count of pictures drawn that the canvas shows, or a newer one (a workers' frame).
+  let canvasDrawn = -1;
+  const fitCanvas = (width, height) => {
+    if (canvas.width === width && canvas.height === height) return;
+    canvas.width = width;
+    canvas.height = height;
+    // One canvas pixel on one device pixel.
+    canvas.style.width = width / devicePixelRatio + 'px';
+    canvas.style.height = height / devicePixelRatio + 'px';
+  };
   const paint = () => {
-    const width = call('zuv_width', 'number', [], []), height = call('zuv_height', 'number', [], []);
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
-      // One canvas pixel on one device pixel.
-      canvas.style.width = width / devicePixelRatio + 'px';
-      canvas.style.height = height / devicePixelRatio + 'px';
+    const drawn = call('zuv_drawn', 'number', [], []);
+    if (drawn !== canvasDrawn) {
+      canvasDrawn = drawn;
+      const width = call('zuv_width', 'number', [], []), height = call('zuv_height', 'number', [], []);
+      fitCanvas(width, height);
+      const p = call('zuv_pixels', 'number', [], []);
+      context.putImageData(new ImageData(new Uint8ClampedArray(zuv.HEAPU8.buffer, p, width * height * 4), width, height), 0, 0);
+      ++frames;
     }
-    const p = call('zuv_pixels', 'number', [], []);
-    context.putImageData(new ImageData(new Uint8ClampedArray(zuv.HEAPU8.buffer, p, width * height * 4), width, height), 0, 0);
-    ++frames;
     centrePanel();
   };
+
+  // --- workers: each runs its own instance of the module and renders a band of the rows of the
+  // frame the ticks chose; the bands come back as transferred buffers. Nothing is shared, so
+  // this works from file:// too, where a page cannot be cross-origin isolated. Without them
+  // (none started, one failed) the frames are drawn here, as before.
+  const bands = (() => {
+    const asked = new URLSearchParams(location.search).get('workers');
+    const cores = navigator.hardwareConcurrency || 1;
+    // Each worker keeps a cache of the whole frame (about 5 bytes a pixel): a few are enough.
+    const count = asked !== null && /^\d+$/.test(asked) ? Math.min(+asked, 8) : cores >= 2 ? Math.min(cores, 4) : 0;
+    const workers = [];
+    let ready = 0, settled = 0;
+    let settle;
+    const allSettled = new Promise((resolve) => { settle = resolve; });
+    const settleOne = () => { if (++settled === count) settle(); };
+    if (count === 0) settle();
+    // What a worker runs, after the module's code in the same blob.
+    const workerMain = () => {
+      let module = null;
+      onmessage = async (event) => {
+        const m = event.data;
+        if (m.wasm) {
+          try {
+            module = await ZuvModule({ wasmBinary: m.wasm });
+            postMessage({ ready: true });
+          } catch (error) { postMessage({ ready: false }); }
+          return;
+        }
+        const begin = performance.now();
+        const p = module.ccall('zuv_render_rows', 'number', ['number', 'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number'],
+                               [m.width, m.height, m.top, m.rows, ...m.state]);
+        const length = m.width * m.rows * 4;
+        if (!p) { postMessage({ id: m.id, failed: true }); return; }
+        const bytes = m.buffer && m.buffer.byteLength === length ? new Uint8Array(m.buffer) : new Uint8Array(length);
+        bytes.set(module.HEAPU8.subarray(p, p + length));
+        postMessage({ id: m.id, top: m.top, rows: m.rows, buffer: bytes.buffer, ms: performance.now() - begin }, [bytes.buffer]);
+      };
+    };
+    let url = null;
+    try {
+      if (count > 0) {
+        const code = document.getElementById('module').textContent + '\n(' + workerMain.toString() + ')();\n';
+        url = URL.createObjectURL(new Blob([code], { type: 'text/javascript' }));
+      }
+      for (let i = 0; i < count; ++i) {
+        const worker = new Worker(url);
+        const entry = { worker, ok: false, spare: null };
+        worker.onmessage = (event) => {
+          if ('ready' in event.data) {
+            entry.ok = event.data.ready;
+            if (entry.ok) ++ready;
+            settleOne();
+          } else arrived(event.data);
+        };
+        worker.onerror = () => { if (!entry.ok) settleOne(); entry.failed = true; };
+        worker.postMessage({ wasm });
+        workers.push(entry);
+      }
+    } catch {
+      // A browser or a policy that refuses workers: the frames are drawn here.
+      for (const entry of workers) entry.worker.terminate();
+      workers.length = 0;
+      settle();
+    }
+
+    // One frame in flight at a time, and at most one waiting (the latest). A frame that comes back
+    // after the module drew a picture of its own (the still after a stop, a new size) or after a
+    // new Start is dropped; otherwise it is shown, a stop or not, as the main thread's would be.
+    let inFlight = null, waiting = null, id = 0, generation = 0;
+    let idleWaiters = [];
+    const stats = { frames: 0, wallMs: 0, putMs: 0, workerMs: 0 };
+    // A size a worker had no memory for is drawn here from then on.
+    let refused = null;
+    const usable = () => ready > 0 && workers.every((e) => !e.failed) &&
+      !(refused && refused[0] === call('zuv_width', 'number', [], []) && refused[1] === call('zuv_height', 'number', [], []));
+    const send = (frame) => {
+      const active = workers.filter((e) => e.ok);
+      const rows = frame.height;
+      inFlight = { ...frame, id: ++id, generation, drawnAt: call('zuv_drawn', 'number', [], []), parts: [], due: 0,
+                   failed: false, begin: performance.now() };
+      // Bands of equal rows, in the order of the workers.
+      const n = Math.min(active.length, rows);
+      for (let i = 0; i < n; ++i) {
+        const top = Math.floor(rows * i / n), bottom = Math.floor(rows * (i + 1) / n);
+        const entry = active[i];
+        const buffer = entry.spare;
+        entry.spare = null;
+        ++inFlight.due;
+        entry.worker.postMessage({ id, width: frame.width, height: frame.height, top, rows: bottom - top, state: frame.state, buffer },
+                                 buffer ? [buffer] : []);
+      }
+    };
+    const arrived = (message) => {
+      const frame = inFlight;
+      if (!frame || message.id !== frame.id) return;
+      if (message.failed) frame.failed = true;
+      else frame.parts.push(message);
+      if (--frame.due > 0) return;
+      const wall = performance.now() - frame.begin;
+      inFlight = null;
+      if (waiting) { const next = waiting; waiting = null; send(next); }
+      const current = frame.generation === generation && frame.drawnAt === call('zuv_drawn', 'number', [], []);
+      if (frame.failed) refused = [frame.width, frame.height];
+      if (current && frame.failed) {
+        // A worker without memory for its band: this frame drawn here.
+        call('zuv_draw_frame', null, [], []);
+        paint();
+      } else if (current) {
+        const begin = performance.now();
+        fitCanvas(frame.width, frame.height);
+        for (const part of frame.parts) {
+          context.putImageData(new ImageData(new Uint8ClampedArray(part.buffer), frame.width, part.rows), 0, part.top);
+        }
+        ++frames;
+        canvasDrawn = call('zuv_drawn', 'number', [], []);
+        stats.frames++;
+        stats.wallMs += wall;
+        stats.putMs += performance.now() - begin;
+        stats.workerMs += Math.max(...frame.parts.map((part) => part.ms));
+      }
+      // The buffers back to their workers for the next bands.
+      const active = workers.filter((e) => e.ok);
+      frame.parts.forEach((part, i) => { if (active[i]) active[i].spare = part.buffer; });
+      if (!inFlight) { const waiters = idleWaiters; idleWaiters = []; for (const resolve of waiters) resolve(); }
+    };
+    return {
+      usable,
+      count: () => (usable() ? ready : 0),
+      settled: () => allSettled,
+      stats,
+      // The frame of the tick just run, from the module's state.
+      render() {
+        const p = call('zuv_frame_state', 'number', [], []);
+        const frame = { width: call('zuv_width', 'number', [], []), height: call('zuv_height', 'number', [], []),
+                        state: [0, 1, 2, 3, 4].map((i) => zuv.getValue(p + 8 * i, 'double')) };
+        if (inFlight) waiting = frame;
+        else send(frame);
+      },
+      busy: () => inFlight !== null,
+      waiting: () => waiting !== null,
+      // Resolves when no frame is in flight.
+      idle: () => (inFlight ? new Promise((resolve) => idleWaiters.push(resolve)) : Promise.resolve()),
+      drop() { ++generation; waiting = null; },  // a new run: what the last one left is not shown
+    };
+  })();
   // The panel in the middle of the part of the picture the browser shows.
   const centrePanel = () => {
     const box = $('panel');
@@ -113,9 +266,11 @@
   // page catches up with the ticks it missed (at most a second's worth at once).
   let manual = false, timer = 0, started = 0, done = 0;
   const runTicks = (count) => {
+    const shown = bands.usable() ? 2 : 1;  // by the workers, or here
     let rendered = false;
-    for (let i = 0; i < count; ++i) rendered = call('zuv_tick', 'number', ['number'], [i === count - 1 && !document.hidden ? 1 : 0]) === 1;
-    if (rendered) paint();
+    for (let i = 0; i < count; ++i) rendered = call('zuv_tick', 'number', ['number'], [i === count - 1 && !document.hidden ? shown : 0]) === 1;
+    if (rendered && shown === 2) bands.render();
+    else if (rendered) paint();
   };
   const onTimer = () => {
     const due = Math.floor((performance.now() - started) / 10);
@@ -127,6 +282,7 @@
     if (!call('zuv_start', 'number', [], [])) { notify(panel().error); return; }
     $('panel').hidden = true;
     $('tools').hidden = true;
+    bands.drop();
     started = performance.now();
     done = 0;
     if (!manual) timer = setInterval(onTimer, 4);
@@ -271,29 +427,47 @@
   // For the page's tests: ticks run one by one, the state read after each.
   window.zuvPage = {
     manual() { manual = true; clearInterval(timer); },
-    tick(count = 1) { runTicks(count); return JSON.parse(call('zuv_state', 'string', [], [])); },
+    // Resolves when the last tick's frame, if it was shown, is on the canvas.
+    async tick(count = 1) { runTicks(count); await bands.idle(); return JSON.parse(call('zuv_state', 'string', [], [])); },
+    // The workers drawing the frames, once each has started or failed to.
+    workers: async () => { await bands.settled(); return bands.count(); },
     state: () => JSON.parse(call('zuv_state', 'string', [], [])),
     panel,
     settings: () => bytesToString(settingsBytes()),
     frames: () => frames,
     // For the benchmark: the picture at this size, then `count` ticks each rendered and put on
-    // the canvas back to back; the milliseconds spent in the module and in putImageData.
-    bench(width, height, count) {
+    // the canvas back to back; the milliseconds spent rendering (the module's tick here, or from
+    // sending a frame to the workers until all its bands are back) and in putImageData. With
+    // workers, the next frame is rendered while the last one is put on the canvas.
+    async bench(width, height, count) {
       call('zuv_set_picture_size', 'number', ['number', 'number'], [width, height]);
       call('zuv_start', 'number', [], []);
       let render = 0, put = 0;
+      const shownBefore = frames;
       const begin = performance.now();
-      for (let i = 0; i < count; ++i) {
-        const a = performance.now();
-        call('zuv_tick', 'number', ['number'], [1]);
-        const b = performance.now();
-        paint();
-        render += b - a;
-        put += performance.now() - b;
+      if (bands.usable()) {
+        const s = bands.stats;
+        s.frames = s.wallMs = s.putMs = s.workerMs = 0;
+        for (let i = 0; i < count; ++i) {
+          while (bands.waiting()) await new Promise((resolve) => setTimeout(resolve, 0));
+          if (call('zuv_tick', 'number', ['number'], [2])) bands.render();
+        }
+        await bands.idle();
+        render = s.wallMs;
+        put = s.putMs;
+      } else {
+        for (let i = 0; i < count; ++i) {
+          const a = performance.now();
+          call('zuv_tick', 'number', ['number'], [1]);
+          const b = performance.now();
+          paint();
+          render += b - a;
+          put += performance.now() - b;
+        }
       }
       const total = performance.now() - begin;
       call('zuv_stop', 'number', [], []);
-      return { render, put, total, count };
+      return { render, put, total, count: frames - shownBefore, workers: bands.count() };
     },
   };
   document.body.dataset.ready = 'true';

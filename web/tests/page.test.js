@@ -147,10 +147,14 @@ test('a multiplier past 64 bits: the desktop\'s error told, the picture and the 
   await context.close();
 });
 
-test('each variant\'s frames with a drift equal zuv-render\'s, tick by tick', async () => {
+// The frames drawn by workers in bands (three: bands of unequal rows) and on the main thread.
+const WORKERS = [{ query: '?workers=3', count: 3 }, { query: '?workers=0', count: 0 }];
+
+test('each variant\'s frames with a drift equal zuv-render\'s, tick by tick, with workers and without', async () => {
   const ticks = 230;  // two drift steps
-  for (const variant of ['1', '2', '3', '4']) {
-    const { page, context, problems } = await Open();
+  for (const [variant, workers] of ['1', '2', '3', '4'].flatMap((v) => WORKERS.map((w) => [v, w]))) {
+    const { page, context, problems } = await Open({ url: FILE_URL + workers.query });
+    assert.equal(await page.evaluate(() => zuvPage.workers()), workers.count);
     for (let i = 0; i < 4; ++i) await page.click('#shrink');
     await TypeInto(page, '#variant', variant);
     await page.click('#driftKr');  // a blue share of 0 cannot drift: the radio makes it 10
@@ -162,7 +166,7 @@ test('each variant\'s frames with a drift equal zuv-render\'s, tick by tick', as
     for (let tick = 0; tick < ticks; ++tick) {
       const state = await page.evaluate(() => zuvPage.tick(1));
       assert.equal(state.ticks, tick + 1);
-      assert.equal(await CanvasDigest(page), sha(expected[tick].rgb), `variant ${variant}, tick ${tick}`);
+      assert.equal(await CanvasDigest(page), sha(expected[tick].rgb), `variant ${variant}, tick ${tick}, ${workers.query}`);
     }
     assert.deepEqual(problems, []);
     await context.close();
@@ -170,15 +174,41 @@ test('each variant\'s frames with a drift equal zuv-render\'s, tick by tick', as
 });
 
 test('a hidden page renders no frame while the ticks go on', async () => {
-  const { page, context } = await Open();
-  await page.click('#start');
-  await page.evaluate(() => zuvPage.tick(5));
-  const shown = await page.evaluate(() => zuvPage.frames());
-  await page.evaluate(() => Object.defineProperty(document, 'hidden', { get: () => true, configurable: true }));
-  const state = await page.evaluate(() => zuvPage.tick(50));
-  assert.equal(state.ticks, 55);
-  assert.equal(await page.evaluate(() => zuvPage.frames()), shown);
-  await context.close();
+  for (const workers of WORKERS) {
+    const { page, context } = await Open({ url: FILE_URL + workers.query });
+    await page.click('#start');
+    await page.evaluate(() => zuvPage.tick(5));
+    const shown = await page.evaluate(() => zuvPage.frames());
+    await page.evaluate(() => Object.defineProperty(document, 'hidden', { get: () => true, configurable: true }));
+    const state = await page.evaluate(() => zuvPage.tick(50));
+    assert.equal(state.ticks, 55);
+    assert.equal(await page.evaluate(() => zuvPage.frames()), shown, workers.query);
+    await context.close();
+  }
+});
+
+test('workers that cannot start leave the frames to the main thread, exact', async () => {
+  const cases = [
+    { name: 'no Worker', script: () => { window.Worker = function () { throw new DOMException('refused', 'SecurityError'); }; } },
+    { name: 'a worker whose script fails', script: () => {
+      const Real = window.Worker;
+      window.Worker = function (url) { return new Real(URL.createObjectURL(new Blob(['throw new Error("broken")']))); };
+    } },
+  ];
+  const [, expected] = Render(ZUV_RENDER, ['frames', '--size', '600x600', '--kr', '0', '--zel', '1', '--gol', '250', '--count', '2', '--format', 'ppm']);
+  for (const c of cases) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(c.script);
+    await page.goto(FILE_URL + '?workers=2');
+    await page.waitForSelector('body[data-ready=true]');
+    await page.evaluate(() => zuvPage.manual());
+    assert.equal(await page.evaluate(() => zuvPage.workers()), 0, c.name);
+    await page.click('#start');
+    await page.evaluate(() => zuvPage.tick(2));
+    assert.equal(await CanvasDigest(page), sha(expected.rgb), c.name);
+    await context.close();
+  }
 });
 
 test('a screenshot shows the canvas\'s pixels unchanged', async () => {
@@ -389,7 +419,9 @@ test('the page asks for nothing beyond itself, and its policy allows nothing els
   page.on('request', (request) => requests.push(request.url()));
   await page.goto(servedUrl);
   await page.waitForSelector('body[data-ready=true]');
-  assert.deepEqual(requests, [servedUrl]);
+  // The workers' script is a blob the page makes of its own module.
+  const origin = new URL(servedUrl).origin;
+  assert.deepEqual(requests.filter((url) => !url.startsWith(`blob:${origin}/`)), [servedUrl]);
   // A script or an image from elsewhere is refused by the page's own policy.
   const refused = await page.evaluate(() => new Promise((resolve) => {
     document.addEventListener('securitypolicyviolation', (event) => resolve(event.violatedDirective), { once: true });
