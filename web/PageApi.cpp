@@ -18,6 +18,11 @@ zuv::web::PageModel& Model() {
     return model;
 }
 
+zuv::web::BandRenderer& Bands() {
+    static zuv::web::BandRenderer bands;
+    return bands;
+}
+
 const char* Out(std::string text) {
     static std::string kept;
     kept = std::move(text);
@@ -94,10 +99,12 @@ EMSCRIPTEN_KEEPALIVE int zuv_set_edit(const char* edit, const char* text) { retu
 EMSCRIPTEN_KEEPALIVE void zuv_choose_drift(int drift) { Model().ChooseDrift(static_cast<zuv::DriftColour>(drift & 3)); }
 EMSCRIPTEN_KEEPALIVE void zuv_set_full_screen(int on) { Model().SetFullScreen(on != 0); }
 EMSCRIPTEN_KEEPALIVE int zuv_resize(int steps) { return Model().Resize(steps); }
-// The picture's size; 0 when it cannot be had (the old one stays). Drawn still when not running.
+// The picture's size; 0 when it cannot be had (the old one stays). Drawn still when new and not running.
 EMSCRIPTEN_KEEPALIVE int zuv_set_picture_size(int width, int height) {
+    const bool same = Model().Width() == width && Model().Height() == height;
     if (!Model().SetPictureSize(width, height)) return 0;
-    if (!Model().Running()) Model().DrawStill();
+    // The same size keeps its picture, and the error of what came before it (a refused size).
+    if (!same && !Model().Running()) Model().DrawStill();
     return 1;
 }
 EMSCRIPTEN_KEEPALIVE int zuv_side() { return Model().Side(); }
@@ -138,20 +145,30 @@ EMSCRIPTEN_KEEPALIVE const double* zuv_frame_state() {
 EMSCRIPTEN_KEEPALIVE void zuv_draw_frame() { Model().DrawFrame(); }
 EMSCRIPTEN_KEEPALIVE double zuv_drawn() { return static_cast<double>(Model().Drawn()); }
 
-// In a worker: rows top ... top + rows - 1 of that frame as RGBA (rows * width * 4 bytes), or
-// null when they cannot be had (out of memory); the main thread then draws the frame itself.
-EMSCRIPTEN_KEEPALIVE const unsigned char* zuv_render_rows(int width, int height, int top, int rows, double phase,
+// In a worker: the part'th of `parts` of that frame as RGBA (zuv_part_rows says which rows),
+// or null when it cannot be had (out of memory); the main thread then draws the frame itself.
+EMSCRIPTEN_KEEPALIVE const unsigned char* zuv_render_part(int width, int height, int part, int parts, double phase,
                                                           double mult, int blue, int green, int red) {
-    static zuv::web::BandRenderer bands;
     zuv::PatternState state;
     state.phase = phase;
     state.mult = mult;
     state.shares = {.blue = blue, .green = green, .red = red};
     try {
-        return bands.Render(width, height, top, rows, state).Data();
+        return Bands().Render(width, height, part, parts, state).Data();
     } catch (const std::exception&) {
         return nullptr;
     }
+}
+
+// The last part's bands: the upper's first row and count, then the lower's.
+EMSCRIPTEN_KEEPALIVE const int* zuv_part_rows() {
+    static int rows[4];
+    const zuv::web::FramePart& p = Bands().Part();
+    rows[0] = p.upperTop;
+    rows[1] = p.upperRows;
+    rows[2] = p.lowerTop;
+    rows[3] = p.lowerRows;
+    return rows;
 }
 
 EMSCRIPTEN_KEEPALIVE const unsigned char* zuv_pixels() { return Model().Pixels(); }

@@ -19,32 +19,33 @@ namespace zuv::web {
 // The engine writes blue, green, red, 0xFF; a canvas takes red, green, blue, alpha.
 void ToRgba(Raster& raster);
 
-// Rows of a frame, for a worker of the page: its own renderer and band, kept from one frame to
-// the next (the renderer's cache is the whole frame's: about 5 bytes a pixel of it).
+// A worker's part of a frame: of the rows' distances from the centre row 0 ... Cy, the part'th of
+// `parts` even shares, the rows that far below the centre row and above it (a row and its
+// mirror are one piece of work). The two bands' first rows and counts; the upper may be empty,
+// and holds the rows just above the lower for part 0.
+struct FramePart {
+    std::int32_t upperTop = 0, upperRows = 0, lowerTop = 0, lowerRows = 0;
+};
+FramePart PartOfFrame(std::int32_t height, std::int32_t part, std::int32_t parts);
+
+// A worker of the page: its own renderer and bands, kept from one frame to the next (the
+// renderer's cache is the whole frame's: about 5 bytes a pixel of it).
 class BandRenderer {
 public:
-    // The rows top ... top + rows - 1 of the frame of width x height in `state`, as RGBA, the
-    // bytes of those rows of the frame PageModel renders. Throws what Renderer::RenderFrameRows
-    // and Raster throw (std::invalid_argument, std::bad_alloc).
-    const Raster& Render(std::int32_t width, std::int32_t height, std::int32_t top, std::int32_t rows,
+    // The part'th of `parts` of the frame of width x height in `state` (PartOfFrame), as RGBA:
+    // the upper band's rows, then the lower's, the bytes of those rows of the frame PageModel
+    // renders. Throws what Renderer::RenderFrameRows and Raster throw (std::invalid_argument,
+    // std::bad_alloc).
+    const Raster& Render(std::int32_t width, std::int32_t height, std::int32_t part, std::int32_t parts,
                          const PatternState& state);
+    const FramePart& Part() const { return part_; }
 
 private:
     Renderer renderer_{1};
-    Raster band_;
+    Raster bands_;
+    FramePart part_;
 };
 
-// What the web page's panel holds and does, without the page: the controls' values, the
-// settings store over them, the picture and the animation. The page's script only turns events
-// into these calls and shows what they give back; every rule lives here or in engine/ and
-// settings/. Single-threaded, as the page is.
-//
-// The controls, their start-up values and bounds are the rows of kStoredControls; the values
-// are read with ValueText's readers and the edits' rule (IsTypableMultiplier), the drift and
-// the shares with the engine's rules, as the window reads and does them.
-//
-// The settings file lives in the module's own memory file system at kSettingsPath; the page
-// copies its text to and from the browser's local storage.
 class PageModel : public StoredControls {
 public:
     static constexpr const char* kSettingsPath = "/zuv/mirtolan.ini";

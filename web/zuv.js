@@ -125,13 +125,16 @@
           return;
         }
         const begin = performance.now();
-        const p = module.ccall('zuv_render_rows', 'number', ['number', 'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number'],
-                               [m.width, m.height, m.top, m.rows, ...m.state]);
-        const length = m.width * m.rows * 4;
+        const p = module.ccall('zuv_render_part', 'number', ['number', 'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number'],
+                               [m.width, m.height, m.part, m.parts, ...m.state]);
         if (!p) { postMessage({ id: m.id, failed: true }); return; }
+        const r = module.ccall('zuv_part_rows', 'number', [], []);
+        const [upperTop, upperRows, lowerTop, lowerRows] = [0, 1, 2, 3].map((i) => module.getValue(r + 4 * i, 'i32'));
+        const length = m.width * (upperRows + lowerRows) * 4;
         const bytes = m.buffer && m.buffer.byteLength === length ? new Uint8Array(m.buffer) : new Uint8Array(length);
         bytes.set(module.HEAPU8.subarray(p, p + length));
-        postMessage({ id: m.id, top: m.top, rows: m.rows, buffer: bytes.buffer, ms: performance.now() - begin }, [bytes.buffer]);
+        postMessage({ id: m.id, part: m.part, upperTop, upperRows, lowerTop, lowerRows, buffer: bytes.buffer, ms: performance.now() - begin },
+                    [bytes.buffer]);
       };
     };
     let url = null;
@@ -142,7 +145,7 @@
       }
       for (let i = 0; i < count; ++i) {
         const worker = new Worker(url);
-        const entry = { worker, ok: false, spare: null };
+        const entry = { worker, ok: false, spares: [] };
         worker.onmessage = (event) => {
           if ('ready' in event.data) {
             entry.ok = event.data.ready;
@@ -165,7 +168,7 @@
     // after the module drew a picture of its own (the still after a stop, a new size) or after a
     // new Start is dropped; otherwise it is shown, a stop or not, as the main thread's would be.
     let inFlight = null, waiting = null, id = 0, generation = 0;
-    let idleWaiters = [];
+    let idleWaiters = [], roomWaiters = [];
     const stats = { frames: 0, wallMs: 0, putMs: 0, workerMs: 0 };
     // A size a worker had no memory for is drawn here from then on.
     let refused = null;
@@ -176,15 +179,13 @@
       const rows = frame.height;
       inFlight = { ...frame, id: ++id, generation, drawnAt: call('zuv_drawn', 'number', [], []), parts: [], due: 0,
                    failed: false, begin: performance.now() };
-      // Bands of equal rows, in the order of the workers.
-      const n = Math.min(active.length, rows);
-      for (let i = 0; i < n; ++i) {
-        const top = Math.floor(rows * i / n), bottom = Math.floor(rows * (i + 1) / n);
-        const entry = active[i];
-        const buffer = entry.spare;
-        entry.spare = null;
+      // A part for each worker (the module's PartOfFrame: rows as far below the centre as above it).
+      const parts = Math.min(active.length, rows);
+      for (let part = 0; part < parts; ++part) {
+        const entry = active[part];
+        const buffer = entry.spares.pop() ?? null;
         ++inFlight.due;
-        entry.worker.postMessage({ id, width: frame.width, height: frame.height, top, rows: bottom - top, state: frame.state, buffer },
+        entry.worker.postMessage({ id, width: frame.width, height: frame.height, part, parts, state: frame.state, buffer },
                                  buffer ? [buffer] : []);
       }
     };
@@ -196,7 +197,14 @@
       if (--frame.due > 0) return;
       const wall = performance.now() - frame.begin;
       inFlight = null;
-      if (waiting) { const next = waiting; waiting = null; send(next); }
+      if (waiting) {
+        const next = waiting;
+        waiting = null;
+        send(next);
+        const waiters = roomWaiters;
+        roomWaiters = [];
+        for (const resolve of waiters) resolve();
+      }
       const current = frame.generation === generation && frame.drawnAt === call('zuv_drawn', 'number', [], []);
       if (frame.failed) refused = [frame.width, frame.height];
       if (current && frame.failed) {
@@ -207,7 +215,13 @@
         const begin = performance.now();
         fitCanvas(frame.width, frame.height);
         for (const part of frame.parts) {
-          context.putImageData(new ImageData(new Uint8ClampedArray(part.buffer), frame.width, part.rows), 0, part.top);
+          const upper = frame.width * part.upperRows * 4;
+          if (part.upperRows > 0) {
+            context.putImageData(new ImageData(new Uint8ClampedArray(part.buffer, 0, upper), frame.width, part.upperRows), 0, part.upperTop);
+          }
+          if (part.lowerRows > 0) {
+            context.putImageData(new ImageData(new Uint8ClampedArray(part.buffer, upper), frame.width, part.lowerRows), 0, part.lowerTop);
+          }
         }
         ++frames;
         canvasDrawn = call('zuv_drawn', 'number', [], []);
@@ -216,9 +230,10 @@
         stats.putMs += performance.now() - begin;
         stats.workerMs += Math.max(...frame.parts.map((part) => part.ms));
       }
-      // The buffers back to their workers for the next bands.
+      // The buffers back to their workers with later frames (two each: one frame is rendered while
+      // the last one is put on the canvas).
       const active = workers.filter((e) => e.ok);
-      frame.parts.forEach((part, i) => { if (active[i]) active[i].spare = part.buffer; });
+      for (const part of frame.parts) if (active[part.part] && active[part.part].spares.length < 2) active[part.part].spares.push(part.buffer);
       if (!inFlight) { const waiters = idleWaiters; idleWaiters = []; for (const resolve of waiters) resolve(); }
     };
     return {
@@ -235,7 +250,8 @@
         else send(frame);
       },
       busy: () => inFlight !== null,
-      waiting: () => waiting !== null,
+      // Resolves when no frame waits for the one in flight.
+      room: () => (waiting ? new Promise((resolve) => roomWaiters.push(resolve)) : Promise.resolve()),
       // Resolves when no frame is in flight.
       idle: () => (inFlight ? new Promise((resolve) => idleWaiters.push(resolve)) : Promise.resolve()),
       drop() { ++generation; waiting = null; },  // a new run: what the last one left is not shown
@@ -449,7 +465,7 @@
         const s = bands.stats;
         s.frames = s.wallMs = s.putMs = s.workerMs = 0;
         for (let i = 0; i < count; ++i) {
-          while (bands.waiting()) await new Promise((resolve) => setTimeout(resolve, 0));
+          await bands.room();
           if (call('zuv_tick', 'number', ['number'], [2])) bands.render();
         }
         await bands.idle();
@@ -467,7 +483,7 @@
       }
       const total = performance.now() - begin;
       call('zuv_stop', 'number', [], []);
-      return { render, put, total, count: frames - shownBefore, workers: bands.count() };
+      return { render, put, total, count: frames - shownBefore, workers: bands.count(), workerMs: bands.stats.workerMs };
     },
   };
   document.body.dataset.ready = 'true';

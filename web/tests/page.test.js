@@ -380,6 +380,49 @@ test('an imported damaged file: its bad values ignored, the rest taken, its othe
   await context.close();
 });
 
+// The browser refusing the module more memory, as a full machine or tab would.
+test('a size the page cannot allocate is refused with the desktop\'s message, the old size and picture kept', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.evaluateOnNewDocument(() => {
+    WebAssembly.Memory.prototype.grow = function () { throw new RangeError('WebAssembly.Memory.grow(): Maximum memory size exceeded'); };
+  });
+  await page.goto(FILE_URL);
+  await page.waitForSelector('body[data-ready=true]');
+  await page.evaluate(() => zuvPage.manual());
+  const folder = await Downloads(page);
+  const notice = () => page.$eval('#notice', (e) => (e.hidden ? '' : e.textContent));
+
+  // An imported size past the memory the module has.
+  const before = await CanvasDigest(page);
+  const file = path.join(folder, 'large.ini');
+  fs.writeFileSync(file, '[TForm1]\nEh_Text=4000\ngol_Value=250\n');
+  await (await page.$('#importFile')).uploadFile(file);
+  await page.waitForFunction(() => document.getElementById('importFile').value === '');
+  assert.equal(await notice(), 'Not enough memory for a window of 4000 x 4000 pixels');
+  let panel = await Panel(page);
+  assert.deepEqual([panel.size, panel.width, panel.height], ['600', 600, 600]);
+  assert.equal(await CanvasDigest(page), before);
+
+  // "+" until the memory runs out: the last step refused, the size before it kept and drawn.
+  let refused = null;
+  for (let side = 650; side <= 8192 && !refused; side += 50) {
+    const shown = await CanvasDigest(page);
+    await page.click('#grow');
+    panel = await Panel(page);
+    if (panel.width === side) continue;
+    refused = side;
+    assert.equal(await notice(), `Not enough memory for a window of ${side} x ${side} pixels`);
+    assert.deepEqual([panel.size, panel.width, panel.height], [String(side - 50), side - 50, side - 50]);
+    assert.equal(await CanvasDigest(page), shown);
+  }
+  assert.ok(refused !== null, 'no size was refused');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('storage that cannot keep the settings: the page works and says so once', async () => {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
