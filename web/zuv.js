@@ -102,11 +102,7 @@
   // this works from file:// too, where a page cannot be cross-origin isolated. Without them
   // (none started, one failed) the frames are drawn here, as before.
   const bands = (() => {
-    const query = new URLSearchParams(location.search);
-    const asked = query.get('workers');
-    // How the bands reach the canvas: putImageData of their bytes, or drawImage of ImageBitmaps
-    // the workers make (?put=bitmap), compared in docs/web.md.
-    const bitmaps = query.get('put') === 'bitmap';
+    const asked = new URLSearchParams(location.search).get('workers');
     const cores = navigator.hardwareConcurrency || 1;
     // Each worker keeps a cache of the whole frame (about 5 bytes a pixel): a few are enough.
     const count = asked !== null && /^\d+$/.test(asked) ? Math.min(+asked, 8) : cores >= 2 ? Math.min(cores, 4) : 0;
@@ -135,22 +131,10 @@
         const r = module.ccall('zuv_part_rows', 'number', [], []);
         const [upperTop, upperRows, lowerTop, lowerRows] = [0, 1, 2, 3].map((i) => module.getValue(r + 4 * i, 'i32'));
         const length = m.width * (upperRows + lowerRows) * 4;
-        const reply = { id: m.id, part: m.part, upperTop, upperRows, lowerTop, lowerRows };
-        if (m.bitmaps) {
-          // Each band as an ImageBitmap, which the main thread draws without a conversion of its own.
-          const band = (offset, rows) => (rows > 0 ? createImageBitmap(
-            new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, p + offset, m.width * rows * 4), m.width, rows),
-            { colorSpaceConversion: 'none' }) : null);
-          [reply.upper, reply.lower] = await Promise.all([band(0, upperRows), band(m.width * upperRows * 4, lowerRows)]);
-          reply.ms = performance.now() - begin;
-          postMessage(reply, [reply.upper, reply.lower].filter((b) => b));
-          return;
-        }
         const bytes = m.buffer && m.buffer.byteLength === length ? new Uint8Array(m.buffer) : new Uint8Array(length);
         bytes.set(module.HEAPU8.subarray(p, p + length));
-        reply.buffer = bytes.buffer;
-        reply.ms = performance.now() - begin;
-        postMessage(reply, [bytes.buffer]);
+        postMessage({ id: m.id, part: m.part, upperTop, upperRows, lowerTop, lowerRows, buffer: bytes.buffer, ms: performance.now() - begin },
+                    [bytes.buffer]);
       };
     };
     let url = null;
@@ -201,7 +185,7 @@
         const entry = active[part];
         const buffer = entry.spares.pop() ?? null;
         ++inFlight.due;
-        entry.worker.postMessage({ id, width: frame.width, height: frame.height, part, parts, state: frame.state, buffer, bitmaps },
+        entry.worker.postMessage({ id, width: frame.width, height: frame.height, part, parts, state: frame.state, buffer },
                                  buffer ? [buffer] : []);
       }
     };
@@ -230,13 +214,7 @@
       } else if (current) {
         const begin = performance.now();
         fitCanvas(frame.width, frame.height);
-        context.imageSmoothingEnabled = false;  // 1:1 anyway; a resized canvas resets it
         for (const part of frame.parts) {
-          if (bitmaps) {
-            if (part.upper) { context.drawImage(part.upper, 0, part.upperTop); part.upper.close(); }
-            if (part.lower) { context.drawImage(part.lower, 0, part.lowerTop); part.lower.close(); }
-            continue;
-          }
           const upper = frame.width * part.upperRows * 4;
           if (part.upperRows > 0) {
             context.putImageData(new ImageData(new Uint8ClampedArray(part.buffer, 0, upper), frame.width, part.upperRows), 0, part.upperTop);
@@ -255,7 +233,7 @@
       // The buffers back to their workers with later frames (two each: one frame is rendered while
       // the last one is put on the canvas).
       const active = workers.filter((e) => e.ok);
-      for (const part of frame.parts) if (part.buffer && active[part.part] && active[part.part].spares.length < 2) active[part.part].spares.push(part.buffer);
+      for (const part of frame.parts) if (active[part.part] && active[part.part].spares.length < 2) active[part.part].spares.push(part.buffer);
       if (!inFlight) { const waiters = idleWaiters; idleWaiters = []; for (const resolve of waiters) resolve(); }
     };
     return {
