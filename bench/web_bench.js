@@ -3,8 +3,8 @@
 // (npm ci in web/tests first: it uses the page tests' puppeteer-core). For each size and each
 // worker count asked (default: 0, the main thread alone, and 2): frames rendered and put on the
 // canvas per second back to back, ms of render per frame (the module's tick on the main thread;
-// with workers, from sending the frame until all its bands are back) and of putting it on the
-// canvas, then the native engine's frame (BM_FastFrame, 4-byte pixels, 1 and 2 threads, the
+// with workers, the slowest worker's part of the frame, copied out of its module) and of
+// putting it on the canvas, then the native engine's frame (BM_FastFrame, 4-byte pixels, 1 and 2 threads, the
 // best target the machine has). Not a test: it prints figures, it checks nothing.
 'use strict';
 const { execFileSync } = require('child_process');

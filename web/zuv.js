@@ -164,10 +164,13 @@
       settle();
     }
 
-    // One frame in flight at a time, and at most one waiting (the latest). A frame that comes back
-    // after the module drew a picture of its own (the still after a stop, a new size) or after a
-    // new Start is dropped; otherwise it is shown, a stop or not, as the main thread's would be.
-    let inFlight = null, waiting = null, id = 0, generation = 0;
+    // Two frames in flight, so that a worker done with its part of one goes on with the next while
+    // the others finish, and at most one waiting (the latest). Each worker answers in order, so
+    // the frames complete in order. A frame that comes back after the module drew a picture of
+    // its own (the still after a stop, a new size) or after a new Start is dropped; otherwise it
+    // is shown, a stop or not, as the main thread's would be.
+    const IN_FLIGHT = 2;
+    let flight = [], waiting = null, id = 0, generation = 0;
     let idleWaiters = [], roomWaiters = [];
     const stats = { frames: 0, wallMs: 0, putMs: 0, workerMs: 0 };
     // A size a worker had no memory for is drawn here from then on.
@@ -177,26 +180,27 @@
     const send = (frame) => {
       const active = workers.filter((e) => e.ok);
       const rows = frame.height;
-      inFlight = { ...frame, id: ++id, generation, drawnAt: call('zuv_drawn', 'number', [], []), parts: [], due: 0,
-                   failed: false, begin: performance.now() };
+      const sent = { ...frame, id: ++id, generation, drawnAt: call('zuv_drawn', 'number', [], []), parts: [], due: 0,
+                     failed: false, begin: performance.now() };
+      flight.push(sent);
       // A part for each worker (the module's PartOfFrame: rows as far below the centre as above it).
       const parts = Math.min(active.length, rows);
       for (let part = 0; part < parts; ++part) {
         const entry = active[part];
         const buffer = entry.spares.pop() ?? null;
-        ++inFlight.due;
+        ++sent.due;
         entry.worker.postMessage({ id, width: frame.width, height: frame.height, part, parts, state: frame.state, buffer },
                                  buffer ? [buffer] : []);
       }
     };
     const arrived = (message) => {
-      const frame = inFlight;
-      if (!frame || message.id !== frame.id) return;
+      const frame = flight.find((f) => f.id === message.id);
+      if (!frame) return;
       if (message.failed) frame.failed = true;
       else frame.parts.push(message);
       if (--frame.due > 0) return;
       const wall = performance.now() - frame.begin;
-      inFlight = null;
+      flight = flight.filter((f) => f !== frame);
       if (waiting) {
         const next = waiting;
         waiting = null;
@@ -230,11 +234,13 @@
         stats.putMs += performance.now() - begin;
         stats.workerMs += Math.max(...frame.parts.map((part) => part.ms));
       }
-      // The buffers back to their workers with later frames (two each: one frame is rendered while
-      // the last one is put on the canvas).
+      // The buffers back to their workers with later frames (three each: two frames in flight,
+      // one put on the canvas).
       const active = workers.filter((e) => e.ok);
-      for (const part of frame.parts) if (active[part.part] && active[part.part].spares.length < 2) active[part.part].spares.push(part.buffer);
-      if (!inFlight) { const waiters = idleWaiters; idleWaiters = []; for (const resolve of waiters) resolve(); }
+      for (const part of frame.parts) {
+        if (active[part.part] && active[part.part].spares.length < IN_FLIGHT + 1) active[part.part].spares.push(part.buffer);
+      }
+      if (flight.length === 0) { const waiters = idleWaiters; idleWaiters = []; for (const resolve of waiters) resolve(); }
     };
     return {
       usable,
@@ -246,14 +252,13 @@
         const p = call('zuv_frame_state', 'number', [], []);
         const frame = { width: call('zuv_width', 'number', [], []), height: call('zuv_height', 'number', [], []),
                         state: [0, 1, 2, 3, 4].map((i) => zuv.getValue(p + 8 * i, 'double')) };
-        if (inFlight) waiting = frame;
+        if (flight.length >= IN_FLIGHT) waiting = frame;
         else send(frame);
       },
-      busy: () => inFlight !== null,
-      // Resolves when no frame waits for the one in flight.
+      // Resolves when no frame waits for those in flight.
       room: () => (waiting ? new Promise((resolve) => roomWaiters.push(resolve)) : Promise.resolve()),
       // Resolves when no frame is in flight.
-      idle: () => (inFlight ? new Promise((resolve) => idleWaiters.push(resolve)) : Promise.resolve()),
+      idle: () => (flight.length ? new Promise((resolve) => idleWaiters.push(resolve)) : Promise.resolve()),
       drop() { ++generation; waiting = null; },  // a new run: what the last one left is not shown
     };
   })();
@@ -452,9 +457,9 @@
     settings: () => bytesToString(settingsBytes()),
     frames: () => frames,
     // For the benchmark: the picture at this size, then `count` ticks each rendered and put on
-    // the canvas back to back; the milliseconds spent rendering (the module's tick here, or from
-    // sending a frame to the workers until all its bands are back) and in putImageData. With
-    // workers, the next frame is rendered while the last one is put on the canvas.
+    // the canvas back to back; the milliseconds spent rendering (the module's tick here, or the
+    // slowest worker's part of each frame, copied out of its module) and in putImageData. With
+    // workers, two frames are in flight while the last one is put on the canvas.
     async bench(width, height, count) {
       call('zuv_set_picture_size', 'number', ['number', 'number'], [width, height]);
       call('zuv_start', 'number', [], []);
@@ -469,7 +474,7 @@
           if (call('zuv_tick', 'number', ['number'], [2])) bands.render();
         }
         await bands.idle();
-        render = s.wallMs;
+        render = s.workerMs;  // the slowest part's, each frame
         put = s.putMs;
       } else {
         for (let i = 0; i < count; ++i) {
@@ -483,7 +488,7 @@
       }
       const total = performance.now() - begin;
       call('zuv_stop', 'number', [], []);
-      return { render, put, total, count: frames - shownBefore, workers: bands.count(), workerMs: bands.stats.workerMs };
+      return { render, put, total, count: frames - shownBefore, workers: bands.count() };
     },
   };
   document.body.dataset.ready = 'true';
