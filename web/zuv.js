@@ -153,7 +153,11 @@
             settleOne();
           } else arrived(event.data);
         };
-        worker.onerror = () => { if (!entry.ok) settleOne(); entry.failed = true; };
+        worker.onerror = () => {
+          if (!entry.ok) settleOne();
+          else abandon();  // its parts will not come: the frames in flight are given up
+          entry.failed = true;
+        };
         worker.postMessage({ wasm });
         workers.push(entry);
       }
@@ -192,6 +196,14 @@
         entry.worker.postMessage({ id, width: frame.width, height: frame.height, part, parts, state: frame.state, buffer },
                                  buffer ? [buffer] : []);
       }
+    };
+    // A worker lost while running: the main thread draws the frames from the next tick on.
+    const abandon = () => {
+      flight = [];
+      waiting = null;
+      for (const resolve of [...idleWaiters, ...roomWaiters]) resolve();
+      idleWaiters = [];
+      roomWaiters = [];
     };
     const arrived = (message) => {
       const frame = flight.find((f) => f.id === message.id);

@@ -211,6 +211,34 @@ test('workers that cannot start leave the frames to the main thread, exact', asy
   }
 });
 
+test('a worker lost while running: the frame in flight given up, the next ones drawn on the main thread', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(() => {
+    const Real = window.Worker;
+    window.startedWorkers = [];
+    window.Worker = function (url) { const worker = new Real(url); window.startedWorkers.push(worker); return worker; };
+  });
+  await page.goto(FILE_URL + '?workers=2');
+  await page.waitForSelector('body[data-ready=true]');
+  await page.evaluate(() => zuvPage.manual());
+  assert.equal(await page.evaluate(() => zuvPage.workers()), 2);
+  const expected = Render(ZUV_RENDER, ['frames', '--size', '600x600', '--kr', '0', '--zel', '1', '--gol', '250', '--count', '3', '--format', 'ppm']);
+  await page.click('#start');
+  await page.evaluate(() => zuvPage.tick(1));
+  assert.equal(await CanvasDigest(page), sha(expected[0].rgb));
+  const state = await page.evaluate(() => {
+    const ticked = zuvPage.tick(1);
+    window.startedWorkers[1].dispatchEvent(new Event('error'));
+    return ticked;
+  });
+  assert.equal(state.ticks, 2);
+  assert.equal(await page.evaluate(() => zuvPage.workers()), 0);
+  await page.evaluate(() => zuvPage.tick(1));
+  assert.equal(await CanvasDigest(page), sha(expected[2].rgb));
+  await context.close();
+});
+
 test('a screenshot shows the canvas\'s pixels unchanged', async () => {
   const { page, context } = await Open();
   await page.evaluate(() => { document.getElementById('panel').hidden = true; document.getElementById('tools').hidden = true; });
