@@ -163,12 +163,12 @@ bool PageModel::SetPictureSize(std::int32_t width, std::int32_t height) {
         ++drawn_;
         lastError_.clear();
         return true;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error& error) {
+        lastError_ = error.what();  // Raster's bound of its bytes
+    } catch (...) {
         // The desktop's words for a size it has no room for.
         lastError_ =
             "Not enough memory for a window of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
-    } catch (const std::exception& error) {
-        lastError_ = error.what();
     }
     return false;
 }

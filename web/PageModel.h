@@ -46,6 +46,17 @@ private:
     FramePart part_;
 };
 
+// What the web page's panel holds and does, without the page: the controls' values, the
+// settings store over them, the picture and the animation. The page's script only turns events
+// into these calls and shows what they give back; every rule lives here or in engine/ and
+// settings/. Single-threaded: the page's main thread (its workers each have a BandRenderer).
+//
+// The controls, their start-up values and bounds are the rows of kStoredControls; the values
+// are read with ValueText's readers and the edits' rule (IsTypableMultiplier), the drift and
+// the shares with the engine's rules, as the window reads and does them.
+//
+// The settings file lives in the module's own memory file system at kSettingsPath; the page
+// copies its text to and from the browser's local storage.
 class PageModel : public StoredControls {
 public:
     static constexpr const char* kSettingsPath = "/zuv/mirtolan.ini";

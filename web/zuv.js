@@ -97,8 +97,8 @@
     centrePanel();
   };
 
-  // --- workers: each runs its own instance of the module and renders a band of the rows of the
-  // frame the ticks chose; the bands come back as transferred buffers. Nothing is shared, so
+  // --- workers: each runs its own instance of the module and renders a part of the frame the
+  // ticks chose (two bands of rows); the bands come back as transferred buffers. Nothing is shared, so
   // this works from file:// too, where a page cannot be cross-origin isolated. Without them
   // (none started, one failed) the frames are drawn here, as before.
   const bands = (() => {
@@ -176,7 +176,7 @@
     const IN_FLIGHT = 2;
     let flight = [], waiting = null, id = 0, generation = 0;
     let idleWaiters = [], roomWaiters = [];
-    const stats = { frames: 0, wallMs: 0, putMs: 0, workerMs: 0 };
+    const stats = { putMs: 0, workerMs: 0 };  // for the benchmark
     // A size a worker had no memory for is drawn here from then on.
     let refused = null;
     const usable = () => ready > 0 && workers.every((e) => !e.failed) &&
@@ -185,7 +185,7 @@
       const active = workers.filter((e) => e.ok);
       const rows = frame.height;
       const sent = { ...frame, id: ++id, generation, drawnAt: call('zuv_drawn', 'number', [], []), parts: [], due: 0,
-                     failed: false, begin: performance.now() };
+                     failed: false };
       flight.push(sent);
       // A part for each worker (the module's PartOfFrame: rows as far below the centre as above it).
       const parts = Math.min(active.length, rows);
@@ -211,7 +211,6 @@
       if (message.failed) frame.failed = true;
       else frame.parts.push(message);
       if (--frame.due > 0) return;
-      const wall = performance.now() - frame.begin;
       flight = flight.filter((f) => f !== frame);
       if (waiting) {
         const next = waiting;
@@ -224,7 +223,7 @@
       const current = frame.generation === generation && frame.drawnAt === call('zuv_drawn', 'number', [], []);
       if (frame.failed) refused = [frame.width, frame.height];
       if (current && frame.failed) {
-        // A worker without memory for its band: this frame drawn here.
+        // A worker without memory for its part: this frame drawn here.
         call('zuv_draw_frame', null, [], []);
         paint();
       } else if (current) {
@@ -241,8 +240,6 @@
         }
         ++frames;
         canvasDrawn = call('zuv_drawn', 'number', [], []);
-        stats.frames++;
-        stats.wallMs += wall;
         stats.putMs += performance.now() - begin;
         stats.workerMs += Math.max(...frame.parts.map((part) => part.ms));
       }
@@ -480,7 +477,7 @@
       const begin = performance.now();
       if (bands.usable()) {
         const s = bands.stats;
-        s.frames = s.wallMs = s.putMs = s.workerMs = 0;
+        s.putMs = s.workerMs = 0;
         for (let i = 0; i < count; ++i) {
           await bands.room();
           if (call('zuv_tick', 'number', ['number'], [2])) bands.render();
