@@ -16,8 +16,9 @@ cd "$(dirname "$0")/.."
 # g++-aarch64-linux-gnu, qemu-user and the :arm64 libraries: the engine's tests and benchmark built for arm64
 # and run under qemu-user, byte for byte against the same reference (NEON, SVE, SVE2).
 # emscripten and node-acorn (its linker needs it): the web page; chromium: the page's tests, which
-# npm's puppeteer-core drives (npm, unless a Node of its own brought npm along).
-web_packages=(emscripten node-acorn chromium)
+# npm's puppeteer-core drives (npm, unless a Node of its own brought npm along); firefox-esr: the
+# same page's frames in the other browser it opens in.
+web_packages=(emscripten node-acorn chromium firefox-esr)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 bash scripts/install-deps.sh xvfb xserver-xephyr xauth clang libclang-rt-dev locales-all desktop-file-utils \
   appstream lintian weston xwayland qt6-wayland xdotool x11-utils libxcb1-dev \
