@@ -72,6 +72,8 @@ void PolarCache::Build(std::int32_t width, std::int32_t height, ThreadPool& pool
     std::unique_ptr<float[]> thetaFloat(new float[rows * floatStride]);
     std::unique_ptr<double[]> radius(radiusStride != 0 ? new double[rows * radiusStride] : nullptr);
 
+    // Checking the mirror pixel by pixel doubles the atan2 calls, half the cost of a build.
+    const bool angleIsOdd = PolarField::AngleIsOdd();
     std::atomic<bool> mirrorExact{true};
     std::mutex leftErrorMutex;
     double leftError = 0.0;
@@ -86,7 +88,7 @@ void PolarCache::Build(std::int32_t width, std::int32_t height, ThreadPool& pool
                 const std::int64_t dx = std::int64_t{x} - cx;
                 const double below = PolarField::Angle(dx, dy);
                 t[kPad + static_cast<std::size_t>(x)] = below;
-                if (dy != 0) {
+                if (dy != 0 && !angleIsOdd) {
                     const double above = PolarField::Angle(dx, -dy);
                     exact = exact && std::bit_cast<std::uint64_t>(above) == std::bit_cast<std::uint64_t>(-below);
                 }
