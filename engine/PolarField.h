@@ -27,6 +27,8 @@ public:
     // C libraries whose atan2 works on |y| and sets the sign last, false where that is not
     // known (the caller then compares the two itself).
     static bool AngleIsOdd();
+    // Whether Angle(2 dx, 2 dy) is Angle(dx, dy), bit for bit, known the same way.
+    static bool AngleIgnoresDoubling();
 
 private:
     std::int32_t cx_;

@@ -69,4 +69,28 @@ TEST(PolarField, AngleIsOddWhereTheLibraryIsKnownToBe) {
     for (const auto& offset : far) EXPECT_TRUE(same(offset[0], offset[1])) << offset[0] << "," << offset[1];
 }
 
+// Likewise the cache takes a pixel whose offsets are both even from the pixel at half them.
+TEST(PolarField, AngleIgnoresDoublingWhereTheLibraryIsKnownTo) {
+    if (!zuv::PolarField::AngleIgnoresDoubling()) GTEST_SKIP() << "the cache works out every pixel here";
+    const auto same = [](std::int64_t dx, std::int64_t dy) {
+        return std::bit_cast<std::uint64_t>(zuv::PolarField::Angle(2 * dx, 2 * dy)) ==
+               std::bit_cast<std::uint64_t>(zuv::PolarField::Angle(dx, dy));
+    };
+    for (std::int64_t dy = -300; dy <= 300; ++dy) {
+        for (std::int64_t dx = -500; dx <= 500; ++dx) ASSERT_TRUE(same(dx, dy)) << dx << "," << dy;
+    }
+    const std::int64_t far[][2] = {{1073741823, 1},
+                                   {-1073741824, 1},
+                                   {1, 1073741823},
+                                   {-1, 1073741823},
+                                   {0, 1073741824},
+                                   {1, 1},
+                                   {-1, 1},
+                                   {1, -3},
+                                   {-536870911, 536870913},
+                                   {94906267, 94906265},
+                                   {1073741823, 1073741823}};
+    for (const auto& offset : far) EXPECT_TRUE(same(offset[0], offset[1])) << offset[0] << "," << offset[1];
+}
+
 }  // namespace
