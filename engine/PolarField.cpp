@@ -50,7 +50,8 @@ bool PolarField::AngleIsOdd() { return kAtan2Read; }
 
 // Doubling both offsets doubles y / x's operands, not its value; glibc's residue
 // ((ay - v) - vv) / ax, v + vv being ax * u split exactly, doubles and is halved again; the
-// exponents' difference stays. Integer offsets neither underflow nor overflow.
+// exponents' difference stays; musl's x == 1 case gives atan(y), as atan(|2y / 2|) with y's
+// sign does. Integer offsets neither underflow nor overflow.
 bool PolarField::AngleIgnoresDoubling() { return kAtan2Read; }
 
 }  // namespace zuv
