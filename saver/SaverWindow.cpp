@@ -94,9 +94,10 @@ void SaverWindow::UseWindow(xcb_window_t window) {
     width_ = geometry->width;
     height_ = geometry->height;
     // Our own interest in the window, beside whatever its owner selected.
+    // Not awaited: these two masks are never refused, and a window gone meanwhile comes back as
+    // an error event, which ends the loop as its DestroyNotify would.
     const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
-    std::free(xcb_request_check(connection_,
-                                xcb_change_window_attributes_checked(connection_, window, XCB_CW_EVENT_MASK, &events)));
+    xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &events);
 }
 
 void SaverWindow::MakeWindow() {
