@@ -17,6 +17,7 @@ constexpr int kShift = 16;
 constexpr int kYr = 16829, kYg = 33039, kYb = 6416;
 constexpr int kCbR = -9714, kCbG = -19070, kCbB = 28784;
 constexpr int kCrR = 28784, kCrG = -24103, kCrB = -4681;
+constexpr int kPlaneWeights[3][3] = {{kYr, kYg, kYb}, {kCbR, kCbG, kCbB}, {kCrR, kCrG, kCrB}};
 constexpr int kYOffset = (16 << kShift) + (1 << (kShift - 1));
 constexpr int kCOffset = (128 << kShift) + (1 << (kShift - 1));
 
@@ -90,6 +91,36 @@ void BgrToYuv444Run(const std::uint8_t* from, std::size_t pixels, std::uint8_t* 
     }
 }
 
+// One plane of BgrToYuv444Run: the same sums, the other two left out.
+void BgrToYuvPlaneRun(const std::uint8_t* from, std::size_t pixels, int plane, std::uint8_t* to) {
+    using namespace pixel_rows;
+    const int* const weights = kPlaneWeights[plane];
+    const int offset = plane == 0 ? kYOffset : kCOffset;
+    const hn::ScalableTag<std::uint8_t> d8;
+    const hn::Repartition<std::int32_t, decltype(d8)> d32;
+    const std::size_t lanes = hn::Lanes(d8);
+    const std::size_t quarterLanes = hn::Lanes(d32);
+    const hn::Rebind<std::uint8_t, decltype(d32)> quarter8;
+    std::uint8_t channels[3][HWY_MAX_BYTES];
+    std::size_t i = 0;
+    for (; i + lanes <= pixels; i += lanes) {
+        hn::Vec<decltype(d8)> b8, g8, r8;
+        hn::LoadInterleaved3(d8, from + 3 * i, b8, g8, r8);
+        hn::StoreU(r8, d8, channels[0]);
+        hn::StoreU(g8, d8, channels[1]);
+        hn::StoreU(b8, d8, channels[2]);
+        for (std::size_t q = 0; q < lanes; q += quarterLanes) {
+            const auto r = hn::PromoteTo(d32, hn::LoadU(quarter8, channels[0] + q));
+            const auto g = hn::PromoteTo(d32, hn::LoadU(quarter8, channels[1] + q));
+            const auto b = hn::PromoteTo(d32, hn::LoadU(quarter8, channels[2] + q));
+            StoreSample(d32, r, g, b, weights[0], weights[1], weights[2], offset, to + i + q);
+        }
+    }
+    for (; i < pixels; ++i) {
+        to[i] = Sample(from[3 * i + 2], from[3 * i + 1], from[3 * i], weights[0], weights[1], weights[2], offset);
+    }
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace zuv
 HWY_AFTER_NAMESPACE();
@@ -99,6 +130,7 @@ namespace zuv {
 
 HWY_EXPORT(BgrToRgbRun);
 HWY_EXPORT(BgrToYuv444Run);
+HWY_EXPORT(BgrToYuvPlaneRun);
 
 void BgrToRgb(const std::uint8_t* from, std::uint8_t* to, std::size_t pixels) {
     HWY_DYNAMIC_DISPATCH(BgrToRgbRun)(from, to, pixels);
@@ -106,6 +138,10 @@ void BgrToRgb(const std::uint8_t* from, std::uint8_t* to, std::size_t pixels) {
 
 void BgrToYuv444(const std::uint8_t* from, std::size_t pixels, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr) {
     HWY_DYNAMIC_DISPATCH(BgrToYuv444Run)(from, pixels, y, cb, cr);
+}
+
+void BgrToYuvPlane(const std::uint8_t* from, std::size_t pixels, YuvPlane plane, std::uint8_t* to) {
+    HWY_DYNAMIC_DISPATCH(BgrToYuvPlaneRun)(from, pixels, static_cast<int>(plane), to);
 }
 
 }  // namespace zuv

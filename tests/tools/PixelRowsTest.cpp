@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -64,6 +65,25 @@ TEST(PixelRows, BgrToYuv444IsTheBt601MatrixRounded) {
         EXPECT_EQ(y[count], 0xA5);
         EXPECT_EQ(cb[count], 0xA5);
         EXPECT_EQ(cr[count], 0xA5);
+    }
+}
+
+// A stream that writes the planes one after another takes each alone: the same bytes.
+TEST(PixelRows, BgrToYuvPlaneIsThatPlaneOfBgrToYuv444) {
+    for (const std::size_t count : kLengths) {
+        SCOPED_TRACE(count);
+        const std::vector<std::uint8_t> bgr = Pixels(count);
+        std::vector<std::uint8_t> planes[3] = {std::vector<std::uint8_t>(count), std::vector<std::uint8_t>(count),
+                                               std::vector<std::uint8_t>(count)};
+        BgrToYuv444(bgr.data(), count, planes[0].data(), planes[1].data(), planes[2].data());
+        const YuvPlane names[] = {YuvPlane::kY, YuvPlane::kCb, YuvPlane::kCr};
+        for (int plane = 0; plane < 3; ++plane) {
+            SCOPED_TRACE(plane);
+            std::vector<std::uint8_t> alone(count + 1, 0xA5);
+            BgrToYuvPlane(bgr.data(), count, names[plane], alone.data());
+            EXPECT_TRUE(std::equal(planes[plane].begin(), planes[plane].end(), alone.begin()));
+            EXPECT_EQ(alone[count], 0xA5);
+        }
     }
 }
 
