@@ -34,15 +34,35 @@ namespace HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
+// Four pixels (12 bytes) per 16-byte block: whole 32-bit words spread the pixels so that each
+// block holds its four, a byte shuffle inside each block reverses them, and the words close up
+// again. Three quarters of every vector store are pixels; the rest is overwritten by the next
+// store, so the loop stops a vector short of the end and the tail goes byte by byte. (Highway's
+// LoadInterleaved3 and StoreInterleaved3 took twice as long: 24 % of the 1080p stream's CPU.)
 void BgrToRgbRun(const std::uint8_t* from, std::uint8_t* to, std::size_t pixels) {
-    const hn::ScalableTag<std::uint8_t> d;
-    const std::size_t lanes = hn::Lanes(d);
     std::size_t i = 0;
-    for (; i + lanes <= pixels; i += lanes) {
-        hn::Vec<decltype(d)> b, g, r;
-        hn::LoadInterleaved3(d, from + 3 * i, b, g, r);
-        hn::StoreInterleaved3(r, g, b, d, to + 3 * i);
+#if HWY_TARGET != HWY_SCALAR
+    const hn::ScalableTag<std::uint8_t> d8;
+    const hn::Repartition<std::uint32_t, decltype(d8)> d32;
+    const std::size_t bytes = hn::Lanes(d8);
+    const std::size_t words = hn::Lanes(d32);
+    HWY_ALIGN std::int32_t spread[hn::MaxLanes(d32)];
+    HWY_ALIGN std::int32_t close[hn::MaxLanes(d32)];
+    for (std::size_t m = 0; m < words; ++m) {
+        spread[m] = static_cast<std::int32_t>(3 * (m / 4) + m % 4);
+        close[m] = static_cast<std::int32_t>(m < words / 4 * 3 ? 4 * (m / 3) + m % 3 : m);
     }
+    const auto spreadIndices = hn::SetTableIndices(d32, spread);
+    const auto closeIndices = hn::SetTableIndices(d32, close);
+    HWY_ALIGN static constexpr std::uint8_t kReverse[16] = {2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15};
+    const auto reverse = hn::LoadDup128(d8, kReverse);
+    const std::size_t step = bytes / 4;  // pixels a vector carries: four a block
+    for (; 3 * i + bytes <= 3 * pixels; i += step) {
+        const auto words32 = hn::TableLookupLanes(hn::BitCast(d32, hn::LoadU(d8, from + 3 * i)), spreadIndices);
+        const auto swapped = hn::TableLookupBytes(hn::BitCast(d8, words32), reverse);
+        hn::StoreU(hn::BitCast(d8, hn::TableLookupLanes(hn::BitCast(d32, swapped), closeIndices)), d8, to + 3 * i);
+    }
+#endif
     for (; i < pixels; ++i) {
         to[3 * i] = from[3 * i + 2];
         to[3 * i + 1] = from[3 * i + 1];
