@@ -34,6 +34,15 @@ namespace HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
+// Word indices that spread 12-byte groups of pixels so each 16-byte block holds four pixels
+// (its last word a copy of the next group's first).
+template <class D32>
+HWY_INLINE auto SpreadWords(D32 d32) {
+    HWY_ALIGN hn::TFromD<hn::RebindToSigned<D32>> spread[hn::MaxLanes(d32)];
+    for (std::size_t m = 0; m < hn::Lanes(d32); ++m) spread[m] = static_cast<std::int32_t>(3 * (m / 4) + m % 4);
+    return hn::SetTableIndices(d32, spread);
+}
+
 // Four pixels (12 bytes) per 16-byte block: whole 32-bit words spread the pixels so that each
 // block holds its four, a byte shuffle inside each block reverses them, and the words close up
 // again. Three quarters of every vector store are pixels; the rest is overwritten by the next
@@ -46,13 +55,11 @@ void BgrToRgbRun(const std::uint8_t* from, std::uint8_t* to, std::size_t pixels)
     const hn::Repartition<std::uint32_t, decltype(d8)> d32;
     const std::size_t bytes = hn::Lanes(d8);
     const std::size_t words = hn::Lanes(d32);
-    HWY_ALIGN std::int32_t spread[hn::MaxLanes(d32)];
     HWY_ALIGN std::int32_t close[hn::MaxLanes(d32)];
     for (std::size_t m = 0; m < words; ++m) {
-        spread[m] = static_cast<std::int32_t>(3 * (m / 4) + m % 4);
         close[m] = static_cast<std::int32_t>(m < words / 4 * 3 ? 4 * (m / 3) + m % 3 : m);
     }
-    const auto spreadIndices = hn::SetTableIndices(d32, spread);
+    const auto spreadIndices = SpreadWords(d32);
     const auto closeIndices = hn::SetTableIndices(d32, close);
     HWY_ALIGN static constexpr std::uint8_t kReverse[16] = {2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15};
     const auto reverse = hn::LoadDup128(d8, kReverse);
@@ -111,31 +118,44 @@ void BgrToYuv444Run(const std::uint8_t* from, std::size_t pixels, std::uint8_t* 
     }
 }
 
-// One plane of BgrToYuv444Run: the same sums, the other two left out.
+// One plane of BgrToYuv444Run, the same sums: the pixels spread four to a block as in
+// BgrToRgbRun, then one byte shuffle a channel puts each pixel's sample in a 32-bit lane.
 void BgrToYuvPlaneRun(const std::uint8_t* from, std::size_t pixels, int plane, std::uint8_t* to) {
     using namespace pixel_rows;
     const int* const weights = kPlaneWeights[plane];
     const int offset = plane == 0 ? kYOffset : kCOffset;
-    const hn::ScalableTag<std::uint8_t> d8;
-    const hn::Repartition<std::int32_t, decltype(d8)> d32;
-    const std::size_t lanes = hn::Lanes(d8);
-    const std::size_t quarterLanes = hn::Lanes(d32);
-    const hn::Rebind<std::uint8_t, decltype(d32)> quarter8;
-    std::uint8_t channels[3][HWY_MAX_BYTES];
     std::size_t i = 0;
-    for (; i + lanes <= pixels; i += lanes) {
-        hn::Vec<decltype(d8)> b8, g8, r8;
-        hn::LoadInterleaved3(d8, from + 3 * i, b8, g8, r8);
-        hn::StoreU(r8, d8, channels[0]);
-        hn::StoreU(g8, d8, channels[1]);
-        hn::StoreU(b8, d8, channels[2]);
-        for (std::size_t q = 0; q < lanes; q += quarterLanes) {
-            const auto r = hn::PromoteTo(d32, hn::LoadU(quarter8, channels[0] + q));
-            const auto g = hn::PromoteTo(d32, hn::LoadU(quarter8, channels[1] + q));
-            const auto b = hn::PromoteTo(d32, hn::LoadU(quarter8, channels[2] + q));
-            StoreSample(d32, r, g, b, weights[0], weights[1], weights[2], offset, to + i + q);
-        }
+#if HWY_TARGET != HWY_SCALAR
+    const hn::ScalableTag<std::uint8_t> d8;
+    const hn::Repartition<std::uint32_t, decltype(d8)> du32;
+    const hn::Repartition<std::int32_t, decltype(d8)> d32;
+    const hn::Rebind<std::uint8_t, decltype(d32)> samples8;
+    const std::size_t bytes = hn::Lanes(d8);
+    const std::size_t words = hn::Lanes(d32);  // pixels a vector carries: four a block
+    const auto spread = SpreadWords(du32);
+    constexpr std::uint8_t z = 0x80;  // a zero byte
+    HWY_ALIGN static constexpr std::uint8_t kPick[3][16] = {
+        {2, z, z, z, 5, z, z, z, 8, z, z, z, 11, z, z, z},  // red
+        {1, z, z, z, 4, z, z, z, 7, z, z, z, 10, z, z, z},  // green
+        {0, z, z, z, 3, z, z, z, 6, z, z, z, 9, z, z, z},   // blue
+    };
+    const auto pickR = hn::LoadDup128(d8, kPick[0]);
+    const auto pickG = hn::LoadDup128(d8, kPick[1]);
+    const auto pickB = hn::LoadDup128(d8, kPick[2]);
+    const auto wr = hn::Set(d32, weights[0]);
+    const auto wg = hn::Set(d32, weights[1]);
+    const auto wb = hn::Set(d32, weights[2]);
+    const auto bias = hn::Set(d32, offset);
+    for (; 3 * i + bytes <= 3 * pixels; i += words) {
+        const auto spreadBytes =
+            hn::BitCast(d8, hn::TableLookupLanes(hn::BitCast(du32, hn::LoadU(d8, from + 3 * i)), spread));
+        const auto r = hn::BitCast(d32, hn::TableLookupBytesOr0(spreadBytes, pickR));
+        const auto g = hn::BitCast(d32, hn::TableLookupBytesOr0(spreadBytes, pickG));
+        const auto b = hn::BitCast(d32, hn::TableLookupBytesOr0(spreadBytes, pickB));
+        const auto sum = hn::Add(hn::Add(hn::Mul(wr, r), hn::Mul(wg, g)), hn::Add(hn::Mul(wb, b), bias));
+        hn::StoreU(hn::DemoteTo(samples8, hn::ShiftRight<kShift>(sum)), samples8, to + i);
     }
+#endif
     for (; i < pixels; ++i) {
         to[i] = Sample(from[3 * i + 2], from[3 * i + 1], from[3 * i], weights[0], weights[1], weights[2], offset);
     }
