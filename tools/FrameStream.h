@@ -17,8 +17,8 @@ namespace zuv {
 //
 // A frame goes out in bands of rows of about kBandBytes, each converted into a buffer that stays
 // in the processor's cache and written at once: the kernel then copies into the pipe from the
-// cache, not from a frame-sized buffer in memory (into cat at 3840 x 2160 on 2 cores: 47 frames/s
-// a frame a write, 81-90 in bands of 128 KiB; docs/video-export.md).
+// cache, not from a frame-sized buffer in memory (into cat at 3840 x 2160 on 2 cores: 47-71
+// frames/s a frame a write, 82-116 in bands of 128 KiB; docs/video-export.md).
 class FrameStream {
 public:
     static constexpr std::size_t kBandBytes = std::size_t{128} << 10;
