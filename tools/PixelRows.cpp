@@ -77,49 +77,10 @@ void BgrToRgbRun(const std::uint8_t* from, std::uint8_t* to, std::size_t pixels)
     }
 }
 
-template <class D32, class V32>
-HWY_INLINE void StoreSample(D32 d32, V32 r, V32 g, V32 b, int cr, int cg, int cb, int offset, std::uint8_t* to) {
-    const auto sum = hn::Add(hn::Add(hn::Mul(hn::Set(d32, cr), r), hn::Mul(hn::Set(d32, cg), g)),
-                             hn::Add(hn::Mul(hn::Set(d32, cb), b), hn::Set(d32, offset)));
-    const hn::Rebind<std::uint8_t, D32> d8;
-    hn::StoreU(hn::DemoteTo(d8, hn::ShiftRight<pixel_rows::kShift>(sum)), d8, to);
-}
-
-void BgrToYuv444Run(const std::uint8_t* from, std::size_t pixels, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr) {
-    using namespace pixel_rows;
-    const hn::ScalableTag<std::uint8_t> d8;
-    const hn::Repartition<std::int32_t, decltype(d8)> d32;
-    const std::size_t lanes = hn::Lanes(d8);
-    const std::size_t quarterLanes = hn::Lanes(d32);
-    std::size_t i = 0;
-    const hn::Rebind<std::uint8_t, decltype(d32)> quarter8;
-    // The channels apart, then taken a quarter at a time in 32-bit lanes.
-    std::uint8_t channels[3][HWY_MAX_BYTES];
-    for (; i + lanes <= pixels; i += lanes) {
-        hn::Vec<decltype(d8)> b8, g8, r8;
-        hn::LoadInterleaved3(d8, from + 3 * i, b8, g8, r8);
-        hn::StoreU(r8, d8, channels[0]);
-        hn::StoreU(g8, d8, channels[1]);
-        hn::StoreU(b8, d8, channels[2]);
-        for (std::size_t q = 0; q < lanes; q += quarterLanes) {
-            const auto r = hn::PromoteTo(d32, hn::LoadU(quarter8, channels[0] + q));
-            const auto g = hn::PromoteTo(d32, hn::LoadU(quarter8, channels[1] + q));
-            const auto b = hn::PromoteTo(d32, hn::LoadU(quarter8, channels[2] + q));
-            StoreSample(d32, r, g, b, kYr, kYg, kYb, kYOffset, y + i + q);
-            StoreSample(d32, r, g, b, kCbR, kCbG, kCbB, kCOffset, cb + i + q);
-            StoreSample(d32, r, g, b, kCrR, kCrG, kCrB, kCOffset, cr + i + q);
-        }
-    }
-    for (; i < pixels; ++i) {
-        const int b = from[3 * i], g = from[3 * i + 1], r = from[3 * i + 2];
-        y[i] = Sample(r, g, b, kYr, kYg, kYb, kYOffset);
-        cb[i] = Sample(r, g, b, kCbR, kCbG, kCbB, kCOffset);
-        cr[i] = Sample(r, g, b, kCrR, kCrG, kCrB, kCOffset);
-    }
-}
-
-// One plane of BgrToYuv444Run, the same sums: the pixels spread four to a block as in
-// BgrToRgbRun, then one byte shuffle a channel puts each pixel's sample in a 32-bit lane.
+// One plane of BT.601: the pixels spread four to a block as in BgrToRgbRun, then one byte
+// shuffle a channel puts each pixel's sample in a 32-bit lane. (Before, one pass gave all three
+// planes through Highway's LoadInterleaved3 and a round trip of the channels through the stack;
+// a pass a plane this way costs less into a pipe, where the planes go out one after another.)
 void BgrToYuvPlaneRun(const std::uint8_t* from, std::size_t pixels, int plane, std::uint8_t* to) {
     using namespace pixel_rows;
     const int* const weights = kPlaneWeights[plane];
@@ -169,15 +130,10 @@ HWY_AFTER_NAMESPACE();
 namespace zuv {
 
 HWY_EXPORT(BgrToRgbRun);
-HWY_EXPORT(BgrToYuv444Run);
 HWY_EXPORT(BgrToYuvPlaneRun);
 
 void BgrToRgb(const std::uint8_t* from, std::uint8_t* to, std::size_t pixels) {
     HWY_DYNAMIC_DISPATCH(BgrToRgbRun)(from, to, pixels);
-}
-
-void BgrToYuv444(const std::uint8_t* from, std::size_t pixels, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr) {
-    HWY_DYNAMIC_DISPATCH(BgrToYuv444Run)(from, pixels, y, cb, cr);
 }
 
 void BgrToYuvPlane(const std::uint8_t* from, std::size_t pixels, YuvPlane plane, std::uint8_t* to) {

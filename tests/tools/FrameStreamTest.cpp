@@ -38,14 +38,17 @@ std::string PpmOf(const Raster& raster) {
     return bytes;
 }
 
-// The planes as the kernel gives them row by row, one after another.
+// The planes as the kernel gives them row by row, one after another (the kernel is checked
+// against the matrix in PixelRowsTest).
 std::string Y4mFrameOf(const Raster& raster) {
     const auto width = static_cast<std::size_t>(raster.Width());
     const std::size_t samples = width * static_cast<std::size_t>(raster.Height());
     std::vector<std::uint8_t> planes(3 * samples);
     for (std::int32_t y = 0; y < raster.Height(); ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * width;
-        BgrToYuv444(raster.Row(y), width, &planes[at], &planes[samples + at], &planes[2 * samples + at]);
+        BgrToYuvPlane(raster.Row(y), width, YuvPlane::kY, &planes[at]);
+        BgrToYuvPlane(raster.Row(y), width, YuvPlane::kCb, &planes[samples + at]);
+        BgrToYuvPlane(raster.Row(y), width, YuvPlane::kCr, &planes[2 * samples + at]);
     }
     return "FRAME\n" + std::string(planes.begin(), planes.end());
 }

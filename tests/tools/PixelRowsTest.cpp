@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -62,13 +61,15 @@ TEST(PixelRows, BgrToRgbSwapsTheOuterBytesOfEveryPixel) {
 }
 
 // BT.601 at limited range, in doubles: each sample within rounding of the exact value.
-TEST(PixelRows, BgrToYuv444IsTheBt601MatrixRounded) {
+TEST(PixelRows, BgrToYuvPlaneIsTheBt601MatrixRounded) {
     OnEveryPath([] {
         for (const std::size_t count : kLengths) {
             SCOPED_TRACE(count);
             const std::vector<std::uint8_t> bgr = Pixels(count);
             std::vector<std::uint8_t> y(count + 1, 0xA5), cb(count + 1, 0xA5), cr(count + 1, 0xA5);
-            BgrToYuv444(bgr.data(), count, y.data(), cb.data(), cr.data());
+            BgrToYuvPlane(bgr.data(), count, YuvPlane::kY, y.data());
+            BgrToYuvPlane(bgr.data(), count, YuvPlane::kCb, cb.data());
+            BgrToYuvPlane(bgr.data(), count, YuvPlane::kCr, cr.data());
             for (std::size_t i = 0; i < count; ++i) {
                 const double b = bgr[3 * i], g = bgr[3 * i + 1], r = bgr[3 * i + 2];
                 const double luma = 0.299 * r + 0.587 * g + 0.114 * b;
@@ -82,27 +83,6 @@ TEST(PixelRows, BgrToYuv444IsTheBt601MatrixRounded) {
             EXPECT_EQ(y[count], 0xA5);
             EXPECT_EQ(cb[count], 0xA5);
             EXPECT_EQ(cr[count], 0xA5);
-        }
-    });
-}
-
-// A stream that writes the planes one after another takes each alone: the same bytes.
-TEST(PixelRows, BgrToYuvPlaneIsThatPlaneOfBgrToYuv444) {
-    OnEveryPath([] {
-        for (const std::size_t count : kLengths) {
-            SCOPED_TRACE(count);
-            const std::vector<std::uint8_t> bgr = Pixels(count);
-            std::vector<std::uint8_t> planes[3] = {std::vector<std::uint8_t>(count), std::vector<std::uint8_t>(count),
-                                                   std::vector<std::uint8_t>(count)};
-            BgrToYuv444(bgr.data(), count, planes[0].data(), planes[1].data(), planes[2].data());
-            const YuvPlane names[] = {YuvPlane::kY, YuvPlane::kCb, YuvPlane::kCr};
-            for (int plane = 0; plane < 3; ++plane) {
-                SCOPED_TRACE(plane);
-                std::vector<std::uint8_t> alone(count + 1, 0xA5);
-                BgrToYuvPlane(bgr.data(), count, names[plane], alone.data());
-                EXPECT_TRUE(std::equal(planes[plane].begin(), planes[plane].end(), alone.begin()));
-                EXPECT_EQ(alone[count], 0xA5);
-            }
         }
     });
 }
