@@ -98,8 +98,9 @@ bool FrameStream::AddPpm(const Raster& frame) {
     return true;
 }
 
-// The planes follow one another, so each is taken from the frame in a pass of its own: three
-// reads of the frame cost less than a frame-sized buffer written and read again.
+// The planes follow one another, so each is taken from the frame in a pass of its own: into a
+// pipe, three reads of the frame cost less than a frame-sized buffer of planes written and then
+// copied into the pipe from memory (4K into cat: 2.45 s against 3.69 s for 200 frames).
 bool FrameStream::AddY4m(const Raster& frame) {
     const auto width = static_cast<std::size_t>(frame.Width());
     const std::int32_t bandRows = BandRows(width, frame.Height());
