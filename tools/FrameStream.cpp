@@ -99,8 +99,9 @@ bool FrameStream::AddPpm(const Raster& frame) {
 }
 
 // The planes follow one another, so each is taken from the frame in a pass of its own: into a
-// pipe, three reads of the frame cost less than a frame-sized buffer of planes written and then
-// copied into the pipe from memory (4K into cat: 2.45 s against 3.69 s for 200 frames).
+// pipe, three reads of the frame cost less than keeping Cb and Cr in a buffer until Y is out and
+// then copying them into the pipe from memory (4K into cat, 200 frames: 2.97 s against 3.69 s,
+// before the plane kernel was made faster).
 bool FrameStream::AddY4m(const Raster& frame) {
     const auto width = static_cast<std::size_t>(frame.Width());
     const std::int32_t bandRows = BandRows(width, frame.Height());
