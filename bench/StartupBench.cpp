@@ -6,6 +6,10 @@
 //
 // zuv_startup_bench [--program-cores=LIST] [--zuv=PATH] [--saver=PATH] [benchmark flags]
 // (--zuv and --saver time other builds of the programs, e.g. an older one kept for comparison.)
+// Startup/floor times zuv_first_frame_floor, a C program that puts one whole frame through
+// MIT-SHM and works nothing out: exec, the loader and the X server's part, in the same run;
+// Startup/qt-floor zuv_qt_first_frame_floor, a Qt Widgets window that fills itself with one
+// colour: the same plus loading and starting Qt, the floor under zuv.
 // Run it under a session bus (`dbus-run-session -- zuv_startup_bench`), as on a desktop: without
 // one Qt starts dbus-launch on every start, 10-20 ms that no user pays.
 // The programs run on --program-cores (default 0,1); Xvfb and the benchmark on the other cores.
@@ -37,6 +41,8 @@ constexpr milliseconds kStartTimeout{20000};
 std::vector<int> programCores = {0, 1};
 std::string zuvPath = ZUV_PROGRAM_PATH;
 std::string saverPath = ZUV_SAVER_PATH;
+const std::string floorPath = ZUV_FLOOR_PATH;
+const std::string qtFloorPath = ZUV_QT_FLOOR_PATH;
 
 // A fresh HOME per run, so no settings file from an earlier one changes what starts.
 class TemporaryHome {
@@ -117,6 +123,16 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("session_bus",
                                 bus != nullptr && *bus != 0 ? "yes" : "none (Qt launches one each start)");
 
+    benchmark::RegisterBenchmark("Startup/floor", StartToFirstFrame, std::vector<std::string>{floorPath})
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(15);
+    benchmark::RegisterBenchmark("Startup/qt-floor", StartToFirstFrame, std::vector<std::string>{qtFloorPath})
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(15);
     benchmark::RegisterBenchmark("Startup/zuv", StartToFirstFrame, std::vector<std::string>{zuvPath})
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)

@@ -1,44 +1,56 @@
 // The page's speed in headless chromium beside the native engine, both on the same two cores:
-//   taskset -c 0,1 node bench/web_bench.js build-web/zuv.html build/bench/zuv_bench
-// (npm ci in web/tests first: it uses the page tests' puppeteer-core). For each size: frames
-// rendered and put on the canvas per second back to back, and ms of render per frame (the
-// module's tick alone), then the native engine's frame (BM_FastFrame, 4-byte pixels, 1 and 2
-// threads, the best target the machine has). The page runs one thread (no cross-origin
-// isolation from file://). Not a test: it prints figures, it checks nothing.
+//   taskset -c 0,1 node bench/web_bench.js build-web/zuv.html build/bench/zuv_bench [workers ...]
+// (npm ci in web/tests first: it uses the page tests' puppeteer-core). For each size and each
+// worker count asked (default: 0, the main thread alone, and 2): frames rendered and put on the
+// canvas per second back to back, ms of render per frame (the module's tick on the main thread;
+// with workers, the slowest worker's part of the frame, copied out of its module) and of
+// putting it on the canvas, then the native engine's frame (BM_FastFrame, 4-byte pixels, 1 and 2 threads, the
+// best target the machine has). Not a test: it prints figures, it checks nothing.
 'use strict';
 const { execFileSync } = require('child_process');
 const path = require('path');
 const puppeteer = require(path.join(__dirname, '../web/tests/node_modules/puppeteer-core'));
 
-const [pageFile, nativeBench] = process.argv.slice(2).map((p) => path.resolve(p));
+const [pageArg, benchArg, ...workerArgs] = process.argv.slice(2);
+const [pageFile, nativeBench] = [pageArg, benchArg].map((p) => path.resolve(p));
+const WORKERS = workerArgs.length ? workerArgs.map(Number) : [0, 2];
 const SIZES = [[600, 600], [1920, 1080], [3840, 2160]];
 const SECONDS = 3;  // of frames per size, after a warm-up
+
+const native = (w, h, threads) => {
+  const out = execFileSync(nativeBench, [`--benchmark_filter=^BM_FastFrame/w:${w}/h:${h}/threads:${threads}/bgrx32:1/`,
+                                         '--benchmark_format=json', '--benchmark_min_time=1'], { encoding: 'utf8' });
+  return JSON.parse(out).benchmarks.find((b) => b.run_type === 'iteration').real_time;
+};
 
 (async () => {
   const args = ['--force-device-scale-factor=1', '--window-size=3900,2300'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args,
                                            defaultViewport: { width: 3900, height: 2300 } });
-  const page = await browser.newPage();
-  await page.goto('file://' + pageFile);
-  await page.waitForSelector('body[data-ready=true]');
-  await page.evaluate(() => zuvPage.manual());
-  console.log('size        page fps  page render ms/frame  page put ms/frame  native ms/frame 1 thread  2 threads');
+  const pages = [];
+  for (const workers of WORKERS) {
+    const page = await browser.newPage();
+    await page.goto('file://' + pageFile + '?workers=' + workers);
+    await page.waitForSelector('body[data-ready=true]');
+    await page.evaluate(() => zuvPage.manual());
+    const started = await page.evaluate(() => zuvPage.workers());
+    if (started !== workers) throw new Error(`${workers} workers asked, ${started} started`);
+    pages.push({ workers, page });
+  }
+  console.log('size        workers  page fps  page render ms/frame  page put ms/frame  native ms/frame 1 thread  2 threads');
   for (const [w, h] of SIZES) {
-    await page.evaluate((w, h) => zuvPage.bench(w, h, 5), w, h);  // the angle cache built, the canvas sized
-    const probe = await page.evaluate((w, h) => zuvPage.bench(w, h, 10), w, h);
-    const count = Math.max(10, Math.round(SECONDS * 1000 / (probe.total / probe.count)));
-    const r = await page.evaluate((w, h, n) => zuvPage.bench(w, h, n), w, h, count);
-    const native = {};
-    for (const threads of [1, 2]) {
-      const out = execFileSync(nativeBench, [`--benchmark_filter=^BM_FastFrame/w:${w}/h:${h}/threads:${threads}/bgrx32:1/`,
-                                             '--benchmark_format=json', '--benchmark_min_time=1'], { encoding: 'utf8' });
-      const run = JSON.parse(out).benchmarks.find((b) => b.run_type === 'iteration');
-      native[threads] = run.real_time;
+    const nativeMs = { 1: native(w, h, 1), 2: native(w, h, 2) };
+    for (const { workers, page } of pages) {
+      await page.bringToFront();  // a page in the background gets no frames
+      await page.evaluate((w, h) => zuvPage.bench(w, h, 5), w, h);  // the angle caches built, the canvas sized
+      const probe = await page.evaluate((w, h) => zuvPage.bench(w, h, 10), w, h);
+      const count = Math.max(10, Math.round(SECONDS * 1000 / (probe.total / probe.count)));
+      const r = await page.evaluate((w, h, n) => zuvPage.bench(w, h, n), w, h, count);
+      console.log(`${(w + 'x' + h).padEnd(11)} ${String(workers).padStart(7)}  ${(r.count / r.total * 1000).toFixed(1).padStart(8)}  ` +
+                  `${(r.render / r.count).toFixed(2).padStart(20)}  ${(r.put / r.count).toFixed(2).padStart(17)}  ` +
+                  `${nativeMs[1].toFixed(2).padStart(24)}  ${nativeMs[2].toFixed(2).padStart(9)}`);
     }
-    console.log(`${(w + 'x' + h).padEnd(11)} ${(r.count / r.total * 1000).toFixed(1).padStart(8)}  ` +
-                `${(r.render / r.count).toFixed(2).padStart(20)}  ${(r.put / r.count).toFixed(2).padStart(17)}  ` +
-                `${native[1].toFixed(2).padStart(24)}  ${native[2].toFixed(2).padStart(9)}`);
   }
   await browser.close();
 })();

@@ -72,26 +72,50 @@ void PolarCache::Build(std::int32_t width, std::int32_t height, ThreadPool& pool
     std::unique_ptr<float[]> thetaFloat(new float[rows * floatStride]);
     std::unique_ptr<double[]> radius(radiusStride != 0 ? new double[rows * radiusStride] : nullptr);
 
+    // Checking the mirror pixel by pixel doubles the atan2 calls, half the cost of a build.
+    const bool angleIsOdd = PolarField::AngleIsOdd();
+    // A quarter of the pixels, both offsets even, take the angle at half the offsets, worked
+    // out in the first pass (halving until one offset is odd).
+    const bool halving = PolarField::AngleIgnoresDoubling();
+    const auto halved = [&](std::int64_t dx, std::int64_t dy) { return halving && dy != 0 && ((dx | dy) & 1) == 0; };
     std::atomic<bool> mirrorExact{true};
-    std::mutex leftErrorMutex;
-    double leftError = 0.0;
     pool.Run(rows, kBuildGrain, [&](std::size_t begin, std::size_t end, unsigned) {
         bool exact = true;
-        double left = 0.0;
         for (std::size_t j = begin; j < end; ++j) {
             const auto dy = static_cast<std::int64_t>(j);
             double* t = theta.get() + j * thetaStride;
             for (std::size_t i = 0; i < kPad; ++i) t[i] = 0.0;
             for (std::int32_t x = 0; x < width; ++x) {
                 const std::int64_t dx = std::int64_t{x} - cx;
+                if (halved(dx, dy)) continue;
                 const double below = PolarField::Angle(dx, dy);
                 t[kPad + static_cast<std::size_t>(x)] = below;
-                if (dy != 0) {
+                if (dy != 0 && !angleIsOdd) {
                     const double above = PolarField::Angle(dx, -dy);
                     exact = exact && std::bit_cast<std::uint64_t>(above) == std::bit_cast<std::uint64_t>(-below);
                 }
             }
             for (std::size_t i = 0; i < kPad; ++i) t[kPad + static_cast<std::size_t>(width) + i] = 0.0;
+        }
+        if (!exact) mirrorExact.store(false, std::memory_order_relaxed);
+    });
+
+    std::mutex leftErrorMutex;
+    double leftError = 0.0;
+    pool.Run(rows, kBuildGrain, [&](std::size_t begin, std::size_t end, unsigned) {
+        double left = 0.0;
+        for (std::size_t j = begin; j < end; ++j) {
+            const auto dy = static_cast<std::int64_t>(j);
+            double* t = theta.get() + j * thetaStride;
+            if (halved(0, dy)) {
+                for (std::int32_t x = (cx & 1); x < width; x += 2) {
+                    const std::int64_t dx = std::int64_t{x} - cx;
+                    // dy > 0, so dx | dy has a lowest set bit; >> divides exactly.
+                    const int shift = std::countr_zero(static_cast<std::uint64_t>(dx | dy));
+                    const double* source = theta.get() + static_cast<std::size_t>(dy >> shift) * thetaStride;
+                    t[kPad + static_cast<std::size_t>(x)] = source[kPad + static_cast<std::size_t>(cx + (dx >> shift))];
+                }
+            }
             float* f = thetaFloat.get() + j * floatStride;
             for (std::int32_t d = 0; d <= cx; ++d) {
                 // An even width has no pixel at cx + cx: that angle is worked out here.
@@ -109,7 +133,6 @@ void PolarCache::Build(std::int32_t width, std::int32_t height, ThreadPool& pool
                 r[adx] = PolarField::Radius(static_cast<std::int64_t>(adx), dy);
             }
         }
-        if (!exact) mirrorExact.store(false, std::memory_order_relaxed);
         const std::lock_guard<std::mutex> lock(leftErrorMutex);
         leftError = std::max(leftError, left);
     });

@@ -11,8 +11,9 @@ class ThreadPool;
 // The angles (and, for rasters too wide to work them out exactly in doubles, the radii) of one
 // raster size, worked out once so that a frame needs no atan2. They are kept for the centre
 // row and the rows below it only:
-// - the row dy = -j mirrors dy = +j, atan2(-y, x) == -atan2(y, x) (checked for every pixel
-//   while building; where it fails the caller works out the upper rows itself);
+// - the row dy = -j mirrors dy = +j, atan2(-y, x) == -atan2(y, x) (PolarField::AngleIsOdd,
+//   or else checked for every pixel while building; where it fails the caller works out the
+//   upper rows itself);
 // - each angle is kept as a double; and for a first, cheaper pass atan2(j, d), d = 0 ... cx,
 //   is kept rounded to a float: the left half's angles are pi less those, to within
 //   LeftError, which the build measures;

@@ -23,6 +23,12 @@ public:
     // dx*dx + dy*dy is formed exactly in integers, then converted and rooted.
     static double Radius(std::int64_t dx, std::int64_t dy);
     static double Angle(std::int64_t dx, std::int64_t dy);
+    // Whether Angle(dx, -dy) is -Angle(dx, dy), bit for bit, for every dy != 0: true for the
+    // C libraries whose atan2 works on |y| and sets the sign last, false where that is not
+    // known (the caller then compares the two itself).
+    static bool AngleIsOdd();
+    // Whether Angle(2 dx, 2 dy) is Angle(dx, dy), bit for bit, known the same way.
+    static bool AngleIgnoresDoubling();
 
 private:
     std::int32_t cx_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <new>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #ifdef __linux__
@@ -67,18 +69,53 @@ void Renderer::RenderStill(const PixelView& view, const ColourShares& shares) {
     std::uint8_t colour[2][3];
     Colours(colour, shares);
     PatternTable::Build(colour, view.layout, patterns_.data());
-    if (!Render(view, frame)) ReferenceRenderer::RenderStill(view, shares);
+    const RowBand whole[] = {{view, 0}};
+    if (!Render(whole, frame, view.height)) ReferenceRenderer::RenderStill(view, shares);
 }
 
-void Renderer::RenderFrame(const PixelView& view, const PatternState& state) {
-    CheckView(view);
+namespace {
+
+FrameJob AnimatedFrame(const PatternState& state) {
     FrameJob frame;
     frame.phase = state.phase;
     frame.mult = state.mult;
+    return frame;
+}
+
+}  // namespace
+
+void Renderer::RenderFrame(const PixelView& view, const PatternState& state) {
+    CheckView(view);
     std::uint8_t colour[2][3];
     Colours(colour, state.shares);
     PatternTable::Build(colour, view.layout, patterns_.data());
-    if (!Render(view, frame)) ReferenceRenderer::RenderFrame(view, state);
+    const RowBand whole[] = {{view, 0}};
+    if (!Render(whole, AnimatedFrame(state), view.height)) ReferenceRenderer::RenderFrame(view, state);
+}
+
+void Renderer::RenderFrameRows(std::span<const RowBand> bands, std::int32_t frameHeight, const PatternState& state) {
+    for (const RowBand& band : bands) {
+        CheckView(band.view);
+        const PixelView& v = band.view;
+        if (band.top < 0 || v.height < 0 || band.top > frameHeight - std::max(v.height, 0)) {
+            throw std::invalid_argument("Rows " + std::to_string(band.top) + " ... " +
+                                        std::to_string(band.top + v.height - 1) + " are not rows of a frame " +
+                                        std::to_string(frameHeight) + " rows high");
+        }
+        if (v.width != bands[0].view.width || v.layout != bands[0].view.layout) {
+            throw std::invalid_argument("The bands of a frame differ in width or layout");
+        }
+        for (const RowBand& other : bands) {
+            if (&other != &band && other.top < band.top + v.height && band.top < other.top + other.view.height) {
+                throw std::invalid_argument("Bands of a frame over the same rows");
+            }
+        }
+    }
+    if (bands.empty()) return;
+    std::uint8_t colour[2][3];
+    Colours(colour, state.shares);
+    PatternTable::Build(colour, bands[0].view.layout, patterns_.data());
+    if (!Render(bands, AnimatedFrame(state), frameHeight)) throw std::bad_alloc();
 }
 
 const PolarCache& Renderer::CacheFor(std::int32_t width, std::int32_t height, PolarCache& scratch) {
@@ -92,10 +129,19 @@ const PolarCache& Renderer::CacheFor(std::int32_t width, std::int32_t height, Po
     return target;
 }
 
-bool Renderer::Render(const PixelView& view, FrameJob frame) {
-    if (view.Empty()) return true;
-    const std::int32_t width = view.width;
-    const std::int32_t height = view.height;
+bool Renderer::Render(std::span<const RowBand> bands, FrameJob frame, std::int32_t frameHeight) {
+    std::size_t rows = 0;
+    for (const RowBand& band : bands) rows += band.view.Empty() ? 0 : static_cast<std::size_t>(band.view.height);
+    if (rows == 0) return true;
+    const std::int32_t width = bands[0].view.width;
+    const std::int32_t height = frameHeight;
+    // The frame's row y, or null outside the bands.
+    const auto rowAt = [&](std::int32_t y) -> std::uint8_t* {
+        for (const RowBand& band : bands) {
+            if (y >= band.top && y - band.top < band.view.height) return band.view.Row(y - band.top);
+        }
+        return nullptr;
+    };
     PolarCache scratch;
     const PolarCache* found = nullptr;
     try {
@@ -116,10 +162,10 @@ bool Renderer::Render(const PixelView& view, FrameJob frame) {
     frame.cx = cache.Cx();
     frame.argumentBound = ArgumentBound(frame, cache.Cy());
     frame.leftError = cache.LeftError();
-    frame.layout = view.layout;
+    frame.layout = bands[0].view.layout;
     frame.patterns = patterns_.data();
     const std::int32_t cy = cache.Cy();
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const std::size_t pixels = static_cast<std::size_t>(width) * rows;
     const unsigned most = threadLimit_ == 0 ? pool_.Threads() : std::min(threadLimit_, pool_.Threads());
     const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(pixels / kPixelsPerThread, 1, most));
     pool_.Run(
@@ -132,10 +178,10 @@ bool Renderer::Render(const PixelView& view, FrameJob frame) {
                 row.thetaFloat = cache.ThetaFloat(j);
                 row.radius = cache.Radius(j);
                 row.dy = dy;
-                row.out = cy + dy < height ? view.Row(cy + dy) : nullptr;
-                row.mirror = dy != 0 && mirror ? view.Row(cy - dy) : nullptr;
-                RowKernel::Render(frame, row);
-                if (dy == 0 || mirror) continue;
+                row.out = cy + dy < height ? rowAt(cy + dy) : nullptr;
+                row.mirror = dy != 0 && mirror ? rowAt(cy - dy) : nullptr;
+                if (row.out != nullptr || row.mirror != nullptr) RowKernel::Render(frame, row);
+                if (dy == 0 || mirror || rowAt(cy - dy) == nullptr) continue;
                 // The mirror did not hold: the row above gets angles of its own.
                 double* angles = angles_[slot].data() + PolarCache::kPad;
                 for (std::int32_t x = 0; x < width; ++x) {
@@ -145,7 +191,7 @@ bool Renderer::Render(const PixelView& view, FrameJob frame) {
                 above.theta = angles;
                 above.radius = row.radius;
                 above.dy = dy;
-                above.out = view.Row(cy - dy);
+                above.out = rowAt(cy - dy);
                 RowKernel::Render(frame, above);
             }
         },

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "ColourShares.h"
@@ -38,6 +39,19 @@ public:
 
     void RenderStill(const PixelView& view, const ColourShares& shares);
     void RenderFrame(const PixelView& view, const PatternState& state);
+    // Some rows of a frame of frameHeight rows: each band's view holds the frame's rows top ...
+    // top + view.height - 1, all as wide as the frame and in one layout, and gets the bytes of
+    // those rows of RenderFrame's picture. For a front end that renders one frame in parts on
+    // several workers, each with a renderer of its own (the cache is the whole frame's). A row
+    // and its mirror about the centre row (PolarField's Cy) are one piece of work, so a part is
+    // best the rows as far from the centre row below it as above it: two bands. Throws
+    // std::invalid_argument for a band outside the frame, unlike the others or over one of them,
+    // std::bad_alloc when the cache cannot be had.
+    struct RowBand {
+        PixelView view;
+        std::int32_t top = 0;
+    };
+    void RenderFrameRows(std::span<const RowBand> bands, std::int32_t frameHeight, const PatternState& state);
     void RenderStill(Raster& raster, const ColourShares& shares) { RenderStill(raster.View(), shares); }
     void RenderFrame(Raster& raster, const PatternState& state) { RenderFrame(raster.View(), state); }
 
@@ -58,8 +72,9 @@ public:
     void ForgetMirror() { cache_.ForgetMirror(); }
 
 private:
-    // False when no cache could be had (out of memory); the view is then untouched.
-    bool Render(const PixelView& view, FrameJob frame);
+    // False when no cache could be had (out of memory); the bands are then untouched. They
+    // hold rows of a picture frameHeight rows high, as wide as the first.
+    bool Render(std::span<const RowBand> bands, FrameJob frame, std::int32_t frameHeight);
     const PolarCache& CacheFor(std::int32_t width, std::int32_t height, PolarCache& scratch);
 
     unsigned threads_;

@@ -37,24 +37,16 @@ FrameImage::~FrameImage() {
 }
 
 bool FrameImage::TryShm() {
+    // Asked for (prefetched) as the connection opened, so the reply is normally here already.
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_shm_id);
     if (!extension || !extension->present) return false;
     completionEvent_ = static_cast<std::uint8_t>(extension->first_event + XCB_SHM_COMPLETION);
-    // A server on another machine refuses to attach our segment: a small trial tells.
-    Slot trial;
-    trial.buffer.width = 1;
-    trial.buffer.height = 1;
-    shm_ = true;
-    try {
-        Allocate(trial);
-    } catch (const SaverError&) {
-        shm_ = false;
-    }
-    Release(trial);
-    return shm_;
+    // A server on another machine refuses to attach our segments: Resize then goes on in plain
+    // memory, which a trial segment beforehand would only have found out one round trip sooner.
+    return true;
 }
 
-void FrameImage::Allocate(Slot& slot) {
+void FrameImage::Map(Slot& slot) {
     Buffer& buffer = slot.buffer;
     buffer.stride = static_cast<std::size_t>(buffer.width) * kBytesPerPixel;
     const std::size_t bytes = std::max<std::size_t>(buffer.stride * static_cast<std::size_t>(buffer.height), 1);
@@ -69,29 +61,40 @@ void FrameImage::Allocate(Slot& slot) {
         buffer.data = slot.plain.data();
         return;
     }
-    {
-        // Marked for removal before anyone waits on the server, so the segment goes with the
-        // last process that holds it whenever we end, a signal or a kill included (Linux lets
-        // the server attach a segment so marked).
-        const HeldStop held;
-        slot.shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (slot.shmId < 0) throw SaverError("no shared memory segment of " + std::to_string(bytes) + " bytes", 1);
-        void* address = shmat(slot.shmId, nullptr, 0);
-        shmctl(slot.shmId, IPC_RMID, nullptr);
-        if (address == reinterpret_cast<void*>(-1)) {
-            slot.shmId = -1;
-            throw SaverError("cannot map a shared memory segment", 1);
+    // Marked for removal before anyone waits on the server, so the segment goes with the last
+    // process that holds it whenever we end, a signal or a kill included (Linux lets the server
+    // attach a segment so marked).
+    const HeldStop held;
+    slot.shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (slot.shmId < 0) throw SaverError("no shared memory segment of " + std::to_string(bytes) + " bytes", 1);
+    void* address = shmat(slot.shmId, nullptr, 0);
+    shmctl(slot.shmId, IPC_RMID, nullptr);
+    if (address == reinterpret_cast<void*>(-1)) {
+        slot.shmId = -1;
+        throw SaverError("cannot map a shared memory segment", 1);
+    }
+    buffer.data = static_cast<std::uint8_t*>(address);
+}
+
+void FrameImage::Allocate() {
+    for (Slot& slot : slots_) Map(slot);
+    if (!shm_) return;
+    // Both attachments are sent before either answer is awaited: one round trip, not two.
+    std::array<xcb_void_cookie_t, 2> attached{};
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        slots_[i].segment = xcb_generate_id(connection_);
+        attached[i] =
+            xcb_shm_attach_checked(connection_, slots_[i].segment, static_cast<std::uint32_t>(slots_[i].shmId), 0);
+    }
+    bool refused = false;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        if (xcb_generic_error_t* error = xcb_request_check(connection_, attached[i])) {
+            std::free(error);
+            slots_[i].segment = 0;
+            refused = true;
         }
-        buffer.data = static_cast<std::uint8_t*>(address);
     }
-    slot.segment = xcb_generate_id(connection_);
-    xcb_generic_error_t* error =
-        xcb_request_check(connection_, xcb_shm_attach_checked(connection_, slot.segment, slot.shmId, 0));
-    if (error) {
-        std::free(error);
-        slot.segment = 0;
-        throw SaverError("the X server does not attach our shared memory", 1);
-    }
+    if (refused) throw SaverError("the X server does not attach our shared memory", 1);
 }
 
 void FrameImage::Release(Slot& slot) {
@@ -112,7 +115,8 @@ void FrameImage::WaitAll() {
 }
 
 void FrameImage::Resize(std::int32_t width, std::int32_t height) {
-    WaitAll();
+    // The first call finds nothing with the server and saves the round trip.
+    if (std::any_of(slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.busy; })) WaitAll();
     last_ = -1;
     for (Slot& slot : slots_) {
         Release(slot);
@@ -122,13 +126,14 @@ void FrameImage::Resize(std::int32_t width, std::int32_t height) {
     width_ = width;
     height_ = height;
     try {
-        for (Slot& slot : slots_) Allocate(slot);
+        Allocate();
     } catch (const SaverError&) {
         if (!shm_) throw;
-        // Past the system's shared memory limits: on through the connection.
+        // Past the system's shared memory limits, or a server that cannot reach our memory:
+        // on through the connection.
         for (Slot& slot : slots_) Release(slot);
         shm_ = false;
-        for (Slot& slot : slots_) Allocate(slot);
+        Allocate();
     }
 }
 

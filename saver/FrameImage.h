@@ -59,7 +59,8 @@ private:
 
     bool TryShm();
     void Release(Slot& slot);
-    void Allocate(Slot& slot);
+    void Map(Slot& slot);  // the slot's memory, plain or a shared segment
+    void Allocate();       // every slot's memory, and the segments attached
     void Send(const Slot& slot);
     void WaitAll();
 

@@ -1,5 +1,7 @@
 #include "SaverWindow.h"
 
+#include <xcb/shm.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +72,8 @@ void SaverWindow::Connect(const std::string& display) {
         const char* shown = display.empty() ? std::getenv("DISPLAY") : display.c_str();
         throw SaverError(std::string("cannot open display '") + (shown ? shown : "") + "'", kFailure);
     }
+    // FrameImage needs to know of MIT-SHM: asked now, the answer comes with the next round trip.
+    xcb_prefetch_extension_data(connection_, &xcb_shm_id);
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
     screen_ = screens.data;
@@ -77,10 +81,12 @@ void SaverWindow::Connect(const std::string& display) {
 
 void SaverWindow::UseWindow(xcb_window_t window) {
     window_ = window;
+    // Both asked before either answer is awaited: one round trip.
+    const xcb_get_window_attributes_cookie_t attributesAsked = xcb_get_window_attributes(connection_, window);
+    const xcb_get_geometry_cookie_t geometryAsked = xcb_get_geometry(connection_, window);
     xcb_generic_error_t* error = nullptr;
-    auto attributes =
-        Own(xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), &error));
-    auto geometry = Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    auto attributes = Own(xcb_get_window_attributes_reply(connection_, attributesAsked, &error));
+    auto geometry = Own(xcb_get_geometry_reply(connection_, geometryAsked, nullptr));
     std::free(error);
     if (!attributes || !geometry) throw SaverError("no window " + Hex(window) + " on the display", kBadRequest);
     CheckVisual(attributes->visual);
@@ -88,9 +94,10 @@ void SaverWindow::UseWindow(xcb_window_t window) {
     width_ = geometry->width;
     height_ = geometry->height;
     // Our own interest in the window, beside whatever its owner selected.
+    // Not awaited: these two masks are never refused, and a window gone meanwhile comes back as
+    // an error event, which ends the loop as its DestroyNotify would.
     const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
-    std::free(xcb_request_check(connection_,
-                                xcb_change_window_attributes_checked(connection_, window, XCB_CW_EVENT_MASK, &events)));
+    xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &events);
 }
 
 void SaverWindow::MakeWindow() {

@@ -13,16 +13,17 @@ cd "$(dirname "$0")/.."
 # dbus, at-spi2-core and python3-pyatspi: the window read through the accessibility tree.
 # clang-format: the test that the tree keeps its one format.
 # ffmpeg: the export tests compare zuv-render's videos with ffmpeg's own and read their tags with ffprobe.
-# g++-aarch64-linux-gnu, qemu-user and the :arm64 libraries: the engine's tests built for arm64
+# g++-aarch64-linux-gnu, qemu-user and the :arm64 libraries: the engine's tests and benchmark built for arm64
 # and run under qemu-user, byte for byte against the same reference (NEON, SVE, SVE2).
 # emscripten and node-acorn (its linker needs it): the web page; chromium: the page's tests, which
-# npm's puppeteer-core drives (npm, unless a Node of its own brought npm along).
-web_packages=(emscripten node-acorn chromium)
+# npm's puppeteer-core drives (npm, unless a Node of its own brought npm along); firefox-esr: the
+# same page's frames in the other browser it opens in.
+web_packages=(emscripten node-acorn chromium firefox-esr)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 bash scripts/install-deps.sh xvfb xserver-xephyr xauth clang libclang-rt-dev locales-all desktop-file-utils \
   appstream lintian weston xwayland qt6-wayland xdotool x11-utils libxcb1-dev \
   xscreensaver libxml2-utils procps dbus at-spi2-core python3-pyatspi clang-format ffmpeg \
-  g++-aarch64-linux-gnu qemu-user libc6:arm64 libgtest-dev:arm64 libhwy-dev:arm64 "${web_packages[@]}"
+  g++-aarch64-linux-gnu qemu-user libc6:arm64 libgtest-dev:arm64 libhwy-dev:arm64 libbenchmark-dev:arm64 "${web_packages[@]}"
 jobs=$(nproc)
 
 # A screen of our own, stopped whatever way the run ends.

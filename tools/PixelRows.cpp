@@ -17,6 +17,7 @@ constexpr int kShift = 16;
 constexpr int kYr = 16829, kYg = 33039, kYb = 6416;
 constexpr int kCbR = -9714, kCbG = -19070, kCbB = 28784;
 constexpr int kCrR = 28784, kCrG = -24103, kCrB = -4681;
+constexpr int kPlaneWeights[3][3] = {{kYr, kYg, kYb}, {kCbR, kCbG, kCbB}, {kCrR, kCrG, kCrB}};
 constexpr int kYOffset = (16 << kShift) + (1 << (kShift - 1));
 constexpr int kCOffset = (128 << kShift) + (1 << (kShift - 1));
 
@@ -33,15 +34,42 @@ namespace HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
+// Word indices that spread 12-byte groups of pixels so each 16-byte block holds four pixels
+// (its last word a copy of the next group's first).
+template <class D32>
+HWY_INLINE auto SpreadWords(D32 d32) {
+    HWY_ALIGN hn::TFromD<hn::RebindToSigned<D32>> spread[hn::MaxLanes(d32)];
+    for (std::size_t m = 0; m < hn::Lanes(d32); ++m) spread[m] = static_cast<std::int32_t>(3 * (m / 4) + m % 4);
+    return hn::SetTableIndices(d32, spread);
+}
+
+// Four pixels (12 bytes) per 16-byte block: whole 32-bit words spread the pixels so that each
+// block holds its four, a byte shuffle inside each block reverses them, and the words close up
+// again. Three quarters of every vector store are pixels; the rest is overwritten by the next
+// store, so the loop stops a vector short of the end and the tail goes byte by byte. (Highway's
+// LoadInterleaved3 and StoreInterleaved3 took twice as long: 24 % of the 1080p stream's CPU.)
 void BgrToRgbRun(const std::uint8_t* from, std::uint8_t* to, std::size_t pixels) {
-    const hn::ScalableTag<std::uint8_t> d;
-    const std::size_t lanes = hn::Lanes(d);
     std::size_t i = 0;
-    for (; i + lanes <= pixels; i += lanes) {
-        hn::Vec<decltype(d)> b, g, r;
-        hn::LoadInterleaved3(d, from + 3 * i, b, g, r);
-        hn::StoreInterleaved3(r, g, b, d, to + 3 * i);
+#if HWY_TARGET != HWY_SCALAR
+    const hn::ScalableTag<std::uint8_t> d8;
+    const hn::Repartition<std::uint32_t, decltype(d8)> d32;
+    const std::size_t bytes = hn::Lanes(d8);
+    const std::size_t words = hn::Lanes(d32);
+    HWY_ALIGN std::int32_t close[hn::MaxLanes(d32)];
+    for (std::size_t m = 0; m < words; ++m) {
+        close[m] = static_cast<std::int32_t>(m < words / 4 * 3 ? 4 * (m / 3) + m % 3 : m);
     }
+    const auto spreadIndices = SpreadWords(d32);
+    const auto closeIndices = hn::SetTableIndices(d32, close);
+    HWY_ALIGN static constexpr std::uint8_t kReverse[16] = {2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15};
+    const auto reverse = hn::LoadDup128(d8, kReverse);
+    const std::size_t step = bytes / 4;  // pixels a vector carries: four a block
+    for (; 3 * i + bytes <= 3 * pixels; i += step) {
+        const auto words32 = hn::TableLookupLanes(hn::BitCast(d32, hn::LoadU(d8, from + 3 * i)), spreadIndices);
+        const auto swapped = hn::TableLookupBytes(hn::BitCast(d8, words32), reverse);
+        hn::StoreU(hn::BitCast(d8, hn::TableLookupLanes(hn::BitCast(d32, swapped), closeIndices)), d8, to + 3 * i);
+    }
+#endif
     for (; i < pixels; ++i) {
         to[3 * i] = from[3 * i + 2];
         to[3 * i + 1] = from[3 * i + 1];
@@ -49,44 +77,48 @@ void BgrToRgbRun(const std::uint8_t* from, std::uint8_t* to, std::size_t pixels)
     }
 }
 
-template <class D32, class V32>
-HWY_INLINE void StoreSample(D32 d32, V32 r, V32 g, V32 b, int cr, int cg, int cb, int offset, std::uint8_t* to) {
-    const auto sum = hn::Add(hn::Add(hn::Mul(hn::Set(d32, cr), r), hn::Mul(hn::Set(d32, cg), g)),
-                             hn::Add(hn::Mul(hn::Set(d32, cb), b), hn::Set(d32, offset)));
-    const hn::Rebind<std::uint8_t, D32> d8;
-    hn::StoreU(hn::DemoteTo(d8, hn::ShiftRight<pixel_rows::kShift>(sum)), d8, to);
-}
-
-void BgrToYuv444Run(const std::uint8_t* from, std::size_t pixels, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr) {
+// One plane of BT.601: the pixels spread four to a block as in BgrToRgbRun, then one byte
+// shuffle a channel puts each pixel's sample in a 32-bit lane. (Before, one pass gave all three
+// planes through Highway's LoadInterleaved3 and a round trip of the channels through the stack;
+// a pass a plane this way costs less into a pipe, where the planes go out one after another.)
+void BgrToYuvPlaneRun(const std::uint8_t* from, std::size_t pixels, int plane, std::uint8_t* to) {
     using namespace pixel_rows;
-    const hn::ScalableTag<std::uint8_t> d8;
-    const hn::Repartition<std::int32_t, decltype(d8)> d32;
-    const std::size_t lanes = hn::Lanes(d8);
-    const std::size_t quarterLanes = hn::Lanes(d32);
+    const int* const weights = kPlaneWeights[plane];
+    const int offset = plane == 0 ? kYOffset : kCOffset;
     std::size_t i = 0;
-    const hn::Rebind<std::uint8_t, decltype(d32)> quarter8;
-    // The channels apart, then taken a quarter at a time in 32-bit lanes.
-    std::uint8_t channels[3][HWY_MAX_BYTES];
-    for (; i + lanes <= pixels; i += lanes) {
-        hn::Vec<decltype(d8)> b8, g8, r8;
-        hn::LoadInterleaved3(d8, from + 3 * i, b8, g8, r8);
-        hn::StoreU(r8, d8, channels[0]);
-        hn::StoreU(g8, d8, channels[1]);
-        hn::StoreU(b8, d8, channels[2]);
-        for (std::size_t q = 0; q < lanes; q += quarterLanes) {
-            const auto r = hn::PromoteTo(d32, hn::LoadU(quarter8, channels[0] + q));
-            const auto g = hn::PromoteTo(d32, hn::LoadU(quarter8, channels[1] + q));
-            const auto b = hn::PromoteTo(d32, hn::LoadU(quarter8, channels[2] + q));
-            StoreSample(d32, r, g, b, kYr, kYg, kYb, kYOffset, y + i + q);
-            StoreSample(d32, r, g, b, kCbR, kCbG, kCbB, kCOffset, cb + i + q);
-            StoreSample(d32, r, g, b, kCrR, kCrG, kCrB, kCOffset, cr + i + q);
-        }
+#if HWY_TARGET != HWY_SCALAR
+    const hn::ScalableTag<std::uint8_t> d8;
+    const hn::Repartition<std::uint32_t, decltype(d8)> du32;
+    const hn::Repartition<std::int32_t, decltype(d8)> d32;
+    const hn::Rebind<std::uint8_t, decltype(d32)> samples8;
+    const std::size_t bytes = hn::Lanes(d8);
+    const std::size_t words = hn::Lanes(d32);  // pixels a vector carries: four a block
+    const auto spread = SpreadWords(du32);
+    constexpr std::uint8_t z = 0x80;  // a zero byte
+    HWY_ALIGN static constexpr std::uint8_t kPick[3][16] = {
+        {2, z, z, z, 5, z, z, z, 8, z, z, z, 11, z, z, z},  // red
+        {1, z, z, z, 4, z, z, z, 7, z, z, z, 10, z, z, z},  // green
+        {0, z, z, z, 3, z, z, z, 6, z, z, z, 9, z, z, z},   // blue
+    };
+    const auto pickR = hn::LoadDup128(d8, kPick[0]);
+    const auto pickG = hn::LoadDup128(d8, kPick[1]);
+    const auto pickB = hn::LoadDup128(d8, kPick[2]);
+    const auto wr = hn::Set(d32, weights[0]);
+    const auto wg = hn::Set(d32, weights[1]);
+    const auto wb = hn::Set(d32, weights[2]);
+    const auto bias = hn::Set(d32, offset);
+    for (; 3 * i + bytes <= 3 * pixels; i += words) {
+        const auto spreadBytes =
+            hn::BitCast(d8, hn::TableLookupLanes(hn::BitCast(du32, hn::LoadU(d8, from + 3 * i)), spread));
+        const auto r = hn::BitCast(d32, hn::TableLookupBytesOr0(spreadBytes, pickR));
+        const auto g = hn::BitCast(d32, hn::TableLookupBytesOr0(spreadBytes, pickG));
+        const auto b = hn::BitCast(d32, hn::TableLookupBytesOr0(spreadBytes, pickB));
+        const auto sum = hn::Add(hn::Add(hn::Mul(wr, r), hn::Mul(wg, g)), hn::Add(hn::Mul(wb, b), bias));
+        hn::StoreU(hn::DemoteTo(samples8, hn::ShiftRight<kShift>(sum)), samples8, to + i);
     }
+#endif
     for (; i < pixels; ++i) {
-        const int b = from[3 * i], g = from[3 * i + 1], r = from[3 * i + 2];
-        y[i] = Sample(r, g, b, kYr, kYg, kYb, kYOffset);
-        cb[i] = Sample(r, g, b, kCbR, kCbG, kCbB, kCOffset);
-        cr[i] = Sample(r, g, b, kCrR, kCrG, kCrB, kCOffset);
+        to[i] = Sample(from[3 * i + 2], from[3 * i + 1], from[3 * i], weights[0], weights[1], weights[2], offset);
     }
 }
 
@@ -98,14 +130,14 @@ HWY_AFTER_NAMESPACE();
 namespace zuv {
 
 HWY_EXPORT(BgrToRgbRun);
-HWY_EXPORT(BgrToYuv444Run);
+HWY_EXPORT(BgrToYuvPlaneRun);
 
 void BgrToRgb(const std::uint8_t* from, std::uint8_t* to, std::size_t pixels) {
     HWY_DYNAMIC_DISPATCH(BgrToRgbRun)(from, to, pixels);
 }
 
-void BgrToYuv444(const std::uint8_t* from, std::size_t pixels, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr) {
-    HWY_DYNAMIC_DISPATCH(BgrToYuv444Run)(from, pixels, y, cb, cr);
+void BgrToYuvPlane(const std::uint8_t* from, std::size_t pixels, YuvPlane plane, std::uint8_t* to) {
+    HWY_DYNAMIC_DISPATCH(BgrToYuvPlaneRun)(from, pixels, static_cast<int>(plane), to);
 }
 
 }  // namespace zuv

@@ -18,6 +18,11 @@ zuv::web::PageModel& Model() {
     return model;
 }
 
+zuv::web::BandRenderer& Bands() {
+    static zuv::web::BandRenderer bands;
+    return bands;
+}
+
 const char* Out(std::string text) {
     static std::string kept;
     kept = std::move(text);
@@ -94,10 +99,12 @@ EMSCRIPTEN_KEEPALIVE int zuv_set_edit(const char* edit, const char* text) { retu
 EMSCRIPTEN_KEEPALIVE void zuv_choose_drift(int drift) { Model().ChooseDrift(static_cast<zuv::DriftColour>(drift & 3)); }
 EMSCRIPTEN_KEEPALIVE void zuv_set_full_screen(int on) { Model().SetFullScreen(on != 0); }
 EMSCRIPTEN_KEEPALIVE int zuv_resize(int steps) { return Model().Resize(steps); }
-// The picture's size; 0 when it cannot be had (the old one stays). Drawn still when not running.
+// The picture's size; 0 when it cannot be had (the old one stays). Drawn still when new and not running.
 EMSCRIPTEN_KEEPALIVE int zuv_set_picture_size(int width, int height) {
+    const bool same = Model().Width() == width && Model().Height() == height;
     if (!Model().SetPictureSize(width, height)) return 0;
-    if (!Model().Running()) Model().DrawStill();
+    // The same size keeps its picture, and the error of what came before it (a refused size).
+    if (!same && !Model().Running()) Model().DrawStill();
     return 1;
 }
 EMSCRIPTEN_KEEPALIVE int zuv_side() { return Model().Side(); }
@@ -113,15 +120,57 @@ EMSCRIPTEN_KEEPALIVE int zuv_start() {
 }
 EMSCRIPTEN_KEEPALIVE int zuv_stop() { return Model().Stop(); }
 EMSCRIPTEN_KEEPALIVE void zuv_keep_drifted() { Model().KeepDrifted(); }
+// render: 0 none, 1 rendered here, 2 left to the page's workers (zuv_frame_state).
 EMSCRIPTEN_KEEPALIVE int zuv_tick(int render) {
     try {
-        return Model().Tick(render != 0);
+        return Model().Tick(render != 0, render != 2);
     } catch (const std::exception&) {
         // A drift step that cannot load a share (a multiplier past 64 bits): the desktop shows
         // its error and goes on; so does the page, without a box every second.
         return 0;
     }
 }
+// The state of the last frame shown, for the workers: Phase, Mult, blue, green, red shares.
+EMSCRIPTEN_KEEPALIVE const double* zuv_frame_state() {
+    static double values[5];
+    const zuv::PatternState& s = Model().FrameState();
+    values[0] = s.phase;
+    values[1] = s.mult;
+    values[2] = s.shares.blue;
+    values[3] = s.shares.green;
+    values[4] = s.shares.red;
+    return values;
+}
+// The last frame shown drawn here, when the workers could not.
+EMSCRIPTEN_KEEPALIVE void zuv_draw_frame() { Model().DrawFrame(); }
+EMSCRIPTEN_KEEPALIVE double zuv_drawn() { return static_cast<double>(Model().Drawn()); }
+
+// In a worker: the part'th of `parts` of that frame as RGBA (zuv_part_rows says which rows),
+// or null when it cannot be had (out of memory); the main thread then draws the frame itself.
+EMSCRIPTEN_KEEPALIVE const unsigned char* zuv_render_part(int width, int height, int part, int parts, double phase,
+                                                          double mult, int blue, int green, int red) {
+    zuv::PatternState state;
+    state.phase = phase;
+    state.mult = mult;
+    state.shares = {.blue = blue, .green = green, .red = red};
+    try {
+        return Bands().Render(width, height, part, parts, state).Data();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// The last part's bands: the upper's first row and count, then the lower's.
+EMSCRIPTEN_KEEPALIVE const int* zuv_part_rows() {
+    static int rows[4];
+    const zuv::web::FramePart& p = Bands().Part();
+    rows[0] = p.upperTop;
+    rows[1] = p.upperRows;
+    rows[2] = p.lowerTop;
+    rows[3] = p.lowerRows;
+    return rows;
+}
+
 EMSCRIPTEN_KEEPALIVE const unsigned char* zuv_pixels() { return Model().Pixels(); }
 EMSCRIPTEN_KEEPALIVE int zuv_width() { return Model().Width(); }
 EMSCRIPTEN_KEEPALIVE int zuv_height() { return Model().Height(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include "AnimationSequence.h"
 #include "AnimationTick.h"
 #include "AsciiText.h"
+#include "PolarField.h"
 #include "ColourShares.h"
 #include "StoredPanel.h"
 #include "ValueText.h"
@@ -81,8 +83,13 @@ void PageModel::Restore(const std::optional<std::string>& fileText) {
     }
     state_.phase = 0;
     const std::int32_t side = Side();
-    if (!fullScreen_ && !SetPictureSize(side, side)) sizeText_ = std::to_string(Height());
+    std::string refused;  // told after the still picture, which clears the last error
+    if (!fullScreen_ && !SetPictureSize(side, side)) {
+        sizeText_ = std::to_string(Height());
+        refused = lastError_;
+    }
     DrawStill();
+    if (!refused.empty()) lastError_ = refused;
 }
 
 std::string PageModel::SettingsText() {
@@ -153,21 +160,22 @@ bool PageModel::SetPictureSize(std::int32_t width, std::int32_t height) {
     try {
         Raster next(width, height, PixelLayout::kBgrx32);
         rgba_ = std::move(next);
+        ++drawn_;
         lastError_.clear();
         return true;
-    } catch (const std::exception& error) {
-        lastError_ = error.what();
+    } catch (const std::length_error& error) {
+        lastError_ = error.what();  // Raster's bound of its bytes
     } catch (...) {
+        // The desktop's words for a size it has no room for.
         lastError_ =
-            "Not enough memory for a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+            "Not enough memory for a window of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
     }
     return false;
 }
 
-// The engine writes blue, green, red, 0xFF; a canvas takes red, green, blue, alpha. A pixel a
-// 32-bit word, which clang turns into SIMD128 code: 1.3 ms of a 4K frame in Node against 2.8 ms
-// byte by byte (one core, measured beside the page's benchmark).
-void PageModel::ToRgba(Raster& raster) {
+// A pixel a 32-bit word, which clang turns into SIMD128 code: 1.3 ms of a 4K frame in Node
+// against 2.8 ms byte by byte (one core, measured beside the page's benchmark).
+void ToRgba(Raster& raster) {
     for (std::int32_t y = 0; y < raster.Height(); ++y) {
         std::uint8_t* row = raster.Row(y);
         for (std::int32_t x = 0; x < raster.Width(); ++x) {
@@ -183,6 +191,7 @@ void PageModel::DrawStill() {
     try {
         renderer_.RenderStill(rgba_, zuv::LoadShares(multipliers_));
         ToRgba(rgba_);
+        ++drawn_;
         lastError_.clear();
     } catch (const std::exception& error) {
         lastError_ = error.what();  // a multiplier that cannot load: the picture stays
@@ -205,7 +214,13 @@ void PageModel::KeepDrifted() {
     drift_ = DriftColour::kNone;
 }
 
-bool PageModel::Tick(bool render) {
+void PageModel::DrawFrame() {
+    renderer_.RenderFrame(rgba_, frame_);
+    ToRgba(rgba_);
+    ++drawn_;
+}
+
+bool PageModel::Tick(bool render, bool drawHere) {
     if (!running_) return false;
     bool rendered = false;
     if (drift_ != DriftColour::kNone && ticks_ > 0 && ticks_ % AnimationSequence::kTicksPerDrift == 0) {
@@ -213,12 +228,47 @@ bool PageModel::Tick(bool render) {
     }
     RunTick(variant_, state_, generator_, [&](const PatternState& state) {
         if (!render) return;
-        renderer_.RenderFrame(rgba_, state);
-        ToRgba(rgba_);
+        frame_ = state;
         rendered = true;
+        if (drawHere) DrawFrame();
     });
     ++ticks_;
     return rendered;
+}
+
+FramePart PartOfFrame(std::int32_t height, std::int32_t part, std::int32_t parts) {
+    if (height <= 0 || parts <= 0 || part < 0 || part >= parts) return {};
+    const std::int64_t cy = PolarField(1, height).Cy();
+    const std::int64_t distances = cy + 1;
+    const auto first = static_cast<std::int32_t>(distances * part / parts);
+    const auto end = static_cast<std::int32_t>(distances * (part + 1) / parts);
+    FramePart p;
+    // Below: the rows cy + first ... cy + end - 1 within the frame; above: cy - (end - 1) ...
+    // cy - max(first, 1), the centre row counted below.
+    p.lowerTop = static_cast<std::int32_t>(cy) + first;
+    p.lowerRows = std::max(0, std::min(static_cast<std::int32_t>(cy) + end, height) - p.lowerTop);
+    p.upperTop = static_cast<std::int32_t>(cy) - end + 1;
+    p.upperRows = std::max(0, static_cast<std::int32_t>(cy) - std::max(first, 1) + 1 - p.upperTop);
+    return p;
+}
+
+const Raster& BandRenderer::Render(std::int32_t width, std::int32_t height, std::int32_t part, std::int32_t parts,
+                                   const PatternState& state) {
+    part_ = PartOfFrame(height, part, parts);
+    const std::int32_t rows = part_.upperRows + part_.lowerRows;
+    if (bands_.Width() != width || bands_.Height() != rows) {
+        bands_ = Raster();  // the old bands' memory free before the new ones' is asked for
+        bands_ = Raster(width, rows, PixelLayout::kBgrx32);
+    }
+    PixelView upper = bands_.View();
+    upper.height = part_.upperRows;
+    PixelView lower = bands_.View();
+    lower.data = bands_.Row(part_.upperRows);
+    lower.height = part_.lowerRows;
+    const Renderer::RowBand both[] = {{upper, part_.upperTop}, {lower, part_.lowerTop}};
+    renderer_.RenderFrameRows(both, height, state);
+    ToRgba(bands_);
+    return bands_;
 }
 
 std::string& PageModel::Text(const std::string& control) {

@@ -16,10 +16,40 @@
 
 namespace zuv::web {
 
+// The engine writes blue, green, red, 0xFF; a canvas takes red, green, blue, alpha.
+void ToRgba(Raster& raster);
+
+// A worker's part of a frame: of the rows' distances from the centre row 0 ... Cy, the part'th of
+// `parts` even shares, the rows that far below the centre row and above it (a row and its
+// mirror are one piece of work). The two bands' first rows and counts; the upper may be empty,
+// and holds the rows just above the lower for part 0.
+struct FramePart {
+    std::int32_t upperTop = 0, upperRows = 0, lowerTop = 0, lowerRows = 0;
+};
+FramePart PartOfFrame(std::int32_t height, std::int32_t part, std::int32_t parts);
+
+// A worker of the page: its own renderer and bands, kept from one frame to the next (the
+// renderer's cache is the whole frame's: about 5 bytes a pixel of it).
+class BandRenderer {
+public:
+    // The part'th of `parts` of the frame of width x height in `state` (PartOfFrame), as RGBA:
+    // the upper band's rows, then the lower's, the bytes of those rows of the frame PageModel
+    // renders. Throws what Renderer::RenderFrameRows and Raster throw (std::invalid_argument,
+    // std::bad_alloc).
+    const Raster& Render(std::int32_t width, std::int32_t height, std::int32_t part, std::int32_t parts,
+                         const PatternState& state);
+    const FramePart& Part() const { return part_; }
+
+private:
+    Renderer renderer_{1};
+    Raster bands_;
+    FramePart part_;
+};
+
 // What the web page's panel holds and does, without the page: the controls' values, the
 // settings store over them, the picture and the animation. The page's script only turns events
 // into these calls and shows what they give back; every rule lives here or in engine/ and
-// settings/. Single-threaded, as the page is.
+// settings/. Single-threaded: the page's main thread (its workers each have a BandRenderer).
 //
 // The controls, their start-up values and bounds are the rows of kStoredControls; the values
 // are read with ValueText's readers and the edits' rule (IsTypableMultiplier), the drift and
@@ -79,10 +109,17 @@ public:
     void KeepDrifted();  // the answer yes: the drifted shares into their edits, no drift
     bool Running() const { return running_; }
     // One tick, 10 ms of the animation: the drift step once a second, then the variant's rule;
-    // the frame is rendered only when `render` (a page that can be seen). True when it was.
-    bool Tick(bool render);
+    // the frame is rendered only when `render` (a page that can be seen). True when it was, or,
+    // with `drawHere` false, when the page's workers are to render it from FrameState().
+    bool Tick(bool render, bool drawHere = true);
     std::int64_t Ticks() const { return ticks_; }
     const PatternState& State() const { return state_; }
+    // The state the last frame shown was drawn with, and that frame drawn here.
+    const PatternState& FrameState() const { return frame_; }
+    void DrawFrame();
+    // Counts the pictures drawn into Pixels() (still or frame) and the sizes taken, so the page
+    // knows whether Pixels() holds something its canvas does not show yet.
+    std::uint64_t Drawn() const { return drawn_; }
 
     // StoredControls, for the settings store.
     std::string GetText(const std::string& control) override;
@@ -98,7 +135,6 @@ private:
     std::string& EditShown(const std::string& edit);
     std::string& Text(const std::string& control);
     void SetEditValue(const std::string& edit, long double value);
-    void ToRgba(Raster& raster);
 
     std::string variant_ = StoredControlNamed(kVariantControl).StartText();
     std::string sizeText_ = StoredControlNamed(kSizeControl).StartText();
@@ -108,6 +144,8 @@ private:
     bool fullScreen_ = StoredControlNamed(kFullScreenControl).truth;
 
     PatternState state_;
+    PatternState frame_;
+    std::uint64_t drawn_ = 0;
     Random generator_;
     Renderer renderer_{1};
     Raster rgba_;  // kBgrx32 rendered, then turned to RGBA in place

@@ -29,7 +29,7 @@ const csp = [
   "default-src 'none'",
   `script-src ${hash(moduleCode)} ${hash(script)} 'wasm-unsafe-eval'`,
   `style-src ${hash(style)}`,
-  'img-src blob: data:', 'media-src blob:', "base-uri 'none'", "form-action 'none'",
+  'img-src blob: data:', 'media-src blob:', 'worker-src blob:', "base-uri 'none'", "form-action 'none'",
 ].join('; ');
 const textsJson = JSON.stringify(texts).replace(/</g, '\\u003c');
 
@@ -42,7 +42,7 @@ put('@CSP@', csp);
 put('@STYLE@', style);
 put('<script>@MODULE@</script>', '<script type="application/json" id="texts">' + textsJson + '</script>\n' +
     '<script type="application/octet-stream" id="wasm">' + fs.readFileSync(wasmFile).toString('base64') + '</script>\n' +
-    '<script>@MODULE@</script>');
+    '<script id="module">@MODULE@</script>');
 put('@MODULE@', moduleCode);
 put('@SCRIPT@', script);
 fs.writeFileSync(outFile, page);

@@ -74,20 +74,203 @@
   const canvas = $('picture');
   const context = canvas.getContext('2d', { alpha: false });
   let frames = 0;
+  // The module's count of pictures drawn that the canvas shows, or a newer one (a workers' frame).
+  let canvasDrawn = -1;
+  const fitCanvas = (width, height) => {
+    if (canvas.width === width && canvas.height === height) return;
+    canvas.width = width;
+    canvas.height = height;
+    // One canvas pixel on one device pixel.
+    canvas.style.width = width / devicePixelRatio + 'px';
+    canvas.style.height = height / devicePixelRatio + 'px';
+  };
   const paint = () => {
-    const width = call('zuv_width', 'number', [], []), height = call('zuv_height', 'number', [], []);
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
-      // One canvas pixel on one device pixel.
-      canvas.style.width = width / devicePixelRatio + 'px';
-      canvas.style.height = height / devicePixelRatio + 'px';
+    const drawn = call('zuv_drawn', 'number', [], []);
+    if (drawn !== canvasDrawn) {
+      canvasDrawn = drawn;
+      const width = call('zuv_width', 'number', [], []), height = call('zuv_height', 'number', [], []);
+      fitCanvas(width, height);
+      const p = call('zuv_pixels', 'number', [], []);
+      context.putImageData(new ImageData(new Uint8ClampedArray(zuv.HEAPU8.buffer, p, width * height * 4), width, height), 0, 0);
+      ++frames;
     }
-    const p = call('zuv_pixels', 'number', [], []);
-    context.putImageData(new ImageData(new Uint8ClampedArray(zuv.HEAPU8.buffer, p, width * height * 4), width, height), 0, 0);
-    ++frames;
     centrePanel();
   };
+
+  // --- workers: each runs its own instance of the module and renders a part of the frame the
+  // ticks chose (two bands of rows); the bands come back as transferred buffers. Nothing is shared, so
+  // this works from file:// too, where a page cannot be cross-origin isolated. Without them
+  // (none started, one failed) the frames are drawn here, as before.
+  const bands = (() => {
+    const asked = new URLSearchParams(location.search).get('workers');
+    const cores = navigator.hardwareConcurrency || 1;
+    // Each worker keeps a cache of the whole frame (about 5 bytes a pixel): a few are enough.
+    const count = asked !== null && /^\d+$/.test(asked) ? Math.min(+asked, 8) : cores >= 2 ? Math.min(cores, 4) : 0;
+    const workers = [];
+    let ready = 0, settled = 0;
+    let settle;
+    const allSettled = new Promise((resolve) => { settle = resolve; });
+    const settleOne = () => { if (++settled === count) settle(); };
+    if (count === 0) settle();
+    // What a worker runs, after the module's code in the same blob.
+    const workerMain = () => {
+      let module = null;
+      onmessage = async (event) => {
+        const m = event.data;
+        if (m.wasm) {
+          try {
+            module = await ZuvModule({ wasmBinary: m.wasm });
+            postMessage({ ready: true });
+          } catch (error) { postMessage({ ready: false }); }
+          return;
+        }
+        const begin = performance.now();
+        const p = module.ccall('zuv_render_part', 'number', ['number', 'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number'],
+                               [m.width, m.height, m.part, m.parts, ...m.state]);
+        if (!p) { postMessage({ id: m.id, failed: true }); return; }
+        const r = module.ccall('zuv_part_rows', 'number', [], []);
+        const [upperTop, upperRows, lowerTop, lowerRows] = [0, 1, 2, 3].map((i) => module.getValue(r + 4 * i, 'i32'));
+        const length = m.width * (upperRows + lowerRows) * 4;
+        const bytes = m.buffer && m.buffer.byteLength === length ? new Uint8Array(m.buffer) : new Uint8Array(length);
+        bytes.set(module.HEAPU8.subarray(p, p + length));
+        postMessage({ id: m.id, part: m.part, upperTop, upperRows, lowerTop, lowerRows, buffer: bytes.buffer, ms: performance.now() - begin },
+                    [bytes.buffer]);
+      };
+    };
+    let url = null;
+    try {
+      if (count > 0) {
+        const code = document.getElementById('module').textContent + '\n(' + workerMain.toString() + ')();\n';
+        url = URL.createObjectURL(new Blob([code], { type: 'text/javascript' }));
+      }
+      for (let i = 0; i < count; ++i) {
+        const worker = new Worker(url);
+        const entry = { worker, ok: false, spares: [] };
+        worker.onmessage = (event) => {
+          if ('ready' in event.data) {
+            entry.ok = event.data.ready;
+            if (entry.ok) ++ready;
+            settleOne();
+          } else arrived(event.data);
+        };
+        worker.onerror = () => {
+          if (!entry.ok) settleOne();
+          else abandon();  // its parts will not come: the frames in flight are given up
+          entry.failed = true;
+        };
+        worker.postMessage({ wasm });
+        workers.push(entry);
+      }
+    } catch {
+      // A browser or a policy that refuses workers: the frames are drawn here.
+      for (const entry of workers) entry.worker.terminate();
+      workers.length = 0;
+      settle();
+    }
+
+    // Two frames in flight, so that a worker done with its part of one goes on with the next while
+    // the others finish, and at most one waiting (the latest). Each worker answers in order, so
+    // the frames complete in order. A frame that comes back after the module drew a picture of
+    // its own (the still after a stop, a new size) or after a new Start is dropped; otherwise it
+    // is shown, a stop or not, as the main thread's would be.
+    const IN_FLIGHT = 2;
+    let flight = [], waiting = null, id = 0, generation = 0;
+    let idleWaiters = [], roomWaiters = [];
+    const stats = { putMs: 0, workerMs: 0 };  // for the benchmark
+    // A size a worker had no memory for is drawn here from then on.
+    let refused = null;
+    const usable = () => ready > 0 && workers.every((e) => !e.failed) &&
+      !(refused && refused[0] === call('zuv_width', 'number', [], []) && refused[1] === call('zuv_height', 'number', [], []));
+    const send = (frame) => {
+      const active = workers.filter((e) => e.ok);
+      const rows = frame.height;
+      const sent = { ...frame, id: ++id, generation, drawnAt: call('zuv_drawn', 'number', [], []), parts: [], due: 0,
+                     failed: false };
+      flight.push(sent);
+      // A part for each worker (the module's PartOfFrame: rows as far below the centre as above it).
+      const parts = Math.min(active.length, rows);
+      for (let part = 0; part < parts; ++part) {
+        const entry = active[part];
+        const buffer = entry.spares.pop() ?? null;
+        ++sent.due;
+        entry.worker.postMessage({ id, width: frame.width, height: frame.height, part, parts, state: frame.state, buffer },
+                                 buffer ? [buffer] : []);
+      }
+    };
+    // A worker lost while running: the main thread draws the frames from the next tick on.
+    const abandon = () => {
+      flight = [];
+      waiting = null;
+      for (const resolve of [...idleWaiters, ...roomWaiters]) resolve();
+      idleWaiters = [];
+      roomWaiters = [];
+    };
+    const arrived = (message) => {
+      const frame = flight.find((f) => f.id === message.id);
+      if (!frame) return;
+      if (message.failed) frame.failed = true;
+      else frame.parts.push(message);
+      if (--frame.due > 0) return;
+      flight = flight.filter((f) => f !== frame);
+      if (waiting) {
+        const next = waiting;
+        waiting = null;
+        send(next);
+        const waiters = roomWaiters;
+        roomWaiters = [];
+        for (const resolve of waiters) resolve();
+      }
+      const current = frame.generation === generation && frame.drawnAt === call('zuv_drawn', 'number', [], []);
+      if (frame.failed) refused = [frame.width, frame.height];
+      if (current && frame.failed) {
+        // A worker without memory for its part: this frame drawn here.
+        call('zuv_draw_frame', null, [], []);
+        paint();
+      } else if (current) {
+        const begin = performance.now();
+        fitCanvas(frame.width, frame.height);
+        for (const part of frame.parts) {
+          const upper = frame.width * part.upperRows * 4;
+          if (part.upperRows > 0) {
+            context.putImageData(new ImageData(new Uint8ClampedArray(part.buffer, 0, upper), frame.width, part.upperRows), 0, part.upperTop);
+          }
+          if (part.lowerRows > 0) {
+            context.putImageData(new ImageData(new Uint8ClampedArray(part.buffer, upper), frame.width, part.lowerRows), 0, part.lowerTop);
+          }
+        }
+        ++frames;
+        canvasDrawn = call('zuv_drawn', 'number', [], []);
+        stats.putMs += performance.now() - begin;
+        stats.workerMs += Math.max(...frame.parts.map((part) => part.ms));
+      }
+      // The buffers back to their workers with later frames (three each: two frames in flight,
+      // one put on the canvas).
+      const active = workers.filter((e) => e.ok);
+      for (const part of frame.parts) {
+        if (active[part.part] && active[part.part].spares.length < IN_FLIGHT + 1) active[part.part].spares.push(part.buffer);
+      }
+      if (flight.length === 0) { const waiters = idleWaiters; idleWaiters = []; for (const resolve of waiters) resolve(); }
+    };
+    return {
+      usable,
+      count: () => (usable() ? ready : 0),
+      settled: () => allSettled,
+      stats,
+      // The frame of the tick just run, from the module's state.
+      render() {
+        const p = call('zuv_frame_state', 'number', [], []);
+        const frame = { width: call('zuv_width', 'number', [], []), height: call('zuv_height', 'number', [], []),
+                        state: [0, 1, 2, 3, 4].map((i) => zuv.getValue(p + 8 * i, 'double')) };
+        if (flight.length >= IN_FLIGHT) waiting = frame;
+        else send(frame);
+      },
+      // Resolves when no frame waits for those in flight.
+      room: () => (waiting ? new Promise((resolve) => roomWaiters.push(resolve)) : Promise.resolve()),
+      // Resolves when no frame is in flight.
+      idle: () => (flight.length ? new Promise((resolve) => idleWaiters.push(resolve)) : Promise.resolve()),
+      drop() { ++generation; waiting = null; },  // a new run: what the last one left is not shown
+    };
+  })();
   // The panel in the middle of the part of the picture the browser shows.
   const centrePanel = () => {
     const box = $('panel');
@@ -113,9 +296,11 @@
   // page catches up with the ticks it missed (at most a second's worth at once).
   let manual = false, timer = 0, started = 0, done = 0;
   const runTicks = (count) => {
+    const shown = bands.usable() ? 2 : 1;  // by the workers, or here
     let rendered = false;
-    for (let i = 0; i < count; ++i) rendered = call('zuv_tick', 'number', ['number'], [i === count - 1 && !document.hidden ? 1 : 0]) === 1;
-    if (rendered) paint();
+    for (let i = 0; i < count; ++i) rendered = call('zuv_tick', 'number', ['number'], [i === count - 1 && !document.hidden ? shown : 0]) === 1;
+    if (rendered && shown === 2) bands.render();
+    else if (rendered) paint();
   };
   const onTimer = () => {
     const due = Math.floor((performance.now() - started) / 10);
@@ -127,6 +312,7 @@
     if (!call('zuv_start', 'number', [], [])) { notify(panel().error); return; }
     $('panel').hidden = true;
     $('tools').hidden = true;
+    bands.drop();
     started = performance.now();
     done = 0;
     if (!manual) timer = setInterval(onTimer, 4);
@@ -271,29 +457,47 @@
   // For the page's tests: ticks run one by one, the state read after each.
   window.zuvPage = {
     manual() { manual = true; clearInterval(timer); },
-    tick(count = 1) { runTicks(count); return JSON.parse(call('zuv_state', 'string', [], [])); },
+    // Resolves when the last tick's frame, if it was shown, is on the canvas.
+    async tick(count = 1) { runTicks(count); await bands.idle(); return JSON.parse(call('zuv_state', 'string', [], [])); },
+    // The workers drawing the frames, once each has started or failed to.
+    workers: async () => { await bands.settled(); return bands.count(); },
     state: () => JSON.parse(call('zuv_state', 'string', [], [])),
     panel,
     settings: () => bytesToString(settingsBytes()),
     frames: () => frames,
     // For the benchmark: the picture at this size, then `count` ticks each rendered and put on
-    // the canvas back to back; the milliseconds spent in the module and in putImageData.
-    bench(width, height, count) {
+    // the canvas back to back; the milliseconds spent rendering (the module's tick here, or the
+    // slowest worker's part of each frame, copied out of its module) and in putImageData. With
+    // workers, two frames are in flight while the last one is put on the canvas.
+    async bench(width, height, count) {
       call('zuv_set_picture_size', 'number', ['number', 'number'], [width, height]);
       call('zuv_start', 'number', [], []);
       let render = 0, put = 0;
+      const shownBefore = frames;
       const begin = performance.now();
-      for (let i = 0; i < count; ++i) {
-        const a = performance.now();
-        call('zuv_tick', 'number', ['number'], [1]);
-        const b = performance.now();
-        paint();
-        render += b - a;
-        put += performance.now() - b;
+      if (bands.usable()) {
+        const s = bands.stats;
+        s.putMs = s.workerMs = 0;
+        for (let i = 0; i < count; ++i) {
+          await bands.room();
+          if (call('zuv_tick', 'number', ['number'], [2])) bands.render();
+        }
+        await bands.idle();
+        render = s.workerMs;  // the slowest part's, each frame
+        put = s.putMs;
+      } else {
+        for (let i = 0; i < count; ++i) {
+          const a = performance.now();
+          call('zuv_tick', 'number', ['number'], [1]);
+          const b = performance.now();
+          paint();
+          render += b - a;
+          put += performance.now() - b;
+        }
       }
       const total = performance.now() - begin;
       call('zuv_stop', 'number', [], []);
-      return { render, put, total, count };
+      return { render, put, total, count: frames - shownBefore, workers: bands.count() };
     },
   };
   document.body.dataset.ready = 'true';

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -46,6 +48,49 @@ TEST(PolarField, RadiusIsExactForHugeOffsets) {
     // 2^31 squared twice is 2^63: no overflow, and the root is exact.
     EXPECT_EQ(zuv::PolarField::Radius(-2147483648LL, -2147483648LL), std::sqrt(0x1p63));
     EXPECT_EQ(zuv::PolarField::Radius(3, -4), 5.0);
+}
+
+// The cache takes the rows above the centre as the negated angles of those below without
+// looking, where the C library is known to allow it: this checks that knowledge on the
+// processor the tests run on, over a raster's offsets and the far ends of the range.
+TEST(PolarField, AngleIsOddWhereTheLibraryIsKnownToBe) {
+    if (!zuv::PolarField::AngleIsOdd()) GTEST_SKIP() << "the cache checks every pixel here";
+    const auto same = [](std::int64_t dx, std::int64_t dy) {
+        return std::bit_cast<std::uint64_t>(zuv::PolarField::Angle(dx, -dy)) ==
+               std::bit_cast<std::uint64_t>(-zuv::PolarField::Angle(dx, dy));
+    };
+    for (std::int64_t dy = 1; dy <= 400; ++dy) {
+        for (std::int64_t dx = -700; dx <= 700; ++dx) ASSERT_TRUE(same(dx, dy)) << dx << "," << dy;
+    }
+    const std::int64_t far[][2] = {
+        {2147483647, 1},           {-2147483648LL, 1},          {1, 2147483647}, {-1, 2147483647}, {0, 2147483648LL},
+        {2147483647, 2147483647},  {-2147483648LL, 2147483647}, {1, 1},          {-1, 1},          {1, 3},
+        {-1073741823, 1073741825}, {94906267, 94906265}};
+    for (const auto& offset : far) EXPECT_TRUE(same(offset[0], offset[1])) << offset[0] << "," << offset[1];
+}
+
+// Likewise the cache takes a pixel whose offsets are both even from the pixel at half them.
+TEST(PolarField, AngleIgnoresDoublingWhereTheLibraryIsKnownTo) {
+    if (!zuv::PolarField::AngleIgnoresDoubling()) GTEST_SKIP() << "the cache works out every pixel here";
+    const auto same = [](std::int64_t dx, std::int64_t dy) {
+        return std::bit_cast<std::uint64_t>(zuv::PolarField::Angle(2 * dx, 2 * dy)) ==
+               std::bit_cast<std::uint64_t>(zuv::PolarField::Angle(dx, dy));
+    };
+    for (std::int64_t dy = -300; dy <= 300; ++dy) {
+        for (std::int64_t dx = -500; dx <= 500; ++dx) ASSERT_TRUE(same(dx, dy)) << dx << "," << dy;
+    }
+    const std::int64_t far[][2] = {{1073741823, 1},
+                                   {-1073741824, 1},
+                                   {1, 1073741823},
+                                   {-1, 1073741823},
+                                   {0, 1073741824},
+                                   {1, 1},
+                                   {-1, 1},
+                                   {1, -3},
+                                   {-536870911, 536870913},
+                                   {94906267, 94906265},
+                                   {1073741823, 1073741823}};
+    for (const auto& offset : far) EXPECT_TRUE(same(offset[0], offset[1])) << offset[0] << "," << offset[1];
 }
 
 }  // namespace

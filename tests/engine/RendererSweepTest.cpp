@@ -341,6 +341,91 @@ TEST(RendererSweep, UpperRowsWithoutTheMirror) {
     });
 }
 
+// A frame rendered in bands, as the web page's workers render it: each band is exactly those
+// rows of the whole frame, whether it lies above, below or across the centre row, alone or with
+// its mirror band, with and without the mirror, and the bytes after each row untouched.
+TEST(RendererSweep, BandsOfAFrameAreItsRows) {
+    struct Band {
+        int top, rows;
+    };
+    struct Case {
+        Size size;
+        std::vector<std::vector<Band>> parts;  // the bands of one call
+    };
+    // 81 rows: the centre row is 40; 80 rows: 40 too, one row below it fewer.
+    const Case cases[] = {
+        {{96, 81},
+         {{{0, 81}},
+          {{0, 40}},
+          {{40, 41}},
+          {{30, 20}},
+          {{40, 1}},
+          {{80, 1}},
+          {{21, 19}, {40, 20}},
+          {{0, 21}, {60, 21}}}},
+        {{96, 80}, {{{0, 80}}, {{0, 27}}, {{27, 27}}, {{54, 26}}, {{0, 1}}, {{79, 1}}, {{0, 10}, {71, 9}}}},
+        {{7, 3}, {{{0, 1}}, {{1, 1}}, {{2, 1}}, {{0, 2}}, {{1, 2}}, {{0, 1}, {2, 1}}}},
+    };
+    const zuv::PatternState states[] = {State(2500.0, 50.0), State(1e7, 3.0), State(std::sqrt(7.0) * 999, 1e6)};
+    OnEveryPath([&] {
+        for (const bool forgetMirror : {false, true}) {
+            for (const Case& c : cases) {
+                zuv::Renderer renderer(2);
+                zuv::Raster warm(c.size.width, c.size.height);
+                renderer.RenderStill(warm, {1, 2, 3});  // the cache of the whole frame, kept
+                if (forgetMirror) renderer.ForgetMirror();
+                for (const zuv::PatternState& st : states) {
+                    for (const zuv::PixelLayout layout : kLayouts) {
+                        Picture whole(c.size.width, c.size.height, layout);
+                        zuv::ReferenceRenderer::RenderFrame(whole.view, st);
+                        for (const std::vector<Band>& part : c.parts) {
+                            std::vector<Picture> rows, expected;
+                            std::vector<zuv::Renderer::RowBand> bands;
+                            for (const Band& band : part) {
+                                rows.emplace_back(c.size.width, band.rows, layout);
+                                expected.emplace_back(c.size.width, band.rows, layout);
+                                for (int y = 0; y < band.rows; ++y) {
+                                    std::memcpy(expected.back().view.Row(y), whole.view.Row(band.top + y),
+                                                static_cast<std::size_t>(c.size.width) * zuv::BytesPerPixel(layout));
+                                }
+                            }
+                            for (std::size_t i = 0; i < part.size(); ++i) bands.push_back({rows[i].view, part[i].top});
+                            renderer.RenderFrameRows(bands, c.size.height, st);
+                            for (std::size_t i = 0; i < part.size(); ++i) {
+                                EXPECT_TRUE(SameBytes(rows[i], expected[i]))
+                                    << "rows " << part[i].top << " +" << part[i].rows << " of " << part.size()
+                                    << (forgetMirror ? " bands without the mirror " : " bands ")
+                                    << Describe(c.size.width, c.size.height, st);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    });
+}
+
+// A band that is not rows of its frame, or unlike the other bands or over one, is refused before a byte
+// is written.
+TEST(RendererSweep, BandsOutsideTheirFrameAreRefused) {
+    const struct {
+        int top, rows, frameHeight;
+        int otherWidth;  // of a second band of one row at row 0, or 0 for none
+    } cases[] = {{-1, 2, 10, 0}, {9, 2, 10, 0}, {0, 11, 10, 0}, {10, 1, 10, 0},
+                 {0, 1, 0, 0},   {5, 2, 10, 9}, {0, 2, 10, 8}};
+    zuv::Renderer renderer(1);
+    for (const auto& c : cases) {
+        Picture rows(8, c.rows, zuv::PixelLayout::kBgrx32);
+        Picture other(c.otherWidth, 1, zuv::PixelLayout::kBgrx32);
+        std::vector<zuv::Renderer::RowBand> bands = {{rows.view, c.top}};
+        if (c.otherWidth != 0) bands.push_back({other.view, 0});
+        EXPECT_THROW(renderer.RenderFrameRows(bands, c.frameHeight, State(1.0, 1.0)), std::invalid_argument)
+            << c.top << " +" << c.rows << " of " << c.frameHeight;
+        EXPECT_EQ(rows.bytes, std::vector<std::uint8_t>(rows.bytes.size(), kFill));
+        EXPECT_EQ(other.bytes, std::vector<std::uint8_t>(other.bytes.size(), kFill));
+    }
+}
+
 TEST(RendererSweep, ThreadCounts) {
     for (const unsigned threads : {1u, 2u, 3u, 8u, 0u}) {
         zuv::Renderer renderer(threads);

@@ -12,9 +12,13 @@ extern "C" const AVCodec* avcodec_find_encoder_by_name(const char* name) {
     using Find = const AVCodec* (*)(const char*);
     static const Find real = reinterpret_cast<Find>(dlsym(RTLD_NEXT, "avcodec_find_encoder_by_name"));
     const char* missing = std::getenv("ZUV_TEST_NO_ENCODER");
-    if (name != nullptr && missing != nullptr &&
-        ("," + std::string(missing) + ",").find("," + std::string(name) + ",") != std::string::npos) {
-        return nullptr;
+    if (name != nullptr && missing != nullptr) {
+        // Appended, not `"," + std::string(...)`: GCC 12 at -O3 warns of an overlap there (-Wrestrict).
+        std::string list = ",";
+        list.append(missing).append(",");
+        std::string key = ",";
+        key.append(name).append(",");
+        if (list.find(key) != std::string::npos) return nullptr;
     }
     return real != nullptr ? real(name) : nullptr;
 }

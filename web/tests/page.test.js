@@ -147,10 +147,14 @@ test('a multiplier past 64 bits: the desktop\'s error told, the picture and the 
   await context.close();
 });
 
-test('each variant\'s frames with a drift equal zuv-render\'s, tick by tick', async () => {
+// The frames drawn by workers in bands (three: bands of unequal rows) and on the main thread.
+const WORKERS = [{ query: '?workers=3', count: 3 }, { query: '?workers=0', count: 0 }];
+
+test('each variant\'s frames with a drift equal zuv-render\'s, tick by tick, with workers and without', async () => {
   const ticks = 230;  // two drift steps
-  for (const variant of ['1', '2', '3', '4']) {
-    const { page, context, problems } = await Open();
+  for (const [variant, workers] of ['1', '2', '3', '4'].flatMap((v) => WORKERS.map((w) => [v, w]))) {
+    const { page, context, problems } = await Open({ url: FILE_URL + workers.query });
+    assert.equal(await page.evaluate(() => zuvPage.workers()), workers.count);
     for (let i = 0; i < 4; ++i) await page.click('#shrink');
     await TypeInto(page, '#variant', variant);
     await page.click('#driftKr');  // a blue share of 0 cannot drift: the radio makes it 10
@@ -162,7 +166,7 @@ test('each variant\'s frames with a drift equal zuv-render\'s, tick by tick', as
     for (let tick = 0; tick < ticks; ++tick) {
       const state = await page.evaluate(() => zuvPage.tick(1));
       assert.equal(state.ticks, tick + 1);
-      assert.equal(await CanvasDigest(page), sha(expected[tick].rgb), `variant ${variant}, tick ${tick}`);
+      assert.equal(await CanvasDigest(page), sha(expected[tick].rgb), `variant ${variant}, tick ${tick}, ${workers.query}`);
     }
     assert.deepEqual(problems, []);
     await context.close();
@@ -170,14 +174,68 @@ test('each variant\'s frames with a drift equal zuv-render\'s, tick by tick', as
 });
 
 test('a hidden page renders no frame while the ticks go on', async () => {
-  const { page, context } = await Open();
+  for (const workers of WORKERS) {
+    const { page, context } = await Open({ url: FILE_URL + workers.query });
+    await page.click('#start');
+    await page.evaluate(() => zuvPage.tick(5));
+    const shown = await page.evaluate(() => zuvPage.frames());
+    await page.evaluate(() => Object.defineProperty(document, 'hidden', { get: () => true, configurable: true }));
+    const state = await page.evaluate(() => zuvPage.tick(50));
+    assert.equal(state.ticks, 55);
+    assert.equal(await page.evaluate(() => zuvPage.frames()), shown, workers.query);
+    await context.close();
+  }
+});
+
+test('workers that cannot start leave the frames to the main thread, exact', async () => {
+  const cases = [
+    { name: 'no Worker', script: () => { window.Worker = function () { throw new DOMException('refused', 'SecurityError'); }; } },
+    { name: 'a worker whose script fails', script: () => {
+      const Real = window.Worker;
+      window.Worker = function (url) { return new Real(URL.createObjectURL(new Blob(['throw new Error("broken")']))); };
+    } },
+  ];
+  const [, expected] = Render(ZUV_RENDER, ['frames', '--size', '600x600', '--kr', '0', '--zel', '1', '--gol', '250', '--count', '2', '--format', 'ppm']);
+  for (const c of cases) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(c.script);
+    await page.goto(FILE_URL + '?workers=2');
+    await page.waitForSelector('body[data-ready=true]');
+    await page.evaluate(() => zuvPage.manual());
+    assert.equal(await page.evaluate(() => zuvPage.workers()), 0, c.name);
+    await page.click('#start');
+    await page.evaluate(() => zuvPage.tick(2));
+    assert.equal(await CanvasDigest(page), sha(expected.rgb), c.name);
+    await context.close();
+  }
+});
+
+test('a worker lost while running: the frame in flight given up, the next ones drawn on the main thread', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(() => {
+    const Real = window.Worker;
+    window.startedWorkers = [];
+    window.Worker = function (url) { const worker = new Real(url); window.startedWorkers.push(worker); return worker; };
+  });
+  await page.goto(FILE_URL + '?workers=2');
+  await page.waitForSelector('body[data-ready=true]');
+  await page.evaluate(() => zuvPage.manual());
+  assert.equal(await page.evaluate(() => zuvPage.workers()), 2);
+  const expected = Render(ZUV_RENDER, ['frames', '--size', '600x600', '--kr', '0', '--zel', '1', '--gol', '250', '--count', '3', '--format', 'ppm']);
   await page.click('#start');
-  await page.evaluate(() => zuvPage.tick(5));
-  const shown = await page.evaluate(() => zuvPage.frames());
-  await page.evaluate(() => Object.defineProperty(document, 'hidden', { get: () => true, configurable: true }));
-  const state = await page.evaluate(() => zuvPage.tick(50));
-  assert.equal(state.ticks, 55);
-  assert.equal(await page.evaluate(() => zuvPage.frames()), shown);
+  await page.evaluate(() => zuvPage.tick(1));
+  assert.equal(await CanvasDigest(page), sha(expected[0].rgb));
+  const state = await page.evaluate(() => {
+    const ticked = zuvPage.tick(1);
+    window.startedWorkers[1].dispatchEvent(new Event('error'));
+    return ticked;
+  });
+  assert.equal(state.ticks, 2);
+  assert.equal(await page.evaluate(() => zuvPage.workers()), 0);
+  await page.evaluate(() => zuvPage.tick(1));
+  assert.equal(await CanvasDigest(page), sha(expected[2].rgb));
   await context.close();
 });
 
@@ -350,6 +408,49 @@ test('an imported damaged file: its bad values ignored, the rest taken, its othe
   await context.close();
 });
 
+// The browser refusing the module more memory, as a full machine or tab would.
+test('a size the page cannot allocate is refused with the desktop\'s message, the old size and picture kept', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.evaluateOnNewDocument(() => {
+    WebAssembly.Memory.prototype.grow = function () { throw new RangeError('WebAssembly.Memory.grow(): Maximum memory size exceeded'); };
+  });
+  await page.goto(FILE_URL);
+  await page.waitForSelector('body[data-ready=true]');
+  await page.evaluate(() => zuvPage.manual());
+  const folder = await Downloads(page);
+  const notice = () => page.$eval('#notice', (e) => (e.hidden ? '' : e.textContent));
+
+  // An imported size past the memory the module has.
+  const before = await CanvasDigest(page);
+  const file = path.join(folder, 'large.ini');
+  fs.writeFileSync(file, '[TForm1]\nEh_Text=4000\ngol_Value=250\n');
+  await (await page.$('#importFile')).uploadFile(file);
+  await page.waitForFunction(() => document.getElementById('importFile').value === '');
+  assert.equal(await notice(), 'Not enough memory for a window of 4000 x 4000 pixels');
+  let panel = await Panel(page);
+  assert.deepEqual([panel.size, panel.width, panel.height], ['600', 600, 600]);
+  assert.equal(await CanvasDigest(page), before);
+
+  // "+" until the memory runs out: the last step refused, the size before it kept and drawn.
+  let refused = null;
+  for (let side = 650; side <= 8192 && !refused; side += 50) {
+    const shown = await CanvasDigest(page);
+    await page.click('#grow');
+    panel = await Panel(page);
+    if (panel.width === side) continue;
+    refused = side;
+    assert.equal(await notice(), `Not enough memory for a window of ${side} x ${side} pixels`);
+    assert.deepEqual([panel.size, panel.width, panel.height], [String(side - 50), side - 50, side - 50]);
+    assert.equal(await CanvasDigest(page), shown);
+  }
+  assert.ok(refused !== null, 'no size was refused');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('storage that cannot keep the settings: the page works and says so once', async () => {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -389,7 +490,9 @@ test('the page asks for nothing beyond itself, and its policy allows nothing els
   page.on('request', (request) => requests.push(request.url()));
   await page.goto(servedUrl);
   await page.waitForSelector('body[data-ready=true]');
-  assert.deepEqual(requests, [servedUrl]);
+  // The workers' script is a blob the page makes of its own module.
+  const origin = new URL(servedUrl).origin;
+  assert.deepEqual(requests.filter((url) => !url.startsWith(`blob:${origin}/`)), [servedUrl]);
   // A script or an image from elsewhere is refused by the page's own policy.
   const refused = await page.evaluate(() => new Promise((resolve) => {
     document.addEventListener('securitypolicyviolation', (event) => resolve(event.violatedDirective), { once: true });

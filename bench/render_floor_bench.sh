@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# zuv-render's PPM stream at 1920 x 1080 into /dev/null against the fill floor: a process that
+# writes the same frames' bytes once into the same sink, as many frames (zuv_stream_floor). Two
+# floors: the bytes filled in the tool's 128 KiB bands (kept in the cache), and filled into a
+# frame-sized buffer (as the engine benchmark's fill floor fills the raster). Beside them, where
+# the tool's time goes: its start-up and first frame (--count 1) and rendering alone (no sink).
+# Whole processes on two cores (default 0,1), seconds, median of the repetitions, alternating.
+# usage: render_floor_bench.sh ZUV_RENDER [FRAMES] [REPETITIONS]
+#   e.g. render_floor_bench.sh build-release/tools/zuv-render 1000 7
+set -euo pipefail
+tool=$1
+frames=${2:-1000}
+repetitions=${3:-7}
+cores=${ZUV_BENCH_CORES:-0,1}
+floor=${ZUV_STREAM_FLOOR:-$(dirname "$tool")/../bench/zuv_stream_floor}
+width=1920
+height=1080
+frame_bytes=$(($(printf 'P6\n%d %d\n255\n' $width $height | wc -c) + width * height * 3))
+
+seconds() {  # wall time of one run of a shell command on the cores
+  local start end
+  start=$(date +%s.%N)
+  taskset -c "$cores" sh -c "$1"
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+render="'$tool' frames --size ${width}x$height --quiet"
+declare -A commands=(
+  ["1 zuv-render -o - > /dev/null"]="$render --count $frames -o - > /dev/null"
+  ["2 floor, 128 KiB bands"]="'$floor' $frame_bytes $frames > /dev/null"
+  ["3 floor, a frame-sized buffer"]="'$floor' $frame_bytes $frames $frame_bytes > /dev/null"
+  ["4 zuv-render, rendering only"]="$render --count $frames"
+  ["5 zuv-render --count 1 -o -"]="$render --count 1 -o - > /dev/null"
+)
+declare -A results=()
+for ((i = 0; i < repetitions; i++)); do
+  for name in "${!commands[@]}"; do results[$name]+="$(seconds "${commands[$name]}") "; done
+done
+declare -A medians=()
+echo "$frames frames of ${width}x$height on cores $cores, median of $repetitions (seconds):"
+for name in $(printf '%s\n' "${!results[@]}" | sort | tr ' ' '\037'); do
+  name=${name//$'\037'/ }
+  medians[$name]=$(tr ' ' '\n' <<< "${results[$name]}" | grep . | median)
+  printf '  %-34s %s\n' "${name:2}" "${medians[$name]}"
+done
+tool_time=${medians["1 zuv-render -o - > /dev/null"]}
+printf '  zuv-render / floor in bands:        %.1f\n' "$(echo "$tool_time / ${medians["2 floor, 128 KiB bands"]}" | bc -l)"
+printf '  zuv-render / frame-sized floor:     %.1f\n' "$(echo "$tool_time / ${medians["3 floor, a frame-sized buffer"]}" | bc -l)"
