@@ -229,7 +229,7 @@ void SettleOpenOneByOne(const FrameJob& frame, const RowView& row, const OpenPix
         std::uint8_t* pixels = p.mirror ? row.mirror : row.out;
         if (!pixels) continue;
         const double dx = static_cast<double>(p.x - frame.cx);
-        const int sign = SineSign(ScalarArgument(frame, row.theta[p.x], std::sqrt(dx * dx + dy * dy), p.mirror));
+        const int sign = ScalarSineSign(ScalarArgument(frame, row.theta[p.x], std::sqrt(dx * dx + dy * dy), p.mirror));
         SetPixel<kBytes>(frame.patterns, sign < 0, sign == 0, pixels, p.x);
     }
 }
