@@ -150,10 +150,11 @@ FloatConstants MakeFloatConstants(const FrameJob& frame, const RowView& row, con
 
 // Bit i for lane i of the mask, for any lane count up to 64: Highway's StoreMaskBits, except
 // where a target has the bits in one register or one instruction that Highway 1.0.3 leaves
-// unused. On WebAssembly its StoreMaskBits goes through memory five times (the lanes ANDed
-// with 1, 2, 4, 8, stored, loaded and ORed, then the bytes stored): i32x4.bitmask took the
-// page's 1080p frame in Node from 3.9-4.1 to 2.4-2.8 ms. AVX-512 keeps them in a mask
-// register, which StoreMaskBits stores and the loop below put together again byte by byte.
+// unused. On WebAssembly its StoreMaskBits goes through memory (the lanes ANDed with 1, 2, 4,
+// 8, stored, loaded back and ORed, then the byte stored and read again): i32x4.bitmask took
+// the engine's 1080p frame in Node (bench/WasmFrameBench.cpp) from 3.7-4.6 to 2.4-3.0 ms.
+// AVX-512 keeps the bits in a mask register, which StoreMaskBits stored and the generic
+// version below put together again byte by byte.
 #if HWY_TARGET == HWY_WASM
 template <class D>
 HWY_INLINE std::uint64_t MaskBits(D, hn::Mask<D> mask) {
