@@ -224,9 +224,12 @@ BENCHMARK(BM_ResizeWithStill)->Apply(Sizes);
 int main(int argc, char** argv) {
     for (const std::int64_t path : zuv::RowKernel::Paths()) {
         const std::string name = "BM_FrameOnPath/" + zuv::RowKernel::PathName(path);
+        // One thread as well: the figure the web page's module (one thread) is held against.
         benchmark::RegisterBenchmark(name.c_str(), FrameOnPath, path)
             ->Args({1920, 1080, 2})
             ->Args({3840, 2160, 2})
+            ->Args({1920, 1080, 1})
+            ->Args({3840, 2160, 1})
             ->ArgNames({"w", "h", "threads"})
             ->Apply(Measured);
     }

@@ -139,7 +139,7 @@ void ScalarRows(const FrameJob& frame, const RowView& row) {
         for (const bool mirror : {false, true}) {
             std::uint8_t* pixels = mirror ? row.mirror : row.out;
             if (!pixels) continue;
-            const int sign = SineSign(ScalarArgument(frame, row.theta[x], r, mirror));
+            const int sign = ScalarSineSign(ScalarArgument(frame, row.theta[x], r, mirror));
             if constexpr (kBytes == 4) pixels[4 * static_cast<std::size_t>(x) + 3] = frame.patterns[3];
             SetPixel<kBytes>(frame.patterns, sign < 0, sign == 0, pixels, x);
         }

@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <hwy/highway.h>
 
@@ -206,6 +207,27 @@ HWY_INLINE double ScalarArgument(const FrameJob& frame, double theta, double rad
     const double t = mirror ? -theta : theta;
     if (frame.still) return radial + kStillAngleFactor * t;
     return (t - frame.phase) * frame.mult + radial;
+}
+
+// SineSign(s) for one double without vectors, where Highway has no double lanes: Signs's test
+// for one lane, with Cody and Waite's reduction (SplitPi, its proof above; each operation
+// rounded on its own, as -ffp-contract=off compiles it), and the library sine only where the
+// test leaves the sign open. In WebAssembly the sine of every pixel took 248 ms a 1080p frame
+// in Node at Mult 1e7, where the float pass cannot take the rows.
+HWY_INLINE int ScalarSineSign(double s) {
+    if (!(s < SplitPi::kLimit && s > -SplitPi::kLimit)) return SineSign(s);  // NaN too
+    const double kb = s * kInvPi + kRoundingMagic;
+    const double k = kb - kRoundingMagic;
+    double t = s - k * SplitPi::kParts[0];
+    t = t - k * SplitPi::kParts[1];
+    t = t - k * SplitPi::kParts[2];
+    const double bound = (k < 0.0 ? -k : k) * SplitPi::kBoundPerK;
+    if (!(t > bound || t < -bound)) return SineSign(s);
+    // kb lies in [2^52, 2^53), where a double's last mantissa bit is the parity of k.
+    std::uint64_t kbBits;
+    std::memcpy(&kbBits, &kb, sizeof kbBits);
+    const bool odd = (kbBits & 1) != 0;
+    return (t < 0.0) != odd ? -1 : 1;
 }
 
 }  // namespace HWY_NAMESPACE

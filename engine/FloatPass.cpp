@@ -13,6 +13,7 @@
 // operations each lane takes (IEEE single precision, a correctly rounded root, multiply-adds
 // rounded once or twice), which are the same on every target.
 
+#include <bit>
 #include <cmath>
 
 #undef HWY_TARGET_INCLUDE
@@ -147,7 +148,26 @@ FloatConstants MakeFloatConstants(const FrameJob& frame, const RowView& row, con
     return c;
 }
 
-// Bit i for lane i of the mask, for any lane count up to 64.
+// Bit i for lane i of the mask, for any lane count up to 64: Highway's StoreMaskBits, except
+// where a target has the bits in one register or one instruction that Highway 1.0.3 leaves
+// unused. On WebAssembly its StoreMaskBits goes through memory (the lanes ANDed with 1, 2, 4,
+// 8, stored, loaded back and ORed, then the byte stored and read again): i32x4.bitmask took
+// the engine's 1080p frame in Node (bench/WasmFrameBench.cpp) from 3.7-4.6 to 2.4-3.0 ms.
+// AVX-512 keeps the bits in a mask register, which StoreMaskBits stored and the generic
+// version below put together again byte by byte.
+#if HWY_TARGET == HWY_WASM
+template <class D>
+HWY_INLINE std::uint64_t MaskBits(D, hn::Mask<D> mask) {
+    static_assert(sizeof(hn::TFromD<D>) == 4 && hn::MaxLanes(D()) == 4, "whole vectors of 32-bit lanes");
+    return static_cast<std::uint32_t>(wasm_i32x4_bitmask(mask.raw));
+}
+#elif HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+template <class D>
+HWY_INLINE std::uint64_t MaskBits(D, hn::Mask<D> mask) {
+    static_assert(sizeof(hn::TFromD<D>) == 4 && hn::MaxLanes(D()) == 16, "whole vectors of 32-bit lanes");
+    return static_cast<std::uint64_t>(mask.raw);
+}
+#else
 template <class D>
 HWY_INLINE std::uint64_t MaskBits(D d, hn::Mask<D> mask) {
     std::uint8_t bytes[8] = {};
@@ -156,6 +176,7 @@ HWY_INLINE std::uint64_t MaskBits(D d, hn::Mask<D> mask) {
     for (std::size_t i = 0; i < (hn::Lanes(d) + 7) / 8; ++i) bits |= std::uint64_t{bytes[i]} << (8 * i);
     return bits;
 }
+#endif
 
 // The integer nearest y, |y| < 2^31. On x86 the plain conversion: NearestInt's fix-up for
 // overflow would cost four more operations a vector, for values that never overflow here.
@@ -209,7 +230,7 @@ void SettleOpenOneByOne(const FrameJob& frame, const RowView& row, const OpenPix
         std::uint8_t* pixels = p.mirror ? row.mirror : row.out;
         if (!pixels) continue;
         const double dx = static_cast<double>(p.x - frame.cx);
-        const int sign = SineSign(ScalarArgument(frame, row.theta[p.x], std::sqrt(dx * dx + dy * dy), p.mirror));
+        const int sign = ScalarSineSign(ScalarArgument(frame, row.theta[p.x], std::sqrt(dx * dx + dy * dy), p.mirror));
         SetPixel<kBytes>(frame.patterns, sign < 0, sign == 0, pixels, p.x);
     }
 }
@@ -309,9 +330,13 @@ HWY_NOINLINE std::size_t CollectOpen(DF df, FloatConstants c, const FrameJob& fr
     for (int q = 0; q < kQuadrants; ++q) {
         if (!kMirror && (q == kRightMirror || q == kLeftMirror)) continue;
         const bool isLeft = q == kLeft || q == kLeftMirror;
-        for (std::size_t i = 0; i < hn::Lanes(df); ++i) {
-            const std::ptrdiff_t d = d0 + static_cast<std::ptrdiff_t>(i);
-            if ((known[q] >> i) & 1 || (isLeft ? d == 0 || d > cx : d >= rightEnd)) continue;
+        // Only the open lanes' bits: on AVX-512 a loop over all 16 lanes of the four quadrants
+        // was 17 % of the 4K frame.
+        const std::size_t lanes = hn::Lanes(df);
+        const std::uint64_t all = lanes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << lanes) - 1;
+        for (std::uint64_t openBits = ~known[q] & all; openBits != 0; openBits &= openBits - 1) {
+            const std::ptrdiff_t d = d0 + std::countr_zero(openBits);
+            if (isLeft ? d == 0 || d > cx : d >= rightEnd) continue;
             const auto x = static_cast<std::int32_t>(isLeft ? cx - d : cx + d);
             __builtin_prefetch(row.theta + x);
             open[count++] = {x, q == kRightMirror || q == kLeftMirror};
