@@ -19,7 +19,10 @@ constexpr OptionValues kValues(Bad);
 // Refused at once, unlike zuv-render, which refuses in the still picture's load order.
 long double ReadMultiplier(std::string_view option, const std::string& value) {
     const long double number = kValues.Multiplier(option, value);
-    OptionValues::CheckLoads("-" + std::string(option), value, number);
+    // Appended, not `"-" + std::string(...)`: GCC 12 at -O3 warns of an overlap there (-Wrestrict).
+    std::string named = "-";
+    named.append(option);
+    OptionValues::CheckLoads(named, value, number);
     return number;
 }
 
