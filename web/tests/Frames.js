@@ -1,5 +1,5 @@
-// What the page's tests compare against: zuv-render's pictures, and the PNG of a screenshot,
-// each as plain RGB bytes row by row.
+// What the page's tests compare against: zuv-render's pictures and the PNG of a screenshot, each
+// as plain RGB bytes row by row, and the canvas's RGB bytes, digested in the page.
 'use strict';
 const { execFileSync } = require('child_process');
 const zlib = require('zlib');
@@ -77,4 +77,13 @@ function DecodePng(png) {
   return { width, height, rgb };
 }
 
-module.exports = { ReadPpmStream, Render, DecodePng };
+// The digest of the canvas's RGB bytes, worked out in the page (a frame a tick is too much to ship).
+const CanvasDigest = (page) => page.evaluate(async () => {
+  const canvas = document.getElementById('picture');
+  const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const rgb = new Uint8Array(rgba.length / 4 * 3);
+  for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) { rgb[j] = rgba[i]; rgb[j + 1] = rgba[i + 1]; rgb[j + 2] = rgba[i + 2]; }
+  return [...new Uint8Array(await crypto.subtle.digest('SHA-256', rgb))].map((b) => b.toString(16).padStart(2, '0')).join('');
+});
+
+module.exports = { CanvasDigest, ReadPpmStream, Render, DecodePng };

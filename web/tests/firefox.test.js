@@ -10,21 +10,12 @@ const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
-const { Render } = require('./Frames');
+const { CanvasDigest, Render } = require('./Frames');
 
 const PAGE = path.resolve(process.env.ZUV_PAGE || '../../build-web/zuv.html');
 const ZUV_RENDER = path.resolve(process.env.ZUV_RENDER || '../../build/tools/zuv-render');
 const FIREFOX = process.env.ZUV_FIREFOX || '/usr/bin/firefox-esr';
 const sha = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
-
-// The digest of the canvas's RGB bytes, worked out in the page.
-const CanvasDigest = (page) => page.evaluate(async () => {
-  const canvas = document.getElementById('picture');
-  const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  const rgb = new Uint8Array(rgba.length / 4 * 3);
-  for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) { rgb[j] = rgba[i]; rgb[j + 1] = rgba[i + 1]; rgb[j + 2] = rgba[i + 2]; }
-  return [...new Uint8Array(await crypto.subtle.digest('SHA-256', rgb))].map((b) => b.toString(16).padStart(2, '0')).join('');
-});
 
 test('in Firefox from file://, the still picture and each frame of a run with a drift equal zuv-render\'s',
      { skip: !fs.existsSync(FIREFOX) && 'no firefox-esr here' }, async () => {

@@ -11,7 +11,7 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
-const { Render, DecodePng } = require('./Frames');
+const { CanvasDigest, Render, DecodePng } = require('./Frames');
 
 const PAGE = path.resolve(process.env.ZUV_PAGE || '../../build-web/zuv.html');
 const ZUV_RENDER = path.resolve(process.env.ZUV_RENDER || '../../build/tools/zuv-render');
@@ -70,15 +70,6 @@ async function CanvasRgb(page) {
   });
   return { width: base64[0], height: base64[1], rgb: Buffer.from(base64[2], 'base64') };
 }
-
-// The digest of the canvas's RGB bytes, worked out in the page (a frame a tick is too much to ship).
-const CanvasDigest = (page) => page.evaluate(async () => {
-  const canvas = document.getElementById('picture');
-  const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  const rgb = new Uint8Array(rgba.length / 4 * 3);
-  for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) { rgb[j] = rgba[i]; rgb[j + 1] = rgba[i + 1]; rgb[j + 2] = rgba[i + 2]; }
-  return [...new Uint8Array(await crypto.subtle.digest('SHA-256', rgb))].map((b) => b.toString(16).padStart(2, '0')).join('');
-});
 
 function AssertSamePicture(actual, expected, what) {
   assert.equal(actual.width, expected.width, what + ': width');
