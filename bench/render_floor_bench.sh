@@ -17,15 +17,7 @@ width=1920
 height=1080
 frame_bytes=$(($(printf 'P6\n%d %d\n255\n' $width $height | wc -c) + width * height * 3))
 
-seconds() {  # wall time of one run of a shell command on the cores
-  local start end
-  start=$(date +%s.%N)
-  taskset -c "$cores" sh -c "$1"
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source "$(dirname "$0")/timed_cases.sh"
 
 render="'$tool' frames --size ${width}x$height --quiet"
 declare -A commands=(
@@ -35,17 +27,9 @@ declare -A commands=(
   ["4 zuv-render, rendering only"]="$render --count $frames"
   ["5 zuv-render --count 1 -o -"]="$render --count 1 -o - > /dev/null"
 )
-declare -A results=()
-for ((i = 0; i < repetitions; i++)); do
-  for name in "${!commands[@]}"; do results[$name]+="$(seconds "${commands[$name]}") "; done
-done
-declare -A medians=()
+run_cases
 echo "$frames frames of ${width}x$height on cores $cores, median of $repetitions (seconds):"
-for name in $(printf '%s\n' "${!results[@]}" | sort | tr ' ' '\037'); do
-  name=${name//$'\037'/ }
-  medians[$name]=$(tr ' ' '\n' <<< "${results[$name]}" | grep . | median)
-  printf '  %-34s %s\n' "${name:2}" "${medians[$name]}"
-done
+while IFS= read -r name; do printf '  %-34s %.4f\n' "${name:2}" "${medians[$name]}"; done < <(case_names)
 tool_time=${medians["1 zuv-render -o - > /dev/null"]}
 printf '  zuv-render / floor in bands:        %.1f\n' "$(echo "$tool_time / ${medians["2 floor, 128 KiB bands"]}" | bc -l)"
 printf '  zuv-render / frame-sized floor:     %.1f\n' "$(echo "$tool_time / ${medians["3 floor, a frame-sized buffer"]}" | bc -l)"

@@ -17,15 +17,7 @@ size=3840x2160
 floor=${ZUV_STREAM_FLOOR:-$(dirname "$tool")/../bench/zuv_stream_floor}
 frame_bytes=$(($(printf 'P6\n3840 2160\n255\n' | wc -c) + 3840 * 2160 * 3))
 
-rate() {  # frames a second of one run of a shell command on the cores
-  local start end
-  start=$(date +%s.%N)
-  taskset -c "$cores" sh -c "$1"
-  end=$(date +%s.%N)
-  echo "$frames / ($end - $start)" | bc -l
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { printf "%7.1f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source "$(dirname "$0")/timed_cases.sh"
 
 render="'$tool' frames --size $size --count $frames --quiet"
 declare -A commands=(
@@ -36,13 +28,8 @@ declare -A commands=(
   ["5 y4m > /dev/null"]="$render --format y4m -o - > /dev/null"
   ["6 y4m | cat"]="$render --format y4m -o - | cat > /dev/null"
 )
-declare -A results=()
-# Alternating, so that the machine's other load falls on every case alike.
-for ((i = 0; i < repetitions; i++)); do
-  for name in "${!commands[@]}"; do results[$name]+="$(rate "${commands[$name]}") "; done
-done
+run_cases
 echo "$frames frames of $size on cores $cores, median of $repetitions (frames/s):"
-for name in $(printf '%s\n' "${!results[@]}" | sort | tr ' ' '\037'); do
-  name=${name//$'\037'/ }
-  printf '  %-34s %s\n' "${name:2}" "$(tr ' ' '\n' <<< "${results[$name]}" | grep . | median)"
-done
+while IFS= read -r name; do
+  printf '  %-34s %7.1f\n' "${name:2}" "$(echo "$frames / ${medians[$name]}" | bc -l)"
+done < <(case_names)
