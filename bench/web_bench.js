@@ -28,10 +28,11 @@ const native = (w, h, threads) => {
 // Highway's SSE4 on one thread, four float lanes as the page's SIMD128 (the busy frame in 24-bit
 // pixels; zuv_bench has it at 1920 x 1080 and 3840 x 2160 only).
 const nativeSse4 = (w, h) => {
+  if (!(w === 1920 && h === 1080) && !(w === 3840 && h === 2160)) return NaN;
   const out = execFileSync(nativeBench, [`--benchmark_filter=^BM_FrameOnPath/SSE4/w:${w}/h:${h}/threads:1/`,
                                          '--benchmark_format=json', '--benchmark_min_time=1'], { encoding: 'utf8' });
   const run = JSON.parse(out).benchmarks.find((b) => b.run_type === 'iteration');
-  return run ? run.real_time : NaN;
+  return run ? run.real_time : NaN;  // a processor without SSE4
 };
 
 (async () => {
