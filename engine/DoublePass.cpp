@@ -150,9 +150,9 @@ void ScalarRows(const FrameJob& frame, const RowView& row) {
 
 void DoublePassRow(const FrameJob& frame, const RowView& row) {
 #if HWY_HAVE_FLOAT64
-    frame.layout == PixelLayout::kBgrx32 ? RowsOfPicture<4>(frame, row) : RowsOfPicture<3>(frame, row);
+    BytesPerPixel(frame.layout) == 4 ? RowsOfPicture<4>(frame, row) : RowsOfPicture<3>(frame, row);
 #else
-    frame.layout == PixelLayout::kBgrx32 ? ScalarRows<4>(frame, row) : ScalarRows<3>(frame, row);
+    BytesPerPixel(frame.layout) == 4 ? ScalarRows<4>(frame, row) : ScalarRows<3>(frame, row);
 #endif
 }
 

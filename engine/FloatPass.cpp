@@ -468,8 +468,8 @@ bool FloatPassRow(const FrameJob& frame, const RowView& row) {
     if (!FloatPassBuilt()) return false;
     const FloatPass pass = FloatPassFor(frame, row);
     if (!pass.usable) return false;
-    frame.layout == PixelLayout::kBgrx32 ? FloatRowsOfPicture<4>(frame, row, pass)
-                                         : FloatRowsOfPicture<3>(frame, row, pass);
+    BytesPerPixel(frame.layout) == 4 ? FloatRowsOfPicture<4>(frame, row, pass)
+                                     : FloatRowsOfPicture<3>(frame, row, pass);
     return true;
 }
 

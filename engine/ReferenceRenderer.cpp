@@ -20,10 +20,10 @@ void Fill(const PixelView& view, const ColourShares& shares, Argument argument) 
             const PolarPoint p = field.At(x, y);
             const double s = argument(p.r, p.theta);
             std::uint8_t* pixel = row + bytes * static_cast<std::size_t>(x);
-            pixel[0] = SignByte(s, shares.blue);
+            pixel[BlueByte(view.layout)] = SignByte(s, shares.blue);
             pixel[1] = SignByte(s, shares.green);
-            pixel[2] = SignByte(s, shares.red);
-            if (view.layout == PixelLayout::kBgrx32) pixel[3] = kOpaqueByte;
+            pixel[RedByte(view.layout)] = SignByte(s, shares.red);
+            if (bytes == 4) pixel[3] = kOpaqueByte;
         }
     }
 }

@@ -11,8 +11,8 @@ namespace zuv {
 // The pictures written exactly as the formulas read: atan2, sqrt and sin for every pixel.
 // Slow, and kept as the oracle that every faster path is checked against. The formulas and
 // their constants are those of PatternFormula.h. Each pixel's blue,
-// green and red bytes are SignByte(s, share) of the share of that byte, and in the 32-bit
-// layout the fourth byte is kOpaqueByte. The view must pass CheckView.
+// green and red bytes (where its layout puts them) are SignByte(s, share) of the share of that
+// byte, and in the 32-bit layouts the fourth byte is kOpaqueByte. The view must pass CheckView.
 class ReferenceRenderer {
 public:
     // s = 0.25 r + 5 theta.

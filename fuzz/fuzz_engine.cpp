@@ -158,7 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.shares.green = input.ConsumeIntegral<std::int32_t>();
     state.shares.red = input.ConsumeIntegral<std::int32_t>();
     const bool still = input.ConsumeBool();
-    const zuv::PixelLayout layout = input.ConsumeBool() ? zuv::PixelLayout::kBgrx32 : zuv::PixelLayout::kBgr24;
+    const zuv::PixelLayout layout =
+        input.PickValueInArray({zuv::PixelLayout::kBgr24, zuv::PixelLayout::kBgrx32, zuv::PixelLayout::kRgbx32});
 
     zuv::Raster reference(width, height, layout);
     Fill(reference, kReferenceFill);

@@ -1,7 +1,6 @@
 #include "PageModel.h"
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -158,7 +157,7 @@ bool PageModel::SetPictureSize(std::int32_t width, std::int32_t height) {
     height = std::clamp(height, 1, StoredPanel::kMaxSide);
     if (width == rgba_.Width() && height == rgba_.Height()) return true;
     try {
-        Raster next(width, height, PixelLayout::kBgrx32);
+        Raster next(width, height, PixelLayout::kRgbx32);
         rgba_ = std::move(next);
         ++drawn_;
         lastError_.clear();
@@ -173,24 +172,9 @@ bool PageModel::SetPictureSize(std::int32_t width, std::int32_t height) {
     return false;
 }
 
-// A pixel a 32-bit word, which clang turns into SIMD128 code: 1.3 ms of a 4K frame in Node
-// against 2.8 ms byte by byte (one core, measured beside the page's benchmark).
-void ToRgba(Raster& raster) {
-    for (std::int32_t y = 0; y < raster.Height(); ++y) {
-        std::uint8_t* row = raster.Row(y);
-        for (std::int32_t x = 0; x < raster.Width(); ++x) {
-            std::uint32_t pixel;
-            std::memcpy(&pixel, row + 4 * x, 4);
-            pixel = (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
-            std::memcpy(row + 4 * x, &pixel, 4);
-        }
-    }
-}
-
 void PageModel::DrawStill() {
     try {
         renderer_.RenderStill(rgba_, zuv::LoadShares(multipliers_));
-        ToRgba(rgba_);
         ++drawn_;
         lastError_.clear();
     } catch (const std::exception& error) {
@@ -216,7 +200,6 @@ void PageModel::KeepDrifted() {
 
 void PageModel::DrawFrame() {
     renderer_.RenderFrame(rgba_, frame_);
-    ToRgba(rgba_);
     ++drawn_;
 }
 
@@ -258,7 +241,7 @@ const Raster& BandRenderer::Render(std::int32_t width, std::int32_t height, std:
     const std::int32_t rows = part_.upperRows + part_.lowerRows;
     if (bands_.Width() != width || bands_.Height() != rows) {
         bands_ = Raster();  // the old bands' memory free before the new ones' is asked for
-        bands_ = Raster(width, rows, PixelLayout::kBgrx32);
+        bands_ = Raster(width, rows, PixelLayout::kRgbx32);
     }
     PixelView upper = bands_.View();
     upper.height = part_.upperRows;
@@ -267,7 +250,6 @@ const Raster& BandRenderer::Render(std::int32_t width, std::int32_t height, std:
     lower.height = part_.lowerRows;
     const Renderer::RowBand both[] = {{upper, part_.upperTop}, {lower, part_.lowerTop}};
     renderer_.RenderFrameRows(both, height, state);
-    ToRgba(bands_);
     return bands_;
 }
 

@@ -16,9 +16,6 @@
 
 namespace zuv::web {
 
-// The engine writes blue, green, red, 0xFF; a canvas takes red, green, blue, alpha.
-void ToRgba(Raster& raster);
-
 // A worker's part of a frame: of the rows' distances from the centre row 0 ... Cy, the part'th of
 // `parts` even shares, the rows that far below the centre row and above it (a row and its
 // mirror are one piece of work). The two bands' first rows and counts; the upper may be empty,
@@ -42,7 +39,7 @@ public:
 
 private:
     Renderer renderer_{1};
-    Raster bands_;
+    Raster bands_{0, 0, PixelLayout::kRgbx32};
     FramePart part_;
 };
 
@@ -148,7 +145,7 @@ private:
     std::uint64_t drawn_ = 0;
     Random generator_;
     Renderer renderer_{1};
-    Raster rgba_;  // kBgrx32 rendered, then turned to RGBA in place
+    Raster rgba_{0, 0, PixelLayout::kRgbx32};  // the canvas's own bytes: red, green, blue, 0xFF
     bool running_ = false;
     std::int64_t ticks_ = 0;  // since Start
     std::string lastError_;

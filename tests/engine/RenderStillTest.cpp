@@ -104,21 +104,28 @@ TEST(RenderFrame, ColoursFollowTheShares) {
     }
 }
 
-// The 32-bit layout carries the 24-bit layout's colours, each pixel with an opaque fourth byte.
-TEST(ReferenceRenderer, BothLayoutsCarryTheSameColours) {
+// The 32-bit layouts carry the 24-bit layout's colours, each in its own byte order, each pixel
+// with an opaque fourth byte.
+TEST(ReferenceRenderer, EveryLayoutCarriesTheSameColours) {
+    const struct {
+        zuv::PixelLayout layout;
+        int blue, green, red;  // byte offsets in a pixel
+    } layouts[] = {{zuv::PixelLayout::kBgrx32, 0, 1, 2}, {zuv::PixelLayout::kRgbx32, 2, 1, 0}};
     zuv::Raster narrow(33, 20);
-    zuv::Raster wide(33, 20, zuv::PixelLayout::kBgrx32);
     zuv::PatternState st;
     st.shares = {.blue = 17, .green = -3, .red = 250};
     st.mult = 7;
     st.phase = 3;
     zuv::ReferenceRenderer::RenderFrame(narrow, st);
-    zuv::ReferenceRenderer::RenderFrame(wide, st);
-    for (int y = 0; y < narrow.Height(); ++y) {
-        for (int x = 0; x < narrow.Width(); ++x) {
-            const std::uint8_t* p = wide.Row(y) + 4 * x;
-            EXPECT_EQ(At(narrow, x, y), (Pixel{p[0], p[1], p[2]})) << x << "," << y;
-            EXPECT_EQ(p[3], 0xFF) << x << "," << y;
+    for (const auto& l : layouts) {
+        zuv::Raster wide(33, 20, l.layout);
+        zuv::ReferenceRenderer::RenderFrame(wide, st);
+        for (int y = 0; y < narrow.Height(); ++y) {
+            for (int x = 0; x < narrow.Width(); ++x) {
+                const std::uint8_t* p = wide.Row(y) + 4 * x;
+                EXPECT_EQ(At(narrow, x, y), (Pixel{p[l.blue], p[l.green], p[l.red]})) << x << "," << y;
+                EXPECT_EQ(p[3], 0xFF) << x << "," << y;
+            }
         }
     }
 }

@@ -1,4 +1,4 @@
-// The fast renderer against the reference, byte for byte, in both pixel layouts, on every
+// The fast renderer against the reference, byte for byte, in every pixel layout, on every
 // instruction set the processor runs (each forced in turn) and with one and several threads.
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ constexpr std::uint8_t kFill = 0x5A;  // what the bytes beyond each row's pixels
 // Rows longer than their pixels by an odd count, so that no row starts aligned.
 constexpr std::size_t kRowSlack = 7;
 
-constexpr zuv::PixelLayout kLayouts[] = {zuv::PixelLayout::kBgr24, zuv::PixelLayout::kBgrx32};
+constexpr zuv::PixelLayout kLayouts[] = {zuv::PixelLayout::kBgr24, zuv::PixelLayout::kBgrx32,
+                                         zuv::PixelLayout::kRgbx32};
 
 // Pixels in memory of the test's own, every byte kFill to begin with.
 struct Picture {
@@ -41,7 +42,17 @@ struct Picture {
     zuv::PixelView view;
 };
 
-const char* Name(zuv::PixelLayout layout) { return layout == zuv::PixelLayout::kBgrx32 ? "32-bit" : "24-bit"; }
+const char* Name(zuv::PixelLayout layout) {
+    switch (layout) {
+        case zuv::PixelLayout::kBgr24:
+            return "BGR 24-bit";
+        case zuv::PixelLayout::kBgrx32:
+            return "BGRX 32-bit";
+        case zuv::PixelLayout::kRgbx32:
+            return "RGBX 32-bit";
+    }
+    return "?";
+}
 
 std::string Describe(int width, int height, const zuv::PatternState& st) {
     char text[200];
