@@ -317,8 +317,7 @@ void MainWindow::RunShowSequence() {
     if (startingUp_ && panel_ == nullptr && FullScreenChosen()) {
         try {
             ToggleFullScreen();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     try {
         PrepareShow();
@@ -487,8 +486,7 @@ void MainWindow::SetSizeText(const QString& text) {
 }
 
 bool MainWindow::FullScreenChosen() const {
-    return panel_ != nullptr ? panel_->FullScreenBox()->isChecked()
-                             : controls_.Values().Truth(zuv::kFullScreenControl);
+    return panel_ != nullptr ? panel_->FullScreenBox()->isChecked() : controls_.Values().Truth(zuv::kFullScreenControl);
 }
 
 void MainWindow::UncheckFullScreen() {

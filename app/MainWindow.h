@@ -148,9 +148,9 @@ private:
 
     bool sizeLocked_ = false;
     bool centreWhenShown_ = true;
-    bool startingUp_ = true;  // until the first show sequence has run
-    bool panelAsked_ = false;     // the first paint has asked for the panel
-    bool panelCentred_ = false;   // CentrePanel was asked for before the panel was built
+    bool startingUp_ = true;     // until the first show sequence has run
+    bool panelAsked_ = false;    // the first paint has asked for the panel
+    bool panelCentred_ = false;  // CentrePanel was asked for before the panel was built
     int stillDraws_ = 0;
     int settingFromCode_ = 0;
     std::exception_ptr pending_;

@@ -91,5 +91,4 @@ private:
     std::set<std::string> set_;
 };
 
-
 }  // namespace zuv

@@ -18,7 +18,6 @@
 
 namespace zuv {
 
-
 // By hand rather than std::regex: the pattern is small, and the edit asks on every keystroke.
 bool IsTypableMultiplier(std::string_view text, std::string_view decimalSeparator) {
     std::size_t at = 0;
