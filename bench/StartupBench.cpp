@@ -162,6 +162,10 @@ int main(int argc, char** argv) {
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     benchmark::AddCustomContext("session_bus",
                                 bus != nullptr && *bus != 0 ? "yes" : "none (Qt launches one each start)");
+    // A zuv that is not installed keeps its settings beside itself, where the fresh HOME of each
+    // run does not reach: a file left there by another run sets the window's size and colours.
+    const fs::path besideZuv = fs::path(zuvPath).parent_path() / "mirtolan.ini";
+    benchmark::AddCustomContext("zuv_settings_beside_it", fs::exists(besideZuv) ? besideZuv.string() : "none");
 
     benchmark::RegisterBenchmark("Startup/floor", StartToFirstFrame, std::vector<std::string>{floorPath})
         ->UseManualTime()
