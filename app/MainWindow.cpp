@@ -135,7 +135,6 @@ unsigned MainWindow::RendererThreads() { return ThreadsLeavingRoom(zuv::Renderer
 
 MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint) {
     BuildWindow();
-    ConnectIntents();
     // From here on the settings store has the show, close and destroy events.
     ErrorBox::Guard([this] {
         picture_->SetBitmapHeight(picture_->height());
@@ -144,13 +143,9 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint) {
     });
     // The window is built visible, so it is shown at once, still inside its construction.
     RunShowSequence();
-    // After the restore, whose values are the file's already. The store off (a question open,
-    // the drift undone) saves nothing yet.
-    changeKeeper_ = new ChangeKeeper(panel_, [this] {
-        if (!store_.active) return false;
-        store_.SaveSettings();
-        return true;
-    });
+    // The panel once the first frame is on the screen: the picture's first paint and the
+    // backing store's flush run in one call, so a zero timer asked for there comes after both.
+    picture_->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() {
@@ -179,9 +174,6 @@ void MainWindow::BuildWindow() {
 
     picture_ = new PictureBox(renderer_, this);
     picture_->setGeometry(kPictureDesignRect);
-    panel_ = new SettingsPanel(this);  // created after the picture, so it lies over it
-    PanelAccessibility::Describe(*panel_, *picture_);
-    ColourHints::Follow(*panel_);
 
     driftTimer_ = new QTimer(this);
     driftTimer_->setInterval(kDriftIntervalMs);
@@ -191,6 +183,37 @@ void MainWindow::BuildWindow() {
     sight_ = new WindowSight(this, [this](bool seen) {
         if (seen && unseenFrame_) picture_->ShowFrame(*std::exchange(unseenFrame_, std::nullopt));
     });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == picture_ && event->type() == QEvent::Paint && !panelAsked_) {
+        panelAsked_ = true;
+        QTimer::singleShot(0, this, [this] { ErrorBox::Guard([this] { BuildPanel(); }); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::BuildPanel() {
+    if (panel_ != nullptr) return;
+    picture_->removeEventFilter(this);
+    auto* panel = new SettingsPanel(this);  // created after the picture, so it lies over it
+    PanelAccessibility::Describe(*panel, *picture_);
+    ColourHints::Follow(*panel);
+    // The values the window has acted on already: the intents are wired afterwards.
+    controls_.Fill(*panel);
+    panel_ = panel;  // from here on the store reads and sets the widgets
+    ConnectIntents();
+    if (panelCentred_) CentrePanel();
+    panel_->show();
+    // After the restore, whose values are the file's already. The store off (a question open,
+    // the drift undone) saves nothing yet.
+    changeKeeper_ = new ChangeKeeper(panel_, [this] {
+        if (!store_.active) return false;
+        store_.SaveSettings();
+        return true;
+    });
+    // The focus the window's activation gives its first control, had the panel been there.
+    if (isActiveWindow() && focusWidget() == nullptr) focusNextPrevChild(true);
 }
 
 void MainWindow::ConnectIntents() {
@@ -289,6 +312,13 @@ void MainWindow::SetChecked(QAbstractButton* button, bool checked) {
 
 void MainWindow::RunShowSequence() {
     ErrorBox::Guard([this] { store_.RestoreOnShow(); });  // restores only while Active
+    // The panel's full-screen box runs its handler as the restore checks it; before the panel
+    // is built the held value is acted on here, a failure dropped as the restore drops it.
+    if (startingUp_ && panel_ == nullptr && FullScreenChosen()) {
+        try {
+            ToggleFullScreen();
+        } catch (...) {}
+    }
     try {
         PrepareShow();
     } catch (const NoRoomForSize& error) {
@@ -310,13 +340,12 @@ void MainWindow::PrepareShow() {
     LoadShares();
     DrawStill();
     if (sizeLocked_) return;
-    QLineEdit* sizeEdit = panel_->SizeEdit();
-    const int side = WholeNumber::Parse(sizeEdit->text());
+    const int side = WholeNumber::Parse(SizeText());
     CheckRoomFor(Bounded(side), Bounded(side));
     SetHeight(side);
-    SetWidth(WholeNumber::Parse(sizeEdit->text()));
+    SetWidth(WholeNumber::Parse(SizeText()));
     // A saved size beyond what the window can take: the edit tells the size it really has.
-    if (height() != side) sizeEdit->setText(QString::number(height()));
+    if (height() != side) SetSizeText(QString::number(height()));
     // At start-up picture and panel follow the saved size as they do after "+" and "-", so a
     // window opened at 800 x 800 has no 600 x 600 picture in its corner.
     if (startingUp_ && picture_->size() != size()) {
@@ -367,6 +396,10 @@ void MainWindow::FitPicture() {
 // A window larger than the screen is centred at the screen's top-left corner (RunShowSequence):
 // the panel goes to the middle of the part on the screen, where the user can reach it.
 void MainWindow::CentrePanel() {
+    if (panel_ == nullptr) {
+        panelCentred_ = true;  // done when it is built, at the window's size then
+        return;
+    }
     const QSize screen = this->screen()->geometry().size();  // the screen the window is on
     panel_->move(panel_->x(), CentredOffset(std::min(height(), screen.height()), panel_->height()));
     panel_->move(CentredOffset(std::min(width(), screen.width()), panel_->width()), panel_->y());
@@ -397,13 +430,12 @@ void MainWindow::Grow() { Resize(kSizeStep); }
 void MainWindow::Shrink() { Resize(-kSizeStep); }
 
 void MainWindow::ToggleFullScreen() {
-    if (panel_->FullScreenBox()->isChecked()) {
+    if (FullScreenChosen()) {
         const QRect screen = this->screen()->geometry();  // with several screens, the window's
         try {
             CheckRoomFor(FullScreenSide(screen.width()), FullScreenSide(screen.height()));
         } catch (const NoRoomForSize&) {
-            const QSignalBlocker quiet(panel_->FullScreenBox());
-            panel_->FullScreenBox()->setChecked(false);
+            UncheckFullScreen();
             throw;
         }
         sizeLocked_ = true;
@@ -435,11 +467,40 @@ void MainWindow::ToggleFullScreen() {
 // The still picture, start and stop
 
 // Share by share, so that a load that fails keeps the shares loaded before it.
-void MainWindow::LoadShares() { zuv::LoadSharesInto(panel_->Multipliers(), state_.shares); }
+void MainWindow::LoadShares() { zuv::LoadSharesInto(Multipliers(), state_.shares); }
+
+zuv::PanelMultipliers MainWindow::Multipliers() const {
+    return panel_ != nullptr ? panel_->Multipliers() : controls_.Values().Multipliers();
+}
+
+QString MainWindow::SizeText() const {
+    return panel_ != nullptr ? panel_->SizeEdit()->text()
+                             : QString::fromStdString(controls_.Values().Text(zuv::kSizeControl));
+}
+
+void MainWindow::SetSizeText(const QString& text) {
+    if (panel_ != nullptr)
+        panel_->SizeEdit()->setText(text);
+    else
+        controls_.SetText(std::string(zuv::kSizeControl), text.toStdString());
+}
+
+bool MainWindow::FullScreenChosen() const {
+    return panel_ != nullptr ? panel_->FullScreenBox()->isChecked() : controls_.Values().Truth(zuv::kFullScreenControl);
+}
+
+void MainWindow::UncheckFullScreen() {
+    if (panel_ == nullptr) {
+        controls_.SetTruth(std::string(zuv::kFullScreenControl), false);
+        return;
+    }
+    const QSignalBlocker quiet(panel_->FullScreenBox());
+    panel_->FullScreenBox()->setChecked(false);
+}
 
 void MainWindow::DrawStill() {
     ++stillDraws_;
-    picture_->ShowStill(zuv::LoadShares(panel_->Multipliers()));
+    picture_->ShowStill(zuv::LoadShares(Multipliers()));
     unseenFrame_.reset();
 }
 

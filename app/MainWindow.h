@@ -27,6 +27,12 @@ class WindowSight;
 // the picture. While the animation runs the panel is hidden and a click on the picture, or
 // Escape, brings it back. Building the window reads the settings file and shows it; closing it saves them.
 //
+// The panel is built one event-loop turn after the window's first paint: its text is the first
+// that needs the fonts, a fifth of the start. The first picture and the window's size come from
+// the values the settings file gave, held until then without widgets (StoredPanelControls);
+// the panel's controls take those same values when it is built, and only then are the panel's
+// controls wired to the intents below.
+//
 // What the user asks for runs as one of the intents below. From the event loop a failure
 // inside one goes to the error box; called from the program's own code it comes out of the call.
 class MainWindow : public QWidget {
@@ -84,7 +90,9 @@ public:
     bool CentresWhenShown() const { return centreWhenShown_; }
 
     PictureBox* Picture() const { return picture_; }
-    SettingsPanel* Panel() const { return panel_; }
+    SettingsPanel* Panel() const { return panel_; }  // nullptr until built, after the first paint
+    // Builds the settings panel now, if it is not built yet (it is, one turn after the first paint).
+    void BuildPanel();
     QTimer* FrameTimer() const { return frameTimer_; }
     QTimer* DriftTimer() const { return driftTimer_; }
     zuv::PatternState& State() { return state_; }
@@ -94,6 +102,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static unsigned RendererThreads();
@@ -106,6 +115,12 @@ private:
     static int Bounded(int side);
     static int FullScreenSide(int screenSide);
     void LoadShares();  // kr, then zel, then gol
+    // The panel's values, from its widgets once it is built, from the held values before.
+    zuv::PanelMultipliers Multipliers() const;
+    QString SizeText() const;
+    void SetSizeText(const QString& text);
+    bool FullScreenChosen() const;
+    void UncheckFullScreen();  // without running its handler
     void ChooseDriftFor(CalcEdit* edit);
 
     // Runs an intent for an event. From the event loop a failure goes to the error box; from
@@ -133,7 +148,9 @@ private:
 
     bool sizeLocked_ = false;
     bool centreWhenShown_ = true;
-    bool startingUp_ = true;  // until the first show sequence has run
+    bool startingUp_ = true;     // until the first show sequence has run
+    bool panelAsked_ = false;    // the first paint has asked for the panel
+    bool panelCentred_ = false;  // CentrePanel was asked for before the panel was built
     int stillDraws_ = 0;
     int settingFromCode_ = 0;
     std::exception_ptr pending_;

@@ -14,6 +14,18 @@
 
 namespace zuv {
 
+namespace {
+
+// A text as a line edit (the variant box's or the size edit) holds it once set: decoded from
+// UTF-8 (a byte that is none becomes U+FFFD), cut at QLineEdit's default maxLength, so that a
+// held value reads back as the widget's will, and a save tells the same texts unchanged.
+std::string AsLineEditHoldsIt(const std::string& text) {
+    constexpr int kDefaultMaxLength = 32767;
+    return QString::fromStdString(text).left(kDefaultMaxLength).toStdString();
+}
+
+}  // namespace
+
 // One widget a row, found by what the row is: a setting added to the table gets its widget here.
 QWidget* StoredPanelControls::WidgetOf(const SettingsPanel& panel, std::string_view control) {
     for (const StoredControl& row : kStoredControls) {
@@ -59,14 +71,43 @@ QWidget* StoredPanelControls::Find(const std::string& control, Kind kind) const 
     throw std::invalid_argument("No stored " + std::string(kindName) + " control named '" + control + "'");
 }
 
+bool StoredPanelControls::Held() const { return window_.Panel() == nullptr; }
+
+void StoredPanelControls::Fill(SettingsPanel& panel) {
+    zuv::PanelValues& values = values_;
+    for (const zuv::StoredControl& row : zuv::kStoredControls) {
+        const std::string name(row.name);
+        QWidget* widget = WidgetOf(panel, row.name);
+        switch (row.kind) {
+            case zuv::StoredKind::kText:
+            case zuv::StoredKind::kWholeNumber:
+                if (auto* box = qobject_cast<QComboBox*>(widget))
+                    box->setEditText(QString::fromStdString(values.GetText(name)));
+                else
+                    static_cast<QLineEdit*>(widget)->setText(QString::fromStdString(values.GetText(name)));
+                break;
+            case zuv::StoredKind::kNumber:
+                static_cast<CalcEdit*>(widget)->SetValue(values.GetNumber(name));
+                break;
+            case zuv::StoredKind::kTruth:
+                // A radio of the group is unchecked by checking another; none checked leaves
+                // "Не изменять цвета" as it was built, checked.
+                if (values.GetTruth(name)) static_cast<QAbstractButton*>(widget)->setChecked(true);
+                break;
+        }
+    }
+}
+
 // The text controls: the variant box and the size edit.
 std::string StoredPanelControls::GetText(const std::string& control) {
+    if (Held()) return values_.GetText(control);
     QWidget* widget = Find(control, Kind::kText);
     if (auto* box = qobject_cast<QComboBox*>(widget)) return box->currentText().toStdString();
     return static_cast<QLineEdit*>(widget)->text().toStdString();
 }
 
 void StoredPanelControls::SetText(const std::string& control, const std::string& text) {
+    if (Held()) return values_.SetText(control, AsLineEditHoldsIt(text));
     QWidget* widget = Find(control, Kind::kText);
     const QString value = QString::fromStdString(text);
     if (auto* box = qobject_cast<QComboBox*>(widget)) {
@@ -77,18 +118,22 @@ void StoredPanelControls::SetText(const std::string& control, const std::string&
 }
 
 long double StoredPanelControls::GetNumber(const std::string& control) {
+    if (Held()) return values_.GetNumber(control);
     return static_cast<CalcEdit*>(Find(control, Kind::kNumber))->Value();
 }
 
 void StoredPanelControls::SetNumber(const std::string& control, long double value) {
+    if (Held()) return values_.SetNumber(control, value);
     window_.SetEditValue(static_cast<CalcEdit*>(Find(control, Kind::kNumber)), value);
 }
 
 bool StoredPanelControls::GetTruth(const std::string& control) {
+    if (Held()) return values_.GetTruth(control);
     return static_cast<QAbstractButton*>(Find(control, Kind::kTruth))->isChecked();
 }
 
 void StoredPanelControls::SetTruth(const std::string& control, bool checked) {
+    if (Held()) return values_.SetTruth(control, checked);
     window_.SetChecked(static_cast<QAbstractButton*>(Find(control, Kind::kTruth)), checked);
 }
 

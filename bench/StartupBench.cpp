@@ -10,6 +10,8 @@
 // MIT-SHM and works nothing out: exec, the loader and the X server's part, in the same run;
 // Startup/qt-floor zuv_qt_first_frame_floor, a Qt Widgets window that fills itself with one
 // colour: the same plus loading and starting Qt, the floor under zuv.
+// Startup/zuv-panel times zuv to its settings panel on the screen, which it builds after the
+// first frame: exec until the screen shows the panel's aqua where it lies at 600 x 600.
 // Run it under a session bus (`dbus-run-session -- zuv_startup_bench`), as on a desktop: without
 // one Qt starts dbus-launch on every start, 10-20 ms that no user pays.
 // The programs run on --program-cores (default 0,1); Xvfb and the benchmark on the other cores.
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -66,7 +69,25 @@ private:
     fs::path path_;
 };
 
-void StartToFirstFrame(benchmark::State& state, const std::vector<std::string>& argv) {
+// A point of the panel's own aqua (0, 255, 255) in the 600 x 600 window, clear of its controls.
+constexpr int kPanelX = 96 + 380;
+constexpr int kPanelY = 200 + 24;
+
+// Whether the screen shows the panel's aqua at its point (a 24-bit screen: blue, green, red, pad).
+bool ShowsPanel(xcb_connection_t* connection, xcb_window_t root) {
+    const xcb_get_image_cookie_t cookie =
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, kPanelX, kPanelY, 1, 1, ~0U);
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(connection, cookie, nullptr);
+    if (reply == nullptr) return false;
+    const std::uint8_t* pixel = xcb_get_image_data(reply);
+    const bool aqua = xcb_get_image_data_length(reply) >= 3 && pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 0;
+    std::free(reply);
+    return aqua;
+}
+
+enum class Until { kWholeFrame, kPanel };
+
+void StartTo(benchmark::State& state, const std::vector<std::string>& argv, Until until) {
     zuv::bench::XvfbScreen screen(kSide, kSide);
     zuv::bench::XUser user(screen.Display());
     for (auto _ : state) {
@@ -85,16 +106,35 @@ void StartToFirstFrame(benchmark::State& state, const std::vector<std::string>& 
         const auto start = steady_clock::now();
         const pid_t pid = zuv::bench::Spawn(options);
         const auto deadline = start + kStartTimeout;
-        while (damage.Pixels() < std::int64_t{kSide} * kSide && steady_clock::now() < deadline)
-            damage.CountUntil(steady_clock::now() + milliseconds(1));
+        if (until == Until::kWholeFrame) {
+            while (damage.Pixels() < std::int64_t{kSide} * kSide && steady_clock::now() < deadline)
+                damage.CountUntil(steady_clock::now() + milliseconds(1));
+        } else {
+            // Read once a millisecond from the first drawing on (a one-pixel round trip), so as
+            // not to load the server while the program connects.
+            bool shown = false;
+            while (!shown && steady_clock::now() < deadline) {
+                damage.CountUntil(steady_clock::now() + milliseconds(1));
+                if (damage.Pixels() > 0) shown = ShowsPanel(user.Connection(), user.Root());
+            }
+        }
         const auto end = steady_clock::now();
         zuv::bench::Stop(pid);
         if (end >= deadline) {
-            state.SkipWithError("no whole frame reached the X server");
+            state.SkipWithError(until == Until::kWholeFrame ? "no whole frame reached the X server"
+                                                            : "the panel did not reach the screen");
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
+}
+
+void StartToFirstFrame(benchmark::State& state, const std::vector<std::string>& argv) {
+    StartTo(state, argv, Until::kWholeFrame);
+}
+
+void StartToPanel(benchmark::State& state, const std::vector<std::string>& argv) {
+    StartTo(state, argv, Until::kPanel);
 }
 
 }  // namespace
@@ -122,6 +162,10 @@ int main(int argc, char** argv) {
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     benchmark::AddCustomContext("session_bus",
                                 bus != nullptr && *bus != 0 ? "yes" : "none (Qt launches one each start)");
+    // A zuv that is not installed keeps its settings beside itself, where the fresh HOME of each
+    // run does not reach: a file left there by another run sets the window's size and colours.
+    const fs::path besideZuv = fs::path(zuvPath).parent_path() / "mirtolan.ini";
+    benchmark::AddCustomContext("zuv_settings_beside_it", fs::exists(besideZuv) ? besideZuv.string() : "none");
 
     benchmark::RegisterBenchmark("Startup/floor", StartToFirstFrame, std::vector<std::string>{floorPath})
         ->UseManualTime()
@@ -134,6 +178,11 @@ int main(int argc, char** argv) {
         ->Iterations(1)
         ->Repetitions(15);
     benchmark::RegisterBenchmark("Startup/zuv", StartToFirstFrame, std::vector<std::string>{zuvPath})
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(15);
+    benchmark::RegisterBenchmark("Startup/zuv-panel", StartToPanel, std::vector<std::string>{zuvPath})
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)

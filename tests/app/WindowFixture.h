@@ -108,6 +108,8 @@ protected:
         // its format (0 shows empty), and with it its text, which redraws the still picture.
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        // The panel comes one event-loop turn after the window's first paint.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return window->Panel() != nullptr; }));
         window->Panel()->StartButton()->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
     }
