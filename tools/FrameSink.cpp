@@ -7,7 +7,7 @@
 #include "InterruptWatch.h"
 #include "OutputFile.h"
 #include "PictureWriter.h"
-#include "VideoEncoder.h"
+#include "VideoModule.h"
 
 namespace zuv {
 
@@ -38,17 +38,27 @@ private:
     long long total_;
 };
 
-class VideoFile : public FrameSink {
+// The file is the tool's, the encoding the video module's (VideoModule.h).
+class VideoFile : public FrameSink, private VideoTarget {
 public:
-    VideoFile(const std::string& path, const VideoSettings& settings) : encoder_(path, settings) {}
+    VideoFile(const std::string& path, const VideoSettings& settings)
+        : path_(path), encoding_(OpenVideoEncoding(*this, settings)) {}
     bool Add(const Raster& frame, long long) override {
-        encoder_.Add(frame);
+        encoding_->Add(frame);
         return true;
     }
-    void Finish() override { encoder_.Finish(); }
+    void Finish() override { encoding_->Finish(); }
 
 private:
-    VideoEncoder encoder_;
+    const std::string& Path() const override { return path_; }
+    void Open() override { output_ = std::make_unique<OutputFile>(path_); }
+    const std::string& WritePath() const override { return output_->WritePath(); }
+    void Fail(const std::string& reason) override { output_->Fail(reason); }
+    void Commit() override { output_->Commit(); }
+
+    std::string path_;
+    std::unique_ptr<OutputFile> output_;  // outlives the encoding: closed, then removed
+    std::unique_ptr<VideoEncoding> encoding_;
 };
 
 class Stream : public FrameSink {
