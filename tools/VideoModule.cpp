@@ -13,8 +13,9 @@ namespace zuv {
 
 namespace {
 
-// Where an installed tool (bin/) finds its module (lib/zuv/): tools/CMakeLists.txt installs both.
-constexpr char kInstalledModuleFolder[] = "../lib/zuv";
+// Where an installed tool (bin/) finds its module, e.g. ../lib/x86_64-linux-gnu/zuv: set where
+// tools/CMakeLists.txt installs both.
+constexpr char kInstalledModuleFolder[] = ZUV_VIDEO_MODULE_FROM_TOOL;
 
 struct LoadedModule {
     VideoModuleEntry entry = nullptr;

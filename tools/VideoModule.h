@@ -7,7 +7,8 @@
 //
 // The module is looked for at fixed places beside the executable, never through the
 // environment or the current folder: zuv-video.so in the executable's own folder (the build
-// tree), then ../lib/zuv/zuv-video.so from it (installed). Found or not, it is loaded at most
+// tree), then ../lib/<multiarch>/zuv/zuv-video.so from it (installed; ZUV_VIDEO_MODULE_FROM_TOOL,
+// set by tools/CMakeLists.txt). Found or not, it is loaded at most
 // once and never unloaded.
 //
 // The tool keeps the file (an OutputFile, known to the InterruptWatch): the module writes

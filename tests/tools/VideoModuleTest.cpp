@@ -49,7 +49,7 @@ TEST_F(VideoModuleTest, OnlyAVideoLoadsFfmpeg) {
     }
 }
 
-// The tool copied alone into a folder: no module beside it nor in ../lib/zuv.
+// The tool copied alone into a folder: no module beside it nor where it is installed.
 TEST_F(VideoModuleTest, WithoutItsModuleAVideoIsRefusedAndPicturesStillWork) {
     const fs::path tool = dir_ / "bin" / "zuv-render";
     fs::create_directory(dir_ / "bin");
@@ -60,7 +60,8 @@ TEST_F(VideoModuleTest, WithoutItsModuleAVideoIsRefusedAndPicturesStillWork) {
     EXPECT_EQ(video.status, 1);  // as for any file that cannot be written
     EXPECT_EQ(video.err, "zuv-render: cannot write '" + Out("v.mp4") +
                              "': videos need zuv-render's video module zuv-video.so, not found in " +
-                             (dir_ / "bin").string() + " or " + (dir_ / "bin" / "../lib/zuv").string() + "\n");
+                             (dir_ / "bin").string() + " or " + (dir_ / "bin" / ZUV_VIDEO_MODULE_FROM_TOOL).string() +
+                             "\n");
     EXPECT_EQ(ReadFileText(Out("v.mp4")), "old");
     EXPECT_EQ(Temporaries(dir_ / "out"), std::vector<std::string>{});
 
@@ -76,16 +77,15 @@ TEST_F(VideoModuleTest, WithoutItsModuleAVideoIsRefusedAndPicturesStillWork) {
 // loader's reason.
 TEST_F(VideoModuleTest, AModuleThatCannotLoadIsReported) {
     const fs::path tool = dir_ / "bin" / "zuv-render";
-    fs::create_directories(dir_ / "lib" / "zuv");
-    fs::create_directory(dir_ / "bin");
+    const fs::path module = dir_ / "bin" / ZUV_VIDEO_MODULE_FROM_TOOL / "zuv-video.so";
+    fs::create_directories(module.parent_path());
     fs::copy_file(ZUV_RENDER_PATH, tool);
-    std::ofstream(dir_ / "lib" / "zuv" / "zuv-video.so") << "not a library";
+    std::ofstream(module) << "not a library";
 
     const ToolRun video = Run(Launch({"frames", "--size", "8x8", "--count", "3", "-o", Out("v.webm")}), tool);
     EXPECT_EQ(video.status, 1);
     const std::string said = "zuv-render: cannot write '" + Out("v.webm") +
-                             "': videos need zuv-render's video module, which did not load (" +
-                             (dir_ / "bin" / "../lib/zuv/zuv-video.so").string() + ": ";
+                             "': videos need zuv-render's video module, which did not load (" + module.string() + ": ";
     EXPECT_TRUE(video.err.starts_with(said)) << video.err;
     EXPECT_FALSE(fs::exists(Out("v.webm")));
 }
