@@ -66,6 +66,11 @@ public:
     explicit Stream(const RenderOptions& o) : stream_(o.streamFormat, o.width, o.height, o.fps) {}
     bool Add(const Raster& frame, long long) override { return stream_.Add(frame); }
     void Finish() override { stream_.Finish(); }  // a reader gone at the very end changes nothing
+    // Into a pipe on 2 cores, writing beside the rendering was 11-17 % slower than in turn (4K,
+    // PPM and y4m into cat: the renderer's threads take the cores that the writer and the
+    // reader, copying under the pipe's one lock, spin for); on 4 cores the two were level, and
+    // into /dev/null beside was 4 % faster (docs/video-export.md).
+    bool BesideRendering() const override { return !stream_.IntoPipe(); }
 
 private:
     FrameStream stream_;
