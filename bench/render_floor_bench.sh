@@ -3,7 +3,8 @@
 # writes the same frames' bytes once into the same sink, as many frames (zuv_stream_floor). Two
 # floors: the bytes filled in the tool's 128 KiB bands (kept in the cache), and filled into a
 # frame-sized buffer (as the engine benchmark's fill floor fills the raster). Beside them, where
-# the tool's time goes: its start-up and first frame (--count 1) and rendering alone (no sink).
+# the tool's time goes: its start-up and first frame (--count 1), its start-up alone (--version),
+# one still picture, and rendering alone (no sink).
 # Whole processes on two cores (default 0,1), seconds, median of the repetitions, alternating.
 # usage: render_floor_bench.sh ZUV_RENDER [FRAMES] [REPETITIONS]
 #   e.g. render_floor_bench.sh build-release/tools/zuv-render 1000 7
@@ -26,6 +27,8 @@ declare -A commands=(
   ["3 floor, a frame-sized buffer"]="'$floor' $frame_bytes $frames $frame_bytes > /dev/null"
   ["4 zuv-render, rendering only"]="$render --count $frames"
   ["5 zuv-render --count 1 -o -"]="$render --count 1 -o - > /dev/null"
+  ["6 zuv-render --version"]="'$tool' --version > /dev/null"
+  ["7 zuv-render still, a 1080p PPM"]="'$tool' still --size ${width}x$height -o - > /dev/null"
 )
 run_cases
 echo "$frames frames of ${width}x$height on cores $cores, median of $repetitions (seconds):"

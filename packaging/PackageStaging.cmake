@@ -7,7 +7,8 @@ set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 # CPack's strip leaves the compilers' .comment notes; Debian's dh_strip takes them too.
 find_program(strip strip REQUIRED)
 file(GLOB programs "${root}${CPACK_PACKAGING_INSTALL_PREFIX}/bin/*"
-                   "${root}${CPACK_PACKAGING_INSTALL_PREFIX}/libexec/xscreensaver/*")
+                   "${root}${CPACK_PACKAGING_INSTALL_PREFIX}/libexec/xscreensaver/*"
+                   "${root}${CPACK_PACKAGING_INSTALL_PREFIX}/lib/*/zuv/*.so")
 foreach(program IN LISTS programs)
   execute_process(COMMAND ${strip} --remove-section=.comment --remove-section=.note
                           --strip-unneeded "${program}" RESULT_VARIABLE failed)

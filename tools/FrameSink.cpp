@@ -7,7 +7,7 @@
 #include "InterruptWatch.h"
 #include "OutputFile.h"
 #include "PictureWriter.h"
-#include "VideoEncoder.h"
+#include "VideoModule.h"
 
 namespace zuv {
 
@@ -38,17 +38,27 @@ private:
     long long total_;
 };
 
-class VideoFile : public FrameSink {
+// The file is the tool's, the encoding the video module's (VideoModule.h).
+class VideoFile : public FrameSink, private VideoTarget {
 public:
-    VideoFile(const std::string& path, const VideoSettings& settings) : encoder_(path, settings) {}
+    VideoFile(const std::string& path, const VideoSettings& settings)
+        : path_(path), encoding_(OpenVideoEncoding(*this, settings)) {}
     bool Add(const Raster& frame, long long) override {
-        encoder_.Add(frame);
+        encoding_->Add(frame);
         return true;
     }
-    void Finish() override { encoder_.Finish(); }
+    void Finish() override { encoding_->Finish(); }
 
 private:
-    VideoEncoder encoder_;
+    const std::string& Path() const override { return path_; }
+    void Open() override { output_ = std::make_unique<OutputFile>(path_); }
+    const std::string& WritePath() const override { return output_->WritePath(); }
+    void Fail(const std::string& reason) override { output_->Fail(reason); }
+    void Commit() override { output_->Commit(); }
+
+    std::string path_;
+    std::unique_ptr<OutputFile> output_;  // outlives the encoding: closed, then removed
+    std::unique_ptr<VideoEncoding> encoding_;
 };
 
 class Stream : public FrameSink {
@@ -56,6 +66,11 @@ public:
     explicit Stream(const RenderOptions& o) : stream_(o.streamFormat, o.width, o.height, o.fps) {}
     bool Add(const Raster& frame, long long) override { return stream_.Add(frame); }
     void Finish() override { stream_.Finish(); }  // a reader gone at the very end changes nothing
+    // Into a pipe on 2 cores, writing beside the rendering was 11-17 % slower than in turn (4K,
+    // PPM and y4m into cat: the renderer's threads take the cores that the writer and the
+    // reader, copying under the pipe's one lock, spin for); on 4 cores the two were level, and
+    // into /dev/null beside was 4 % faster (docs/video-export.md).
+    bool BesideRendering() const override { return !stream_.IntoPipe(); }
 
 private:
     FrameStream stream_;

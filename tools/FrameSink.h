@@ -16,6 +16,9 @@ public:
     // False: the reader of a stream has gone, and the run ends there with success.
     virtual bool Add(const Raster& frame, long long index) = 0;
     virtual void Finish() = 0;
+    // Whether Add runs beside the rendering of the next frame (on a thread of its own) or in
+    // turn with it.
+    virtual bool BesideRendering() const { return true; }
 
     // The sink that options.output names; nothing for a run that only renders.
     static std::unique_ptr<FrameSink> For(const RenderOptions& options);

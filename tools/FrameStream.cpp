@@ -24,10 +24,9 @@ constexpr std::size_t kBytesPerPixel = 3;
 // this process and the reader. 1 MiB is what an unprivileged process may ask (pipe-max-size).
 constexpr int kPipeBytes = 1 << 20;
 
-// Best effort: a pipe that stays small only costs speed.
-void WidenPipe(int fd) {
+bool IsPipe(int fd) {
     struct stat info {};
-    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) ::fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
+    return fd >= 0 && ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
 // Whole rows of `rowBytes` in a band, at least one.
@@ -39,8 +38,9 @@ std::int32_t BandRows(std::size_t rowBytes, std::int32_t height) {
 }  // namespace
 
 FrameStream::FrameStream(StreamFormat format, std::int32_t width, std::int32_t height, int fps, std::FILE* out)
-    : format_(format), out_(out), fd_(::fileno(out)) {
-    WidenPipe(fd_);
+    : format_(format), out_(out), fd_(::fileno(out)), intoPipe_(IsPipe(fd_)) {
+    // Best effort: a pipe that stays small only costs speed.
+    if (intoPipe_) ::fcntl(fd_, F_SETPIPE_SZ, kPipeBytes);
     errno = 0;
     // Whatever out_ holds goes first; from here on the frames bypass its buffer.
     if (!Check(std::fflush(out_) == 0)) {

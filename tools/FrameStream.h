@@ -31,6 +31,8 @@ public:
     // False once the reader has gone. Other write errors throw OutputError.
     bool Add(const Raster& frame);
     bool Finish();
+    // Whether standard output is a pipe (or a FIFO).
+    bool IntoPipe() const { return intoPipe_; }
 
 private:
     bool Check(bool written);
@@ -40,7 +42,8 @@ private:
 
     StreamFormat format_;
     std::FILE* out_;
-    int fd_ = -1;                     // out_'s descriptor, written directly once out_ is flushed
+    int fd_ = -1;  // out_'s descriptor, written directly once out_ is flushed
+    bool intoPipe_ = false;
     std::vector<std::uint8_t> band_;  // one band as written, kept from frame to frame
 };
 

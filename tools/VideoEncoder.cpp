@@ -9,10 +9,12 @@ extern "C" {
 }
 
 #include <new>
+#include <type_traits>
 
 #include "FfmpegLog.h"
 #include "FrameConverter.h"
 #include "OutputFile.h"
+#include "VideoModule.h"
 
 namespace zuv {
 
@@ -54,14 +56,16 @@ std::string ErrorText(int error) {
 
 }  // namespace
 
-VideoEncoder::VideoEncoder(const std::string& path, const VideoSettings& settings) {
+VideoEncoder::VideoEncoder(VideoTarget& target, const VideoSettings& settings) : target_(target) {
     FfmpegLog::Start();
     FfmpegLog::Clear();
     const EncoderChoice choice = ChooseEncoder(settings);
     encoder_ = choice.encoder;
     const AVCodec* codec = avcodec_find_encoder_by_name(choice.encoder);
-    if (codec == nullptr) throw OutputError(path, std::string("this FFmpeg has no ") + choice.encoder + " encoder");
-    output_ = std::make_unique<OutputFile>(path);
+    if (codec == nullptr) {
+        throw OutputError(target_.Path(), std::string("this FFmpeg has no ") + choice.encoder + " encoder");
+    }
+    target_.Open();
 
     int error = avformat_alloc_output_context2(&format_, nullptr, choice.muxer, nullptr);
     if (error < 0) Fail("cannot start the container", error);
@@ -82,7 +86,7 @@ VideoEncoder::VideoEncoder(const std::string& path, const VideoSettings& setting
     stream_->avg_frame_rate = codec_->framerate;
 
     // "file:" so that a name with a colon is never taken for another protocol.
-    error = avio_open(&format_->pb, ("file:" + output_->WritePath()).c_str(), AVIO_FLAG_WRITE);
+    error = avio_open(&format_->pb, ("file:" + target_.WritePath()).c_str(), AVIO_FLAG_WRITE);
     if (error < 0) Fail("cannot open", error);
     error = avformat_write_header(format_, nullptr);
     if (error < 0) Fail("cannot write the header", error);
@@ -149,7 +153,8 @@ void VideoEncoder::Fail(const std::string& what, int error) {
         reason = what + ": " + ErrorText(error);
     }
     if (format_ != nullptr && format_->pb != nullptr) avio_closep(&format_->pb);
-    output_->Fail(reason);
+    target_.Fail(reason);
+    throw OutputError(target_.Path(), reason);  // Fail throws; the compiler cannot see that through a virtual call
 }
 
 void VideoEncoder::Add(const Raster& frame) {
@@ -176,7 +181,14 @@ void VideoEncoder::Finish() {
     if (error < 0) Fail("cannot write the end", error);
     error = avio_closep(&format_->pb);
     if (error < 0) Fail("cannot close", error);
-    output_->Commit();
+    target_.Commit();
 }
 
 }  // namespace zuv
+
+// The module's entry (VideoModule.h), the one name it exports.
+extern "C" __attribute__((visibility("default"))) zuv::VideoEncoding* zuv_open_video_encoding(
+    zuv::VideoTarget& target, const zuv::VideoSettings& settings) {
+    return new zuv::VideoEncoder(target, settings);
+}
+static_assert(std::is_same_v<decltype(&zuv_open_video_encoding), zuv::VideoModuleEntry>);

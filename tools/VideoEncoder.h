@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 extern "C" {
@@ -11,6 +10,7 @@ extern "C" {
 
 #include "Raster.h"
 #include "VideoFormat.h"
+#include "VideoModule.h"
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -21,30 +21,20 @@ struct AVFrame;
 namespace zuv {
 
 class FrameConverter;
-class OutputFile;
 
-struct VideoSettings {
-    VideoContainer container = VideoContainer::kMp4;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    int fps = 0;
-    std::optional<int> crf;  // nothing: the encoder's default
-    bool lossless = false;
-    int threads = 0;  // 0: the encoder's choice
-};
-
-// One video file made through FFmpeg's libraries, frame by frame, written whole or not at all
-// (an OutputFile): Finish() renames it into place; destroyed before that, nothing is left.
-// Every failure, a missing encoder included, throws OutputError naming the file.
-class VideoEncoder {
+// One video file made through FFmpeg's libraries, frame by frame, into the tool's target (an
+// OutputFile there, written whole or not at all): Finish() commits it; destroyed before that,
+// nothing is left. Every failure, a missing encoder included, throws OutputError naming the
+// file. Built into the video module (VideoModule.h), never into the tool itself.
+class VideoEncoder final : public VideoEncoding {
 public:
-    VideoEncoder(const std::string& path, const VideoSettings& settings);
+    VideoEncoder(VideoTarget& target, const VideoSettings& settings);
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;
-    ~VideoEncoder();
+    ~VideoEncoder() override;
 
-    void Add(const Raster& frame);
-    void Finish();
+    void Add(const Raster& frame) override;
+    void Finish() override;
 
 private:
     // The codec context's settings for this file; sliced: FFV1 in slices.
@@ -64,7 +54,7 @@ private:
         AVPacket* packet = nullptr;
     };
 
-    std::unique_ptr<OutputFile> output_;  // outlives the contexts: the file is closed, then removed
+    VideoTarget& target_;  // outlives the encoder: the file is closed, then removed
     Contexts contexts_;
     AVFormatContext*& format_ = contexts_.format;
     AVCodecContext*& codec_ = contexts_.codec;

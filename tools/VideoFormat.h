@@ -23,7 +23,10 @@ struct PictureSize {
     std::int32_t width = 0;
     std::int32_t height = 0;
 };
-PictureSize EncodedSize(VideoContainer container, bool lossless, std::int32_t width, std::int32_t height);
+inline PictureSize EncodedSize(VideoContainer container, bool lossless, std::int32_t width, std::int32_t height) {
+    if (lossless || container == VideoContainer::kWebm) return {width, height};
+    return {width + width % 2, height + height % 2};
+}
 
 // Why the options cannot make such a file ("" when they can), checked before anything is
 // rendered: the options' fit to the codec and the frame size FFmpeg takes.

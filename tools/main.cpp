@@ -72,7 +72,8 @@ bool RunStill(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::R
 }
 
 // The frames go to their sink beside the rendering: frame i renders into one raster while the
-// sink (an encoder, a file, a pipe) takes frame i - 1 from the other.
+// sink (an encoder, files, /dev/null) takes frame i - 1 from the other; a sink may ask to run
+// in turn instead (a stream into a pipe), with the same order, progress and errors.
 bool RunFrames(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::Raster& first) {
     const std::unique_ptr<zuv::FrameSink> sink = zuv::FrameSink::For(options);
     zuv::Raster second(options.width, options.height);
@@ -82,6 +83,8 @@ bool RunFrames(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::
     // The window's animation from "Старт !": frame i is its tick i, drift steps between them.
     zuv::AnimationSequence sequence(options.variant, {options.kr, options.zel, options.gol}, options.drift);
 
+    // In turn: the sink takes frame i before frame i + 1 renders, its result kept until then.
+    const std::launch beside = sink && !sink->BesideRendering() ? std::launch::deferred : std::launch::async;
     std::future<bool> taking;  // the sink's work on the last frame
     bool open = true;          // false once a stream's reader has gone
     Clock::duration spent{};
@@ -99,7 +102,8 @@ bool RunFrames(const zuv::RenderOptions& options, zuv::Renderer& renderer, zuv::
             progress.Update(i);
             if (!open) break;
         }
-        taking = std::async(std::launch::async, [&sink, raster, i] { return sink->Add(*raster, i); });
+        taking = std::async(beside, [&sink, raster, i] { return sink->Add(*raster, i); });
+        if (beside == std::launch::deferred) taking.wait();
     }
     if (taking.valid() && open) {
         open = taking.get();

@@ -72,6 +72,11 @@ for program in zuv zuv-render; do
 done
 [ "$("$root/usr/bin/zuv-render" --version)" = "zuv-render $version" ] ||
     fail "zuv-render --version does not print 'zuv-render $version'"
+# Its video module, found from usr/bin in ../lib/<multiarch>/zuv, makes a video.
+set -- "$root"/usr/lib/*/zuv/zuv-video.so
+[ -f "$1" ] || fail "no usr/lib/*/zuv/zuv-video.so"
+"$root/usr/bin/zuv-render" frames --size 16x16 --count 2 --quiet -o "$scratch/module.mkv" 2>"$scratch/module.log" &&
+    [ -s "$scratch/module.mkv" ] || { cat "$scratch/module.log" >&2; fail "the packaged zuv-render makes no video"; }
 
 # The screensaver hack where Debian's XScreenSaver looks for hacks and their settings.
 hack=$root/usr/libexec/xscreensaver/zuv-saver
@@ -169,7 +174,7 @@ listed=$(sed 's/^[0-9a-f]*  //' "$scratch/control/md5sums" | sort)
 [ "$files" = "$listed" ] || fail "md5sums does not list exactly the packaged files"
 stray=$(echo "$files" | grep -v -e '^usr/bin/' -e '^usr/share/applications/' -e '^usr/share/icons/hicolor/' \
     -e '^usr/share/man/' -e '^usr/share/doc/zuv/' -e '^usr/share/metainfo/' \
-    -e '^usr/share/zuv/translations/' -e '^usr/libexec/xscreensaver/zuv-saver$' \
+    -e '^usr/share/zuv/translations/' -e '^usr/libexec/xscreensaver/zuv-saver$' -e '^usr/lib/[^/]*/zuv/zuv-video\.so$' \
     -e '^usr/share/xscreensaver/config/zuv-saver.xml$')
 [ -z "$stray" ] || fail "unexpected files in the package: $stray"
 

@@ -164,6 +164,33 @@ TEST_F(ExportTest, APpmStreamIsTheEnginesFrames) {
     EXPECT_EQ(run.out, expected);
 }
 
+// Into a pipe the sink takes each frame in turn with the rendering, into a file beside it
+// (FrameSink::BesideRendering): the same bytes in the same order either way.
+TEST_F(ExportTest, AStreamIntoAPipeIsTheSameAsIntoAFile) {
+    for (const char* format : {"ppm", "y4m"}) {
+        SCOPED_TRACE(format);
+        std::vector<std::string> args = kRunArgs;
+        args.insert(args.end(), {"--format", format, "-o", "-"});
+        const ToolRun intoFile = Run(args);
+        ASSERT_EQ(intoFile.status, 0) << intoFile.err;
+
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+        ToolLaunch launch = Launch(args);
+        launch.stdoutFd = pipeEnds[1];
+        const pid_t tool = StartTool(launch);
+        ::close(pipeEnds[1]);
+        std::string intoPipe;
+        char some[4096];
+        ssize_t got = 0;
+        while ((got = ::read(pipeEnds[0], some, sizeof some)) > 0) intoPipe.append(some, static_cast<std::size_t>(got));
+        ::close(pipeEnds[0]);
+        EXPECT_EQ(WaitTool(tool), 0) << ReadFileText(dir_ / "stderr");
+        EXPECT_GT(intoFile.out.size(), 5u * 10 * 6 * 3);
+        EXPECT_TRUE(intoPipe == intoFile.out);
+    }
+}
+
 // The window's two timers from "Старт !": one drift step before frames 100, 200, ... Variant "1"
 // draws only to throw the phase back, and the drift steps draw from the same generator, so by
 // hand: phases 0 to 50, then back to 50, 49, 50, 7, ... (draws 0, 1, 43); frame 99 is at phase 41;
