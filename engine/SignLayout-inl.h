@@ -146,9 +146,10 @@ struct SpreadTable {
 
 // The vector of bytes the row layout takes: at most 64 bytes, shuffled within 128-bit blocks.
 using RowBytesTag = hn::CappedTag<std::uint8_t, 64>;
-// Where rows too large for the caches are laid out from bits and streamed: measured against
-// the pattern table's copies (docs/engine-speed.md, "Streaming the rows").
-inline constexpr bool kStreamsRows = hn::MaxLanes(RowBytesTag()) >= 16;
+// Where rows too large for the caches are laid out from bits and streamed: AVX-512 alone. With
+// 64-byte vectors the 4K frame took 0.84-0.99 times the pattern table's copies; with AVX2's,
+// SSE4's and SSSE3's 32 and 16 bytes 1.08-1.25 times (docs/engine-speed.md, "Streaming the rows").
+inline constexpr bool kStreamsRows = HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3;
 
 // Lays out a row of rowBytes bytes from its pixels' sign bits (bit x % 64 of signs[x / 64];
 // readable 8 bytes past the row's last pixel). Vectors aligned in memory from the first
