@@ -387,11 +387,11 @@ HWY_INLINE void LayOutRowSigns(const RowSigns& signs, const SignColours<kBytes>&
 }
 
 // The row (pixels cx + d) and its mirror image, both halves, 64 values of d at a time; the
-// lanes left open are settled in doubles. Where the target lays out bits (kStreamBits) the
-// signs are gathered for the whole row, the open lanes settled among them, and each row then
-// laid out from x = 0 on in whole vectors. Otherwise each run is laid out as soon as it is
-// worked out, while the stores of the last one drain, and the open lanes are written over
-// afterwards.
+// lanes left open are settled in doubles. With kStreamBits (AVX-512, a frame larger than the
+// caches) the signs are gathered for the whole row, the open lanes settled among them, and each
+// row then laid out from x = 0 on in whole aligned vectors, streamed. Otherwise each run is laid
+// out as soon as it is worked out, while the stores of the last one drain (their lines asked for
+// ahead), and the open lanes are written over afterwards.
 template <std::size_t kBytes, bool kStill, bool kMirror, bool kStreamBits, class D, class DF>
 void RenderFloatRows(D d, DF df, FloatConstants c, const FrameJob& frame, const RowView& row) {
     // c is a copy of the function's own and passed on by value: the compiler then keeps its
