@@ -127,24 +127,6 @@ void BM_FastFrame(benchmark::State& state) {
         static_cast<double>(renderer.Cache().Bytes()) / (static_cast<double>(state.range(0)) * state.range(1));
 }
 
-// The busy frame on the best path with its rows streamed past the caches (range(4) 1) or not
-// (0), whatever the frame's size: run with --benchmark_enable_random_interleaving=true, so that
-// both meet the same load from the machine's other work.
-void BM_StreamedFrame(benchmark::State& state) {
-    const zuv::PixelLayout layout = state.range(3) != 0 ? zuv::PixelLayout::kBgrx32 : zuv::PixelLayout::kBgr24;
-    zuv::Raster raster(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), layout);
-    zuv::Renderer renderer(ThreadsArg(state));
-    renderer.SetStreamedFrameBytes(state.range(4) != 0 ? 0 : SIZE_MAX);
-    const zuv::PatternState st = BusyFrame();
-    renderer.RenderFrame(raster, st);
-    for (auto _ : state) {
-        renderer.RenderFrame(raster, st);
-        benchmark::DoNotOptimize(raster.Row(0));
-        benchmark::ClobberMemory();
-    }
-    Label(state);
-}
-
 void BM_ReferenceStill(benchmark::State& state) {
     zuv::Raster raster(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
@@ -228,17 +210,6 @@ void SizesAndLayouts(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Fill)->Apply(Sizes);
 BENCHMARK(BM_ReferenceFrame)->Apply(Sizes);
 BENCHMARK(BM_FastFrame)->Apply(SizesAndLayouts);
-void StreamedSizes(benchmark::internal::Benchmark* b) {
-    for (const auto& size : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
-        for (const int layout : {0, 1}) {
-            for (const int streamed : {0, 1}) b->Args({size.first, size.second, 2, layout, streamed});
-        }
-    }
-    b->ArgNames({"w", "h", "threads", "bgrx32", "streamed"});
-    Measured(b);
-}
-
-BENCHMARK(BM_StreamedFrame)->Apply(StreamedSizes);
 BENCHMARK(BM_ReferenceStill)
     ->Args({600, 600, 1})
     ->Args({1920, 1080, 1})

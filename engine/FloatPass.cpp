@@ -15,7 +15,6 @@
 
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "FloatPass.cpp"
@@ -221,22 +220,24 @@ struct OpenPixel {
 };
 
 // SettleOpen works the open pixels out from the double angles, as the reference does, a vector
-// of doubles at a time, and hands each one's sign to put(pixel, negative, zero); where Highway
-// has no double lanes (WebAssembly in Highway 1.0), a pixel at a time.
-template <class Put>
-void SettleOpenOneByOne(const FrameJob& frame, const RowView& row, const OpenPixel* open, std::size_t count, Put& put) {
+// of doubles at a time, and writes their colours over what the float pass laid out; where
+// Highway has no double lanes (WebAssembly in Highway 1.0), a pixel at a time.
+template <std::size_t kBytes>
+void SettleOpenOneByOne(const FrameJob& frame, const RowView& row, const OpenPixel* open, std::size_t count) {
     const double dy = row.dy;
     for (std::size_t i = 0; i < count; ++i) {
         const OpenPixel& p = open[i];
+        std::uint8_t* pixels = p.mirror ? row.mirror : row.out;
+        if (!pixels) continue;
         const double dx = static_cast<double>(p.x - frame.cx);
         const int sign = ScalarSineSign(ScalarArgument(frame, row.theta[p.x], std::sqrt(dx * dx + dy * dy), p.mirror));
-        put(p, sign < 0, sign == 0);
+        SetPixel<kBytes>(frame.patterns, sign < 0, sign == 0, pixels, p.x);
     }
 }
 
-template <bool kStill, class D, class Put>
+template <std::size_t kBytes, bool kStill, class D>
 void SettleOpenLanes(D d, Constants c, const FrameJob& frame, const RowView& row, const OpenPixel* open,
-                     std::size_t count, Put& put) {
+                     std::size_t count) {
     const std::size_t n = hn::Lanes(d);
     const double dy = row.dy;
     for (std::size_t first = 0; first < count; first += n) {
@@ -254,19 +255,23 @@ void SettleOpenLanes(D d, Constants c, const FrameJob& frame, const RowView& row
         std::uint64_t zero;
         auto decided = hn::FirstN(d, n);
         Signs<true, true>(d, c, Argument<kStill>(c, hn::LoadU(d, theta), radial), &negative, &zero, &decided);
-        for (std::size_t i = 0; i < n && first + i < count; ++i)
-            put(open[first + i], (negative >> i) & 1, (zero >> i) & 1);
+        for (std::size_t i = 0; i < n && first + i < count; ++i) {
+            const OpenPixel& p = open[first + i];
+            std::uint8_t* pixels = p.mirror ? row.mirror : row.out;
+            if (!pixels) continue;  // the row below the picture, worked out for its mirror
+            SetPixel<kBytes>(frame.patterns, (negative >> i) & 1, (zero >> i) & 1, pixels, p.x);
+        }
     }
 }
 
-template <bool kStill, class D, class Put>
+template <std::size_t kBytes, bool kStill, class D>
 HWY_NOINLINE void SettleOpen(D d, Constants c, const FrameJob& frame, const RowView& row, const OpenPixel* open,
-                             std::size_t count, Put& put) {
+                             std::size_t count) {
     if constexpr (HWY_HAVE_FLOAT64) {
-        SettleOpenLanes<kStill>(d, c, frame, row, open, count, put);
+        SettleOpenLanes<kBytes, kStill>(d, c, frame, row, open, count);
     } else {
         (void)d, (void)c;
-        SettleOpenOneByOne(frame, row, open, count, put);
+        SettleOpenOneByOne<kBytes>(frame, row, open, count);
     }
 }
 
@@ -360,39 +365,10 @@ HWY_INLINE void PrefetchRuns(const RowView& row, std::ptrdiff_t cx, std::ptrdiff
     }
 }
 
-// The widest row the pass takes: cx < 4096 (cx^2 + dy^2 below 2^24) and width <= 2 cx + 1.
-constexpr std::ptrdiff_t kMaxRowPixels = 8192;
-constexpr std::size_t kRowWords = kMaxRowPixels / 64 + 1;  // a word more for PutBits
-
-// The sign bits of a row in order of x (bit x % 64 of word x / 64), for LayOutBits, and the
-// pixels whose sine is zero (black).
-struct RowSigns {
-    std::uint64_t negative[kRowWords];
-    std::uint64_t zero[kRowWords];
-    bool anyZero;
-};
-
-// Lays the row out from its bits, then blacks its zero sines.
-template <std::size_t kBytes>
-HWY_INLINE void LayOutRowSigns(const RowSigns& signs, const SignColours<kBytes>& colours, std::uint8_t* out,
-                               std::ptrdiff_t width) {
-    LayOutBits<kBytes, true>(signs.negative, colours, out, kBytes * static_cast<std::size_t>(width));
-    if (!signs.anyZero) return;
-    const auto words = static_cast<std::size_t>((width + 63) / 64);
-    for (std::size_t w = 0; w < words; ++w) {
-        for (std::uint64_t zero = signs.zero[w]; zero != 0; zero &= zero - 1) {
-            std::memset(out + kBytes * (64 * w + static_cast<std::size_t>(std::countr_zero(zero))), 0, 3);
-        }
-    }
-}
-
-// The row (pixels cx + d) and its mirror image, both halves, 64 values of d at a time; the
-// lanes left open are settled in doubles. With kStreamBits (AVX-512, a frame larger than the
-// caches) the signs are gathered for the whole row, the open lanes settled among them, and each
-// row then laid out from x = 0 on in whole aligned vectors, streamed. Otherwise each run is laid
-// out as soon as it is worked out, while the stores of the last one drain (their lines asked for
-// ahead), and the open lanes are written over afterwards.
-template <std::size_t kBytes, bool kStill, bool kMirror, bool kStreamBits, class D, class DF>
+// The row (pixels cx + d) and its mirror image, both halves, 64 values of d at a time. Each
+// run is laid out as soon as it is worked out, while the stores of the last one drain; the
+// lanes left open are settled in doubles and written over afterwards.
+template <std::size_t kBytes, bool kStill, bool kMirror, class D, class DF>
 void RenderFloatRows(D d, DF df, FloatConstants c, const FrameJob& frame, const RowView& row) {
     // c is a copy of the function's own and passed on by value: the compiler then keeps its
     // numbers in registers, where through a reference every byte store might change them.
@@ -411,36 +387,8 @@ void RenderFloatRows(D d, DF df, FloatConstants c, const FrameJob& frame, const 
     OpenPixel open[kOpenCapacity];
     std::size_t openCount = 0;
 
-    // Where the signs go: the rows' bits, or their pixels.
-    RowSigns signs[2];  // the row and its mirror; left uninitialised where unused
-    if constexpr (kStreamBits) {
-        const auto words = static_cast<std::size_t>((width + 63) / 64 + 1);
-        for (int r = 0; r < (kMirror ? 2 : 1); ++r) {
-            std::memset(signs[r].negative, 0, words * sizeof(std::uint64_t));
-            signs[r].anyZero = false;
-        }
-    }
-    const auto putSign = [&](const OpenPixel& p, bool negative, bool zero) {
-        if constexpr (kStreamBits) {
-            RowSigns& s = signs[p.mirror ? 1 : 0];
-            const auto x = static_cast<std::size_t>(p.x);
-            const std::uint64_t bit = std::uint64_t{1} << (x % 64);
-            s.negative[x / 64] = negative ? s.negative[x / 64] | bit : s.negative[x / 64] & ~bit;
-            if (zero) {
-                if (!s.anyZero) std::memset(s.zero, 0, sizeof s.zero);
-                s.anyZero = true;
-                s.zero[x / 64] |= bit;
-            }
-        } else {
-            std::uint8_t* pixels = p.mirror ? row.mirror : row.out;
-            if (pixels) SetPixel<kBytes>(patterns, negative, zero, pixels, p.x);  // else the row below the picture
-        }
-    };
-
     for (std::ptrdiff_t d0 = 0; d0 <= cx; d0 += kGroup) {
-        if constexpr (!kStreamBits) {
-            if (d0 + kGroup <= cx) PrefetchRuns<kBytes, kMirror>(row, cx, width, d0 + kGroup);
-        }
+        if (d0 + kGroup <= cx) PrefetchRuns<kBytes, kMirror>(row, cx, width, d0 + kGroup);
         // Bit i of the right words is pixel cx + d0 + i; bit i of the left ones cx - d0 - 63 + i.
         std::uint64_t bits[kQuadrants] = {};
         for (std::ptrdiff_t v = 0; v < kGroup; v += lanes) {
@@ -459,83 +407,52 @@ void RenderFloatRows(D d, DF df, FloatConstants c, const FrameJob& frame, const 
                 openCount += CollectOpen<kMirror>(df, c, frame, row, d0 + v, open + openCount);
             }
         }
-        // The right run goes in order of x; the left one grows towards x = 0, and its d = 0 is
-        // the right's pixel. Laid out at once, each right run's spare bytes land on the next,
-        // and each left run ends exactly, before the run laid out last.
+        // The right run goes out in order of x, each run's spare bytes landing on the next;
+        // the left one grows towards x = 0, so it ends exactly, before the run laid out last.
+        // Its d = 0 is the right's pixel.
         const std::ptrdiff_t rightCount = rightEnd - d0 < kGroup ? rightEnd - d0 : kGroup;
         const std::ptrdiff_t leftHigh = d0 + kGroup - 1 < cx ? d0 + kGroup - 1 : cx;
         const std::ptrdiff_t leftLow = d0 > 0 ? d0 : 1;
         const std::ptrdiff_t leftFirst = cx - leftHigh;
         const auto leftShift = static_cast<unsigned>(d0 + kGroup - 1 - leftHigh);
         const std::ptrdiff_t leftCount = leftHigh - leftLow + 1;
-        if constexpr (kStreamBits) {
-            const auto put = [&](RowSigns& s, std::uint64_t rightBits, std::uint64_t leftBits) {
-                if (rightCount > 0) {
-                    PutBits(s.negative, static_cast<std::size_t>(cx + d0), rightBits,
-                            static_cast<std::size_t>(rightCount));
-                }
-                if (leftCount > 0) {
-                    PutBits(s.negative, static_cast<std::size_t>(leftFirst), leftBits >> leftShift,
-                            static_cast<std::size_t>(leftCount));
-                }
-            };
-            put(signs[0], bits[kRight], bits[kLeft]);
-            if (kMirror) put(signs[1], bits[kRightMirror], bits[kLeftMirror]);
-        } else {
-            if (row.out) {
-                if (rightCount > 0) {
-                    LayOutRun<kBytes, false>(patterns, bits[kRight], row.out, cx + d0, rightCount, width);
-                }
-                if (leftCount > 0) {
-                    LayOutRun<kBytes, true>(patterns, bits[kLeft] >> leftShift, row.out, leftFirst, leftCount, width);
-                }
+        if (row.out) {
+            if (rightCount > 0) LayOutRun<kBytes, false>(patterns, bits[kRight], row.out, cx + d0, rightCount, width);
+            if (leftCount > 0) {
+                LayOutRun<kBytes, true>(patterns, bits[kLeft] >> leftShift, row.out, leftFirst, leftCount, width);
             }
-            if (kMirror) {
-                if (rightCount > 0) {
-                    LayOutRun<kBytes, false>(patterns, bits[kRightMirror], row.mirror, cx + d0, rightCount, width);
-                }
-                if (leftCount > 0) {
-                    LayOutRun<kBytes, true>(patterns, bits[kLeftMirror] >> leftShift, row.mirror, leftFirst, leftCount,
-                                            width);
-                }
+        }
+        if (kMirror) {
+            if (rightCount > 0) {
+                LayOutRun<kBytes, false>(patterns, bits[kRightMirror], row.mirror, cx + d0, rightCount, width);
+            }
+            if (leftCount > 0) {
+                LayOutRun<kBytes, true>(patterns, bits[kLeftMirror] >> leftShift, row.mirror, leftFirst, leftCount,
+                                        width);
             }
         }
         // A guard: within kFloatLimit at most one lane in a hundred is open, and a pair of rows
         // inside the pass's radius (cx < 4096) has at most 16384 lanes, so about 170 of them.
         if (openCount > kOpenCapacity - kOpenPerGroup) {
-            SettleOpen<kStill>(d, c.doubles, frame, row, open, openCount, putSign);
+            SettleOpen<kBytes, kStill>(d, c.doubles, frame, row, open, openCount);
             openCount = 0;
         }
     }
-    SettleOpen<kStill>(d, c.doubles, frame, row, open, openCount, putSign);
-    if constexpr (kStreamBits) {
-        const SignColours<kBytes> colours(patterns);
-        if (row.out) LayOutRowSigns<kBytes>(signs[0], colours, row.out, width);
-        if (kMirror) LayOutRowSigns<kBytes>(signs[1], colours, row.mirror, width);
-        hwy::FlushStream();
-    }
+    SettleOpen<kBytes, kStill>(d, c.doubles, frame, row, open, openCount);
 }
 
-template <std::size_t kBytes, bool kStreamBits>
+template <std::size_t kBytes>
 void FloatRowsOfPicture(const FrameJob& frame, const RowView& row, const FloatPass& pass) {
     const PassTag<double> d;
     const PassTag<float> df;
     const FloatConstants c = MakeFloatConstants(frame, row, pass);
     if (frame.still) {
-        row.mirror ? RenderFloatRows<kBytes, true, true, kStreamBits>(d, df, c, frame, row)
-                   : RenderFloatRows<kBytes, true, false, kStreamBits>(d, df, c, frame, row);
+        row.mirror ? RenderFloatRows<kBytes, true, true>(d, df, c, frame, row)
+                   : RenderFloatRows<kBytes, true, false>(d, df, c, frame, row);
     } else {
-        row.mirror ? RenderFloatRows<kBytes, false, true, kStreamBits>(d, df, c, frame, row)
-                   : RenderFloatRows<kBytes, false, false, kStreamBits>(d, df, c, frame, row);
+        row.mirror ? RenderFloatRows<kBytes, false, true>(d, df, c, frame, row)
+                   : RenderFloatRows<kBytes, false, false>(d, df, c, frame, row);
     }
-}
-
-template <std::size_t kBytes>
-void FloatRowsOfPicture(const FrameJob& frame, const RowView& row, const FloatPass& pass) {
-    if constexpr (kStreamsRows) {
-        if (frame.streamRows) return FloatRowsOfPicture<kBytes, true>(frame, row, pass);
-    }
-    FloatRowsOfPicture<kBytes, false>(frame, row, pass);
 }
 
 // Whether this instruction set can take the pass at all: whole vectors fill a group, and the
@@ -548,7 +465,7 @@ bool FloatPassBuilt() {
 }  // namespace
 
 bool FloatPassRow(const FrameJob& frame, const RowView& row) {
-    if (!FloatPassBuilt() || frame.width > kMaxRowPixels) return false;
+    if (!FloatPassBuilt()) return false;
     const FloatPass pass = FloatPassFor(frame, row);
     if (!pass.usable) return false;
     frame.layout == PixelLayout::kBgrx32 ? FloatRowsOfPicture<4>(frame, row, pass)

@@ -163,7 +163,6 @@ bool Renderer::Render(std::span<const RowBand> bands, FrameJob frame, std::int32
     frame.argumentBound = ArgumentBound(frame, cache.Cy());
     frame.leftError = cache.LeftError();
     frame.layout = bands[0].view.layout;
-    frame.streamRows = static_cast<std::size_t>(width) * BytesPerPixel(frame.layout) * rows > streamedFrameBytes_;
     frame.patterns = patterns_.data();
     const std::int32_t cy = cache.Cy();
     const std::size_t pixels = static_cast<std::size_t>(width) * rows;

@@ -71,12 +71,6 @@ public:
     const PolarCache& Cache() const { return cache_; }
     void ForgetMirror() { cache_.ForgetMirror(); }
 
-    // Frames of more bytes than this have their rows written past the caches where the
-    // instruction set allows: the reader (the X server, the converter) would not find them
-    // there anyway, and the stores need not read each line first. For tests, any bound.
-    static constexpr std::size_t kStreamedFrameBytes = std::size_t{16} << 20;
-    void SetStreamedFrameBytes(std::size_t bytes) { streamedFrameBytes_ = bytes; }
-
 private:
     // False when no cache could be had (out of memory); the bands are then untouched. They
     // hold rows of a picture frameHeight rows high, as wide as the first.
@@ -85,7 +79,6 @@ private:
 
     unsigned threads_;
     unsigned threadLimit_ = 0;
-    std::size_t streamedFrameBytes_ = kStreamedFrameBytes;
     ThreadPool pool_;
     PolarCache cache_;
     std::vector<std::uint8_t> patterns_;  // PatternTable of the render's colours

@@ -20,9 +20,6 @@ struct FrameJob {
     // A bound of |atan2(dy, -d) - (pi - atan2(dy, d))| over the cached rows (PolarCache).
     double leftError = 0.0;
     PixelLayout layout = PixelLayout::kBgr24;
-    // Whether rows may be written past the caches (streaming stores): for frames too large to
-    // be in the caches still when the frame is read.
-    bool streamRows = false;
     const std::uint8_t* patterns = nullptr;  // PatternTable of the two colours, in that layout
 };
 

@@ -293,25 +293,6 @@ TEST(RendererSweep, FloatPassAndItsFallback) {
     });
 }
 
-// Rows laid out from their sign bits and streamed (as frames too large for the caches are):
-// widths on both sides of whole vectors of bytes and of 64-pixel groups, rows starting at every
-// alignment (the test's rows are an odd number of bytes apart), mirrored rows and zero sines
-// (the still picture's centre).
-TEST(RendererSweep, StreamedRows) {
-    const Size kStreamedSizes[] = {{1, 1},   {2, 3},    {5, 4},   {15, 9},   {16, 7},   {21, 64}, {22, 65},
-                                   {23, 8},  {43, 6},   {63, 66}, {64, 5},   {65, 67},  {127, 4}, {129, 9},
-                                   {191, 3}, {193, 70}, {256, 2}, {300, 71}, {3000, 1}, {1, 300}};
-    OnEveryPath([&] {
-        zuv::Renderer renderer(2);
-        renderer.SetStreamedFrameBytes(0);
-        for (const Size& size : kStreamedSizes) {
-            for (const double mult : {2500.0, -2500.0, 1e4})
-                CheckFrame(renderer, size.width, size.height, State(mult, 50.0));
-            CheckStill(renderer, size.width, size.height, kPanelShares);
-        }
-    });
-}
-
 // Wide enough that dx^2 + dy^2 passes 2^24 in the outer rows only: those rows leave the float
 // pass, the inner ones keep it.
 TEST(RendererSweep, RowsBeyondTheFloatPassRadius) {
