@@ -8,6 +8,7 @@
 # Whole processes on two cores (default 0,1), seconds, median of the repetitions, alternating.
 # usage: render_floor_bench.sh ZUV_RENDER [FRAMES] [REPETITIONS]
 #   e.g. render_floor_bench.sh build-release/tools/zuv-render 1000 7
+# ZUV_BENCH_BASELINE=OTHER_ZUV_RENDER also times that build's cases in the same rounds.
 set -euo pipefail
 tool=$1
 frames=${2:-1000}
@@ -30,9 +31,10 @@ declare -A commands=(
   ["6 zuv-render --version"]="'$tool' --version > /dev/null"
   ["7 zuv-render still, a 1080p PPM"]="'$tool' still --size ${width}x$height -o - > /dev/null"
 )
+add_baseline_cases "$tool"
 run_cases
 echo "$frames frames of ${width}x$height on cores $cores, median of $repetitions (seconds):"
-while IFS= read -r name; do printf '  %-34s %.4f\n' "${name:2}" "${medians[$name]}"; done < <(case_names)
+while IFS= read -r name; do printf '  %-34s %.4f\n' "$(case_label "$name")" "${medians[$name]}"; done < <(case_names)
 tool_time=${medians["1 zuv-render -o - > /dev/null"]}
 printf '  zuv-render / floor in bands:        %.1f\n' "$(echo "$tool_time / ${medians["2 floor, 128 KiB bands"]}" | bc -l)"
 printf '  zuv-render / frame-sized floor:     %.1f\n' "$(echo "$tool_time / ${medians["3 floor, a frame-sized buffer"]}" | bc -l)"

@@ -6,6 +6,7 @@
 # it. Frames a second, median of the repetitions.
 # usage: stream_bench.sh ZUV_RENDER [FRAMES] [REPETITIONS]
 #   e.g. stream_bench.sh build-release/tools/zuv-render 300 5
+# ZUV_BENCH_BASELINE=OTHER_ZUV_RENDER also times that build's cases in the same rounds.
 # The floor program is looked for beside the tool's build (bench/zuv_stream_floor) unless
 # ZUV_STREAM_FLOOR names it.
 set -euo pipefail
@@ -28,8 +29,9 @@ declare -A commands=(
   ["5 y4m > /dev/null"]="$render --format y4m -o - > /dev/null"
   ["6 y4m | cat"]="$render --format y4m -o - | cat > /dev/null"
 )
+add_baseline_cases "$tool"
 run_cases
 echo "$frames frames of $size on cores $cores, median of $repetitions (frames/s):"
 while IFS= read -r name; do
-  printf '  %-34s %7.1f\n' "${name:2}" "$(echo "$frames / ${medians[$name]}" | bc -l)"
+  printf '  %-34s %7.1f\n' "$(case_label "$name")" "$(echo "$frames / ${medians[$name]}" | bc -l)"
 done < <(case_names)
