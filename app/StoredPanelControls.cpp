@@ -24,6 +24,14 @@ std::string AsLineEditHoldsIt(const std::string& text) {
     return QString::fromStdString(text).left(kDefaultMaxLength).toStdString();
 }
 
+// Into the variant box's edit or the size edit, whichever the widget is.
+void SetWidgetText(QWidget* widget, const QString& text) {
+    if (auto* box = qobject_cast<QComboBox*>(widget))
+        box->setEditText(text);
+    else
+        static_cast<QLineEdit*>(widget)->setText(text);
+}
+
 }  // namespace
 
 // One widget a row, found by what the row is: a setting added to the table gets its widget here.
@@ -81,10 +89,7 @@ void StoredPanelControls::Fill(SettingsPanel& panel) {
         switch (row.kind) {
             case zuv::StoredKind::kText:
             case zuv::StoredKind::kWholeNumber:
-                if (auto* box = qobject_cast<QComboBox*>(widget))
-                    box->setEditText(QString::fromStdString(values.GetText(name)));
-                else
-                    static_cast<QLineEdit*>(widget)->setText(QString::fromStdString(values.GetText(name)));
+                SetWidgetText(widget, QString::fromStdString(values.GetText(name)));
                 break;
             case zuv::StoredKind::kNumber:
                 static_cast<CalcEdit*>(widget)->SetValue(values.GetNumber(name));
@@ -108,13 +113,7 @@ std::string StoredPanelControls::GetText(const std::string& control) {
 
 void StoredPanelControls::SetText(const std::string& control, const std::string& text) {
     if (Held()) return values_.SetText(control, AsLineEditHoldsIt(text));
-    QWidget* widget = Find(control, Kind::kText);
-    const QString value = QString::fromStdString(text);
-    if (auto* box = qobject_cast<QComboBox*>(widget)) {
-        box->setEditText(value);
-    } else {
-        static_cast<QLineEdit*>(widget)->setText(value);
-    }
+    SetWidgetText(Find(control, Kind::kText), QString::fromStdString(text));
 }
 
 long double StoredPanelControls::GetNumber(const std::string& control) {
