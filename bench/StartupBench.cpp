@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DamageCounter.h"
@@ -137,6 +138,16 @@ void StartToPanel(benchmark::State& state, const std::vector<std::string>& argv)
     StartTo(state, argv, Until::kPanel);
 }
 
+// One timed start a repetition, 15 of them: the median is the figure.
+void RegisterStart(const char* name, void (*timed)(benchmark::State&, const std::vector<std::string>&),
+                   std::vector<std::string> argv) {
+    benchmark::RegisterBenchmark(name, timed, std::move(argv))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(15);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,32 +178,11 @@ int main(int argc, char** argv) {
     const fs::path besideZuv = fs::path(zuvPath).parent_path() / "mirtolan.ini";
     benchmark::AddCustomContext("zuv_settings_beside_it", fs::exists(besideZuv) ? besideZuv.string() : "none");
 
-    benchmark::RegisterBenchmark("Startup/floor", StartToFirstFrame, std::vector<std::string>{floorPath})
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(15);
-    benchmark::RegisterBenchmark("Startup/qt-floor", StartToFirstFrame, std::vector<std::string>{qtFloorPath})
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(15);
-    benchmark::RegisterBenchmark("Startup/zuv", StartToFirstFrame, std::vector<std::string>{zuvPath})
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(15);
-    benchmark::RegisterBenchmark("Startup/zuv-panel", StartToPanel, std::vector<std::string>{zuvPath})
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(15);
-    benchmark::RegisterBenchmark("Startup/zuv-saver", StartToFirstFrame,
-                                 std::vector<std::string>{saverPath, "-root", "-delay", "10000"})
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(15);
+    RegisterStart("Startup/floor", StartToFirstFrame, {floorPath});
+    RegisterStart("Startup/qt-floor", StartToFirstFrame, {qtFloorPath});
+    RegisterStart("Startup/zuv", StartToFirstFrame, {zuvPath});
+    RegisterStart("Startup/zuv-panel", StartToPanel, {zuvPath});
+    RegisterStart("Startup/zuv-saver", StartToFirstFrame, {saverPath, "-root", "-delay", "10000"});
     int count = static_cast<int>(rest.size());
     benchmark::Initialize(&count, rest.data());
     benchmark::RunSpecifiedBenchmarks();
